@@ -1,0 +1,29 @@
+#pragma once
+
+#include "receiver/HidFeatureDevice.h"
+
+#include <QString>
+#include <memory>
+
+// A receiver reached through hidapi. hidapi is not thread-safe and a call may
+// block for seconds, so every hid_* call runs on one I/O thread while the
+// calling (UI) thread waits for the result in its event loop.
+class HidApiDevice : public HidFeatureDevice {
+public:
+    HidApiDevice(QString path, QString vendor);
+    ~HidApiDevice() override;
+
+    QString VendorName() const override { return m_vendor; }
+    bool OpenFile() override;
+    void CloseFile() override;
+    bool SetFeature(const FeatureReport& report) override;
+    bool GetFeature(FeatureReport& report) override;
+
+    const QString& path() const { return m_path; }
+
+private:
+    struct Impl;
+    QString m_path;
+    QString m_vendor;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+// The tray icon behind a thin wrapper that remembers the last hint and balloon
+// (tests read them). When the desktop has no tray, hiding the window minimizes
+// it to the taskbar instead, so it can never be lost.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    enum BalloonKind { btNone = 0, btError = 1, btInfo = 2, btWarning = 3 };
+    struct Balloon {
+        QString title;
+        QString text;
+        BalloonKind kind = btNone;
+        int ms = 0;
+        int count = 0; // balloons shown so far
+    };
+
+    TrayIcon(QWidget* window, const QIcon& icon, QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    void setContextMenu(QMenu* menu);
+    void setHint(const QString& hint);
+    const QString& hint() const { return m_hint; }
+
+    // Shows a balloon, replacing one still shown.
+    void BalloonHint(const QString& title, const QString& text, BalloonKind kind, int ms);
+    const Balloon& lastBalloon() const { return m_last; }
+
+    // Hides the window and its taskbar entry, leaving the icon; without a tray
+    // the window is minimized instead.
+    void HideApplication();
+    // Shows the window again and brings it to the front.
+    void ShowApplication();
+    bool trayAvailable() const;
+
+signals:
+    // A left click on the icon (after it has shown or hidden the window).
+    void clicked();
+
+private:
+    QWidget* m_window;
+    QSystemTrayIcon* m_icon;
+    QString m_hint;
+    Balloon m_last;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QtGlobal>
+
+// Waits the given number of milliseconds of `clock`'s tick while the event loop
+// keeps running. The thread sleeps in the event loop until an event arrives or
+// the deadline passes; it never spins. The elapsed time is the unsigned 32-bit
+// difference of the tick, so a wrap of the counter neither lengthens nor
+// shortens the wait.
+void WaitMs(quint32 ms, const Clock& clock = SystemClock::instance());

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "receiver/FeatureReport.h"
+#include "receiver/HidFeatureDevice.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// The receiver's command layer: one 9-byte request, an optional pause, one
+// 9-byte answer with its echo checked, up to three attempts per command. Every
+// command returns true on success and leaves its failure in the action log; none
+// throws or shows anything. The two report buffers are shared by all commands,
+// exactly as the firmware protocol is driven: a command started during another
+// one's wait refills them, and the outer command then fails its echo test.
+class ReceiverLink {
+public:
+    using LogFn = std::function<void(const QString&)>;
+
+    ReceiverLink(LogFn log, const Clock& clock = SystemClock::instance());
+
+    // The device the commands talk to; null when no receiver is attached.
+    HidFeatureDevice* HidDevice = nullptr;
+    FeatureReport OutReport{};
+    FeatureReport InReport{};
+
+    void ClearReports();
+    bool USB_SEND();
+    bool USB_RECEIVE();
+    void WaitMs(std::uint32_t ms) const;
+
+    bool READ_FAMILY(std::uint8_t& family);
+    bool READ_VERSION(int& version);
+    bool READ_ID(std::uint32_t& id);
+    bool WRITE_ID(std::uint32_t id);
+    bool READ_EEPROM(std::uint8_t cell, std::uint8_t& value);
+    bool WRITE_EEPROM(std::uint8_t cell, std::uint8_t value);
+    bool READ_I2C(std::uint8_t reg, std::uint32_t& value);
+    bool WRITE_I2C(std::uint8_t reg, std::uint16_t value);
+    bool READ_IR_CH_VL(std::uint8_t& irCode, int& channel, std::uint8_t& volume);
+    bool WRITE_IR_CH_VL(std::uint8_t irCode, std::uint16_t channel, std::uint8_t volume);
+
+    const Clock& clock() const { return m_clock; }
+
+private:
+    // The attempt loop shared by every command. `request` fills OutReport after
+    // it is cleared; `take` copies results out of InReport and returns whether
+    // the echo test holds.
+    bool run(std::uint8_t code, std::uint32_t waitMs, const std::function<void()>& request,
+             const std::function<bool()>& take, const char* failure);
+
+    LogFn m_log;
+    const Clock& m_clock;
+};
+
+// Failure messages of the lower layer (the command messages live with each command).
+inline constexpr const char* kSendFailed = "Ошибка записи в USB-устройство!";
+inline constexpr const char* kReceiveFailed = "Ошибка чтения из USB-устройства";

@@ -1,1 +1,77 @@
-// placeholder
+#include "app/TMain.h"
+#include "device/UdevHidWatcher.h"
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+#include "sim/SimulatorWatcher.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminate(int) {
+    const char c = 1;
+    [[maybe_unused]] auto n = ::write(g_signalPipe[0], &c, 1);
+}
+
+// SIGTERM (logout) and SIGINT close the window the ordinary way, so the
+// settings are saved and the stop is logged.
+void closeOnSignals(TMain& window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char c;
+        [[maybe_unused]] auto n = ::read(g_signalPipe[1], &c, 1);
+        window.close();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+} // namespace
+#endif
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velkor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velkor"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<HidDeviceWatcher> watcher;
+    if (qEnvironmentVariable("VELKOR_SIMULATOR") == QLatin1String("1"))
+        watcher = std::make_unique<SimulatorWatcher>();
+    else
+        watcher = std::make_unique<UdevHidWatcher>();
+    QtDialogs dialogs;
+    DesktopShell shell;
+
+    TMainContext ctx;
+    ctx.dataDir = QCoreApplication::applicationDirPath();
+    ctx.controller = watcher.get();
+    ctx.dialogs = &dialogs;
+    ctx.shell = &shell;
+    ctx.arguments = QCoreApplication::arguments().mid(1);
+
+    TMain window(ctx);
+    if (!window.shouldRun())
+        return 0;
+    window.FormCreate();
+#ifdef Q_OS_UNIX
+    closeOnSignals(window);
+#endif
+    const int rc = QApplication::exec();
+    watcher->stop();
+    return rc;
+}

@@ -1,1 +1,200 @@
-// placeholder
+#include "app/TMain.h"
+
+#include "platform/Dialogs.h"
+#include "platform/InstanceLock.h"
+#include "platform/IniFile.h"
+#include "platform/Shell.h"
+#include "platform/TrayIcon.h"
+#include "platform/WaitMs.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
+#include <QTimer>
+
+#include "VelkorConfig.h"
+
+namespace {
+
+const char* const kRefusal = "Программа уже запущена или завершена некорректно!\n"
+                             "Если программа не запущена - завершите сеанс пользователя и повторите снова.";
+
+// The production-line switch is kept in pieces so that it does not stand in the
+// binary as one searchable word.
+QString factoryTestWord() {
+    QString word;
+    word += QString::fromUtf8(VELKOR_TEST_WORD_1);
+    word += QString::fromUtf8(VELKOR_TEST_WORD_2);
+    word += QString::fromUtf8(VELKOR_TEST_WORD_3);
+    return word;
+}
+
+QString defaultProgramFile() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("Velkor.exe");
+#else
+    return QStringLiteral("Velkor");
+#endif
+}
+
+const Clock& clockOf(const TMainContext& ctx) { return ctx.clock ? *ctx.clock : SystemClock::instance(); }
+
+} // namespace
+
+TMain::TMain(const TMainContext& context)
+    : QWidget(nullptr), Link([this](const QString& m) { WriteLog(m); }, clockOf(context)), m_ctx(context),
+      m_clock(&clockOf(context)), m_log(context.dataDir, clockOf(context)) {
+    if (m_ctx.programFile.isEmpty())
+        m_ctx.programFile = defaultProgramFile();
+    if (m_ctx.instanceLockName.isEmpty())
+        m_ctx.instanceLockName = QString::fromUtf8(VELKOR_INSTANCE_NAME);
+    m_log.setGate([this] { return MenuSettingsLog && MenuSettingsLog->isChecked() && !TestMode; });
+    HidDeviceController = m_ctx.controller;
+
+    buildWindow();
+
+    setWindowTitle(QStringLiteral("ТАЛВИР - Velkor"));
+    const QString first = m_ctx.arguments.value(0);
+    TestMode = first == factoryTestWord();
+
+    if (first == QLatin1String("UPDATE")) {
+        finishUpdate();
+        m_shouldRun = false;
+        return;
+    }
+
+    // One copy per user. The lock dies with its process, so a crashed copy
+    // never blocks the next start.
+    m_instanceLock = std::make_unique<InstanceLock>(m_ctx.instanceLockName, m_ctx.instanceLockDir);
+    if (!m_instanceLock->tryLock()) {
+        ::WaitMs(static_cast<quint32>(m_ctx.instanceWaitMs), *m_clock);
+        if (!m_instanceLock->tryLock()) {
+            HidDeviceController = nullptr;
+            dialogs().showMessage(QString::fromUtf8(kRefusal));
+            m_shouldRun = false;
+            return;
+        }
+    }
+
+    QFile::remove(m_ctx.dataDir + QStringLiteral("/version"));
+    TimerHTTPGetVersion->start();
+    Connected = false;
+
+    connectHandlers();
+    TimerUpdateState->start();
+}
+
+TMain::~TMain() {
+    if (HidDeviceController)
+        disconnect(HidDeviceController, nullptr, this, nullptr);
+    Link.HidDevice = nullptr;
+}
+
+void TMain::FormCreate() {
+    try {
+        loadSettings();
+    } catch (const IniWriteError& e) {
+        reportIniError(e.path());
+        return;
+    }
+    PANEL->setGeometry(rect());
+    TESTING->setGeometry(rect());
+    WriteLog(QStringLiteral("Программа запущена. Версия %1.").arg(ProgramVersion));
+    if (HidDeviceController)
+        HidDeviceController->start();
+}
+
+void TMain::FormClose() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_iniErrorShown = false; // a failing close says so once, even after a failing start
+    // The lock goes first, so a copy started while this one closes is let in.
+    if (m_instanceLock)
+        m_instanceLock->unlock();
+    try {
+        saveSettings();
+    } catch (const IniWriteError& e) {
+        reportIniError(e.path());
+    }
+    WriteLog(QStringLiteral("Программа остановлена."));
+    for (QTimer* t : {TimerUpdateState, TimerSHD, TimerHTTPGetVersion, TimerAutoHide, TimerVolUp, TimerPowerOff})
+        t->stop();
+    if (m_ctx.quit)
+        m_ctx.quit();
+    else
+        QCoreApplication::quit();
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TMain::Menu_Exit() { close(); }
+
+void TMain::WriteLog(const QString& message) const { m_log.WriteLog(message); }
+
+QString TMain::settingsPath() const { return m_ctx.dataDir + QStringLiteral("/Velkor.ini"); }
+
+void TMain::reportIniError(const QString& path) {
+    const QString text = QStringLiteral("Unable to write to ") + path;
+    WriteLog(text);
+    if (!m_iniErrorShown) {
+        m_iniErrorShown = true;
+        dialogs().showMessage(text);
+    }
+}
+
+// The restarted copy puts the downloaded program in place of the old one and
+// starts it; the old program has had time to end.
+void TMain::finishUpdate() {
+    ::WaitMs(static_cast<quint32>(m_ctx.updateWaitMs), *m_clock);
+    const QString program = m_ctx.dataDir + QLatin1Char('/') + m_ctx.programFile;
+    QFile::remove(program);
+    QFile::rename(m_ctx.dataDir + QStringLiteral("/version"), program);
+#ifndef Q_OS_WIN
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup |
+                                       QFile::ExeOther | QFile::ReadOwner);
+#endif
+    shell().startHidden(program, {});
+}
+
+void TMain::WaitMs(std::uint32_t ms) const { ::WaitMs(ms, *m_clock); }
+
+void TMain::setTimerEnabled(QTimer* timer, bool on) {
+    if (on && timer->interval() > 0)
+        timer->start();
+    else
+        timer->stop();
+}
+
+void TMain::restartTimer(QTimer* timer) {
+    timer->stop();
+    setTimerEnabled(timer, true);
+}
+
+void TMain::setGroupColor(QWidget* group, const QColor& color) {
+    group->setProperty("velkorColor", color);
+    QPalette pal = group->palette();
+    if (group->inherits("QLineEdit")) {
+        pal.setColor(QPalette::Base, color);
+    } else {
+        group->setAutoFillBackground(true);
+        pal.setColor(QPalette::Window, color);
+    }
+    group->setPalette(pal);
+}
+
+QColor TMain::groupColor(const QWidget* group) const {
+    const QVariant v = group->property("velkorColor");
+    return v.isValid() ? v.value<QColor>() : QColor();
+}
+
+void TMain::flash(QWidget* group, const QColor& color, std::uint32_t ms) {
+    const QVariant before = group->property("velkorColor");
+    setGroupColor(group, color);
+    WaitMs(ms);
+    setGroupColor(group, before.isValid() ? before.value<QColor>() : QColor(0, 0, 128));
+}

@@ -6,6 +6,7 @@
 #include "receiver/ReceiverLink.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -225,6 +227,10 @@ public:
     void setGroupColor(QWidget* group, const QColor& color);
     QColor groupColor(const QWidget* group) const;
     void WaitMs(std::uint32_t ms) const;
+    // Timers behave as the program expects of them: an interval of 0 never
+    // fires, and switching a timer off and on restarts its full interval.
+    static void setTimerEnabled(QTimer* timer, bool on);
+    static void restartTimer(QTimer* timer);
     int bassItemIndex() const;
     void setBassItemIndex(int index);
     Dialogs& dialogs() const { return *m_ctx.dialogs; }
@@ -257,4 +263,8 @@ private:
     bool m_shouldRun = true;
     bool m_closed = false;
     bool m_iniErrorShown = false;
+    QPointer<QObject> m_pressTarget; // where the left button went down
+    // Receivers detached while a command may still be inside one of their calls
+    // (a removal handled during a wait); released at the next attach.
+    std::vector<HidDevicePtr> m_retired;
 };

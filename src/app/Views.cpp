@@ -1,1 +1,193 @@
-// placeholder
+// Views, dragging, hiding to the tray and the web links.
+#include "app/TMain.h"
+
+#include "app/ViewGeometry.h"
+#include "platform/IniFile.h"
+#include "platform/Shell.h"
+#include "platform/TrayIcon.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include "VelkorConfig.h"
+
+namespace {
+
+const QString kView = QStringLiteral("VIEW");
+
+QRect desktopRect() {
+    QRect all;
+    for (QScreen* s : QGuiApplication::screens())
+        all = all.united(s->geometry());
+    return all;
+}
+
+// The typed character as a key code: 8 for backspace, 13 for Enter, the
+// character's code otherwise; 0 for keys that type nothing.
+int keyCode(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Backspace)
+        return 8;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return 13;
+    const QString text = e->text();
+    return text.isEmpty() ? 0 : text.at(0).unicode();
+}
+
+} // namespace
+
+void TMain::Menu_Mode(QObject* Sender) {
+    if (Sender == MODE) {
+        Menu_Mode(MenuModeAdvanced->isChecked() ? MenuModeSimple : MenuModeAdvanced);
+        return;
+    }
+    if (Sender != MenuModeSimple && Sender != MenuModeAdvanced && Sender != MenuModeTest)
+        return;
+
+    hide();
+    try {
+        IniFile ini(settingsPath());
+        if (Sender == MenuModeSimple) {
+            if (MenuModeAdvanced->isChecked()) {
+                ini.WriteInteger(kView, QStringLiteral("TOP_A"), y());
+                ini.WriteInteger(kView, QStringLiteral("LEFT_A"), x());
+            }
+            ini.WriteString(kView, QStringLiteral("MODE"), QStringLiteral("SIMPLE"));
+            resize(200, 97);
+            move(ini.ReadInteger(kView, QStringLiteral("LEFT_S"), 100), ini.ReadInteger(kView, QStringLiteral("TOP_S"), 100));
+        } else if (Sender == MenuModeAdvanced) {
+            if (MenuModeSimple->isChecked()) {
+                ini.WriteInteger(kView, QStringLiteral("TOP_S"), y());
+                ini.WriteInteger(kView, QStringLiteral("LEFT_S"), x());
+            }
+            ini.WriteString(kView, QStringLiteral("MODE"), QStringLiteral("ADVANCED"));
+            move(ini.ReadInteger(kView, QStringLiteral("LEFT_A"), 100), ini.ReadInteger(kView, QStringLiteral("TOP_A"), 100));
+            resize(385, 240);
+        }
+    } catch (const IniWriteError& e) {
+        reportIniError(e.path());
+    }
+
+    MenuModeSimple->setChecked(Sender == MenuModeSimple);
+    MenuModeAdvanced->setChecked(Sender == MenuModeAdvanced);
+    MenuModeTest->setChecked(Sender == MenuModeTest);
+    MenuModeTest->setVisible(TestMode);
+    const bool test = Sender == MenuModeTest;
+    TESTING->setVisible(test);
+    PANEL->setVisible(!test);
+    if (test) {
+        TimerUpdateState->stop();
+        resize(300, 200);
+        move(centredOnDesktop(desktopRect(), size()));
+    } else {
+        setTimerEnabled(TimerUpdateState, true);
+    }
+    PANEL->setGeometry(rect());
+    TESTING->setGeometry(rect());
+    placeLabels();
+    if (TrayIconWrapper)
+        TrayIconWrapper->ShowApplication();
+    else
+        show();
+}
+
+void TMain::placeLabels() {
+    const int w = width();
+    CLOSE->move(w - 22, 5);
+    MINMIZE->move(w - 36, 5);
+    MODE->move(w - 54, 5);
+}
+
+void TMain::Menu_Minimize() { TrayIconWrapper->HideApplication(); }
+
+void TMain::TimerAutoHideTimer() {
+    TimerAutoHide->stop();
+    Menu_Minimize();
+}
+
+void TMain::FormMouseMove(QObject*, Qt::MouseButtons buttons, QPoint pos) {
+    // Any mouse activity over the window pushes the next poll back a full period.
+    restartTimer(TimerUpdateState);
+    if (!(buttons & Qt::LeftButton)) {
+        DragActive = false;
+        return;
+    }
+    if (!DragActive) {
+        DragStartX = pos.x();
+        DragStartY = pos.y();
+        DragActive = true;
+        return;
+    }
+    move(x() + (pos.x() - DragStartX), y() + (pos.y() - DragStartY));
+}
+
+void TMain::Menu_WWW(QObject* Sender) {
+    if (Sender == MenuWWWZorvinNews)
+        shell().openUrl(QUrl(QStringLiteral("http://%1/main/bynew.php").arg(QString::fromUtf8(VELKOR_NEWS_HOST))));
+    else if (Sender == MenuWWWSite)
+        shell().openUrl(QUrl(QStringLiteral("http://%1/Velkor_FAQ").arg(QString::fromUtf8(VELKOR_HELP_HOST))));
+}
+
+void TMain::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        Menu_Minimize();
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // The first widget to see a press is the one under the mouse; a moving
+        // press drags the window only when that widget is a drag surface.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_pressTarget)
+            m_pressTarget = watched;
+        break;
+    case QEvent::MouseMove: {
+        if (watched != this && !watched->property("velkorDrag").toBool())
+            break;
+        auto* e = static_cast<QMouseEvent*>(event);
+        if ((e->buttons() & Qt::LeftButton) && watched != m_pressTarget)
+            break;
+        FormMouseMove(watched, e->buttons(), e->position().toPoint());
+        // Handled here; a parent surface must not see it again in its own coordinates.
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton)
+            break;
+        m_pressTarget = nullptr;
+        if (watched == MODE)
+            Menu_Mode(MODE);
+        else if (watched == MINMIZE)
+            Menu_Minimize();
+        else if (watched == CLOSE)
+            Menu_Exit();
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        const int key = keyCode(e);
+        if (key == 0)
+            break;
+        if (watched == SNR || watched == RSSI) {
+            if (!FindKeyPress(watched, key))
+                return true;
+        } else {
+            for (QLineEdit* edit : CHANNEL_USBn)
+                if (watched == edit && !CHANNEL_USB_KeyPress(watched, key))
+                    return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,1 +1,405 @@
-// placeholder
+// Builds the window: two panels with the radio and the factory test controls at
+// their pixel positions, the pop-up menu (also the tray icon's) and the timers.
+#include "app/TMain.h"
+
+#include "app/StationMenu.h"
+#include "platform/TrayIcon.h"
+#include "ui/GradientBar.h"
+#include "ui/SevenSegmentDigits.h"
+#include "ui/SpinButton.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kAqua(0, 255, 255);
+const QColor kLime(0, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+const QColor kFuchsia(255, 0, 255);
+const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
+const QColor kMaroon(128, 0, 0);
+const QColor kYellow(255, 255, 0);
+
+void setTextColor(QWidget* w, const QColor& c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::ButtonText, c);
+    w->setPalette(pal);
+}
+
+QFont pixelFont(const QString& family, int px, bool bold = false) {
+    QFont f(family);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+template <typename W> W* place(W* w, int left, int top, int width, int height) {
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+QLabel* smallLabel(QWidget* parent, const QString& text, const QColor& color, int width, int height,
+                   const QString& hint) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13, true));
+    setTextColor(l, color);
+    l->resize(width, height);
+    l->setToolTip(hint);
+    l->setCursor(Qt::PointingHandCursor);
+    return l;
+}
+
+QToolButton* flatButton(QWidget* parent, const QString& text, const QColor& color, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setAutoRaise(true);
+    b->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    setTextColor(b, color);
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+void TMain::buildWindow() {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kNavy);
+    pal.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
+    pal.setColor(QPalette::ToolTipText, Qt::black);
+    setPalette(pal);
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    resize(200, 97);
+    setMouseTracking(true);
+    installEventFilter(this);
+
+    buildPanel();
+    buildTesting();
+    buildMenu();
+
+    TimerUpdateState = new QTimer(this);
+    TimerUpdateState->setInterval(10);
+    TimerSHD = new QTimer(this);
+    TimerSHD->setInterval(3000);
+    TimerHTTPGetVersion = new QTimer(this);
+    TimerHTTPGetVersion->setInterval(30000);
+    TimerHTTPGetVersion->setSingleShot(true);
+    TimerAutoHide = new QTimer(this);
+    TimerAutoHide->setInterval(1000);
+    TimerVolUp = new QTimer(this);
+    TimerVolUp->setInterval(1000);
+    TimerPowerOff = new QTimer(this);
+
+    // Every control reports its presses, so a drag starts only on a drag surface.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+
+    TrayIconWrapper = new TrayIcon(this, QIcon(QStringLiteral(":/velkor.png")), this);
+    TrayIconWrapper->setContextMenu(PopupMenu);
+    setWindowIcon(QIcon(QStringLiteral(":/velkor.png")));
+}
+
+void TMain::buildPanel() {
+    PANEL = new QFrame(this);
+    PANEL->setGeometry(0, 0, 385, 240);
+    PANEL->hide();
+    setGroupColor(PANEL, kNavy);
+
+    auto digits = [this](int left, int top, int w, int h, int dw, int dh, int pen, int spacing) {
+        auto* d = place(new SevenSegmentDigits(PANEL), left, top, w, h);
+        d->setDigitSize(dw, dh);
+        d->setPenWidth(pen);
+        d->setSpacing(spacing);
+        d->setColors(kAqua, kNavy);
+        d->setToolTip(QStringLiteral("Частота"));
+        makeDragSurface(d);
+        return d;
+    };
+    FREQ_M = digits(10, 8, 84, 57, 20, 40, 3, 12);
+    FREQ_M->setValue(64);
+    FREQ_100K = digits(88, 23, 25, 38, 15, 30, 2, 5);
+    FREQ_10K = digits(112, 23, 25, 38, 15, 30, 2, 5);
+
+    ChangeChannel = place(new SpinButton(PANEL), 147, 27, 40, 40);
+    ChangeChannel->setRepeat(1000, 1000);
+    ChangeChannel->setToolTip(QStringLiteral("Переключение сохраненных радиостанций"));
+
+    MODE = smallLabel(PANEL, QStringLiteral("м"), kLime, 11, 16, QStringLiteral("Смена вида Простой / Расширенный"));
+    MINMIZE = smallLabel(PANEL, QStringLiteral("-"), kAqua, 7, 20, QStringLiteral("Свернуть - Esc"));
+    CLOSE = smallLabel(PANEL, QStringLiteral("x"), kRed, 8, 16, QStringLiteral("Закрыть - Alt+F4"));
+    for (QLabel* l : {MODE, MINMIZE, CLOSE})
+        l->installEventFilter(this);
+    placeLabels();
+
+    VOLUME = place(new QSlider(Qt::Horizontal, PANEL), 8, 67, 153, 22);
+    VOLUME->setRange(0, 15);
+    VOLUME->setSingleStep(1);
+    VOLUME->setPageStep(1);
+    VOLUME->setToolTip(QStringLiteral("Изменение громкости"));
+
+    VOLUME_MUTE = place(flatButton(PANEL, QStringLiteral("X"), kRed, QStringLiteral("Выключение / включение звука (MUTE)")),
+                        166, 71, 20, 20);
+
+    CH_NAME = place(new QLabel(QStringLiteral("Имя текущей радиостанции"), PANEL), 8, 97, 167, 16);
+    CH_NAME->setFont(pixelFont(QStringLiteral("Arial"), 13));
+    setTextColor(CH_NAME, kLime);
+    CH_NAME->setToolTip(QStringLiteral("Имя текущей радиостанции"));
+    makeDragSurface(CH_NAME);
+
+    BASSBOOST = place(new QGroupBox(QStringLiteral(" Bass  Boost "), PANEL), 232, 19, 143, 90);
+    setTextColor(BASSBOOST, kAqua);
+    setGroupColor(BASSBOOST, kNavy);
+    BASSBOOST->setToolTip(QStringLiteral("Выбор уровня баса"));
+    BassBoostItems = new QButtonGroup(BASSBOOST);
+    const QStringList bassItems{QStringLiteral("отключен"), QStringLiteral("низкий"), QStringLiteral("средний"),
+                                QStringLiteral("высокий")};
+    for (int i = 0; i < bassItems.size(); ++i) {
+        auto* r = place(new QRadioButton(bassItems[i], BASSBOOST), 10, 16 + 17 * i, 125, 17);
+        setTextColor(r, kAqua);
+        BassBoostItems->addButton(r, i);
+    }
+
+    CHANNEL_USB = place(new QGroupBox(QStringLiteral(" Радиостанции 1-6 "), PANEL), 232, 114, 144, 117);
+    setTextColor(CHANNEL_USB, kAqua);
+    setGroupColor(CHANNEL_USB, kNavy);
+    CHANNEL_USB->setToolTip(QStringLiteral("Сохраненные в приёмнике радиостанцииэ"));
+    makeDragSurface(CHANNEL_USB);
+    for (int k = 0; k < 6; ++k) {
+        auto* e = place(new QLineEdit(CHANNEL_USB), k % 2 == 0 ? 11 : 78, 20 + 20 * (k / 2), 49, 21);
+        setGroupColor(e, kSkyBlue);
+        setTextColor(e, QColor(0, 0, 255));
+        e->setToolTip(QStringLiteral("Станция %1").arg(k + 1));
+        e->installEventFilter(this);
+        CHANNEL_USBn[k] = e;
+    }
+    CHANNEL_USB_READ = place(new QPushButton(QStringLiteral("прочитать"), CHANNEL_USB), 8, 88, 60, 20);
+    CHANNEL_USB_READ->setToolTip(QStringLiteral("Чтение частот радиостанций, сохраненных в приёмнике"));
+    CHANNEL_USB_SAVE = place(new QPushButton(QStringLiteral("записать"), CHANNEL_USB), 73, 88, 62, 20);
+    CHANNEL_USB_SAVE->setToolTip(QStringLiteral("Запись частот радиостанций в приёмник"));
+
+    GroupFreq = place(new QGroupBox(QStringLiteral(" Настройка "), PANEL), 8, 114, 217, 117);
+    setTextColor(GroupFreq, kAqua);
+    setGroupColor(GroupFreq, kNavy);
+    GroupFreq->setToolTip(QStringLiteral("Настройки радиостанций, поиска"));
+    makeDragSurface(GroupFreq);
+
+    ChangeFreq = place(new SpinButton(GroupFreq), 14, 24, 30, 42);
+    ChangeFreq->setRepeat(1000, 200);
+    ChangeFreq->setToolTip(QStringLiteral("Перестройка частоты (шаг 50кГц)"));
+    SEEK = place(new SpinButton(GroupFreq), 54, 24, 30, 42);
+    SEEK->setRepeat(1000, 500);
+    SEEK->setToolTip(QStringLiteral("Автоматический поиск станции по критерию SNR/RSSI"));
+    SEEK_STOP = place(flatButton(GroupFreq, QStringLiteral("■"), kRed, QStringLiteral("Остановка автопоиска")), 54,
+                      24, 30, 42);
+    SEEK_STOP->hide();
+
+    auto thresholdEdit = [this](int top, const QString& label, const QString& hint) {
+        auto* e = place(new QLineEdit(QStringLiteral("0"), GroupFreq), 119, top, 34, 21);
+        setGroupColor(e, Qt::white);
+        e->setToolTip(hint);
+        e->installEventFilter(this);
+        auto* l = place(new QLabel(label, GroupFreq), 88, top + 3, 30, 15);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setTextColor(l, kAqua);
+        return e;
+    };
+    SNR = thresholdEdit(25, QStringLiteral("SNR"),
+                        QStringLiteral("Критерий поиска радиостанции по отношению сигнал/шум, SNR=1...255 (Enter - "
+                                       "запись в приёмник)"));
+    RSSI = thresholdEdit(45, QStringLiteral("RSSI"),
+                         QStringLiteral("Критерий поиска радиостанции по мощности сигнала, RSSI=1...31 (Enter - "
+                                        "запись в приёмник)"));
+
+    SNR_CUR = place(new GradientBar(GroupFreq), 155, 28, 47, 15);
+    SNR_CUR->setMaximum(255);
+    SNR_CUR->setToolTip(QStringLiteral("Текущее значение SNR"));
+    makeDragSurface(SNR_CUR);
+    RSSI_CUR = place(new GradientBar(GroupFreq), 155, 49, 47, 15);
+    RSSI_CUR->setMaximum(31);
+    RSSI_CUR->setToolTip(QStringLiteral("Текущее значение RSSI"));
+    makeDragSurface(RSSI_CUR);
+
+    FREQENCY = place(new QSlider(Qt::Horizontal, GroupFreq), 8, 67, 200, 22);
+    FREQENCY->setRange(0, 880);
+    FREQENCY->setSingleStep(1);
+    FREQENCY->setPageStep(1);
+    FREQENCY->setToolTip(QStringLiteral("Изменение текущей частоты приемника"));
+
+    STEREO = place(new QCheckBox(QStringLiteral("Стерео"), GroupFreq), 13, 93, 68, 17);
+    STEREO->setTristate(true);
+    STEREO->setCheckState(Qt::PartiallyChecked);
+    setTextColor(STEREO, kAqua);
+    STEREO->setToolTip(QStringLiteral("Выбор режима моно/стерео"));
+    makeDragSurface(STEREO);
+
+    CHANNEL_ADD = place(flatButton(GroupFreq, QStringLiteral("A"), kGreen,
+                                   QStringLiteral("Добавление радиостанции с текущей частотой")),
+                        103, 92, 20, 20);
+    CHANNEL_EDIT = place(flatButton(GroupFreq, QStringLiteral("M"), kFuchsia,
+                                    QStringLiteral("Переименование текущей радиостанции")),
+                         141, 92, 20, 20);
+    CHANNEL_DEL = place(flatButton(GroupFreq, QStringLiteral("D"), kRed, QStringLiteral("Удаление текущей радиостанции")),
+                        181, 92, 20, 20);
+
+    makeDragSurface(PANEL);
+}
+
+void TMain::buildTesting() {
+    TESTING = new QFrame(this);
+    TESTING->setGeometry(0, 0, 241, 200);
+    TESTING->hide();
+    setGroupColor(TESTING, kYellow);
+    makeDragSurface(TESTING);
+
+    LabelTEST = place(new QLabel(QStringLiteral("Тестовый режим"), TESTING), 1, 1, 239, 23);
+    LabelTEST->setAlignment(Qt::AlignCenter);
+    LabelTEST->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
+    setTextColor(LabelTEST, kMaroon);
+
+    TEST_ID = place(new QLineEdit(QStringLiteral("0x00000001"), TESTING), 40, 48, 161, 32);
+    TEST_ID->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19));
+    setTextColor(TEST_ID, kMaroon);
+    AUTOTEST = place(new QCheckBox(QStringLiteral("AUTOTEST"), TESTING), 64, 88, 113, 17);
+    SaveID = place(new QCheckBox(QStringLiteral("запись ID"), TESTING), 64, 104, 113, 17);
+    SaveID->setChecked(true);
+    TEST_RUN = place(new QPushButton(QStringLiteral("Запуск теста"), TESTING), 32, 128, 177, 65);
+    TEST_RUN->setEnabled(false);
+}
+
+void TMain::buildMenu() {
+    PopupMenu = new QMenu(this);
+
+    MenuChannelMenu = new StationMenu(QStringLiteral("Станции"), PopupMenu);
+    PopupMenu->addMenu(MenuChannelMenu);
+    MenuChannel = MenuChannelMenu->menuAction();
+    for (int i = 0; i < 30; ++i) {
+        auto* a = new QAction(i < 6 ? QStringLiteral("Приёмник %1").arg(i + 1) : QStringLiteral("Станция %1").arg(i + 1),
+                              MenuChannelMenu);
+        a->setCheckable(true);
+        a->setVisible(i < 6);
+        MenuChannel_[i] = a;
+    }
+    static_cast<StationMenu*>(MenuChannelMenu)->setStations(MenuChannel_, {10, 20});
+
+    QMenu* settings = PopupMenu->addMenu(QStringLiteral("Настройки"));
+    MenuSettings = settings->menuAction();
+    QMenu* mode = settings->addMenu(QStringLiteral("Вид"));
+    MenuMode = mode->menuAction();
+    auto checkItem = [](QMenu* menu, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setCheckable(true);
+        return a;
+    };
+    MenuModeSimple = checkItem(mode, QStringLiteral("Простой"));
+    MenuModeAdvanced = checkItem(mode, QStringLiteral("Расширенный"));
+    MenuModeTest = checkItem(mode, QStringLiteral("Тестовый"));
+    MenuModeTest->setVisible(false);
+    MenuSettingsAutoHide = checkItem(settings, QStringLiteral("Свернуть при запуске"));
+    MenuSettingsShowMess = checkItem(settings, QStringLiteral("Системные сообщения"));
+    MenuSettingsLog = checkItem(settings, QStringLiteral("Вести лог действий"));
+
+    QMenu* www = PopupMenu->addMenu(QStringLiteral("WWW"));
+    MenuWWW = www->menuAction();
+    MenuWWWZorvinNews = www->addAction(QStringLiteral("Новинки Зорвин"));
+    MenuWWWSite = www->addAction(QStringLiteral("Помощь"));
+
+    MenuInfo = PopupMenu->addAction(QStringLiteral("Инфо"));
+    MenuUpdate = PopupMenu->addAction(QStringLiteral("Обновление"));
+    MenuUpdate->setEnabled(false);
+    MenuMinimize = PopupMenu->addAction(QStringLiteral("Свернуть"));
+    MenuMinimize->setShortcut(QKeySequence(Qt::Key_Escape));
+    MenuExit = PopupMenu->addAction(QStringLiteral("Выход"));
+    MenuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    // The short-cuts work whenever the window has the focus, not only while the
+    // menu is open.
+    for (QAction* a : {MenuMinimize, MenuExit}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+}
+
+void TMain::connectHandlers() {
+    if (HidDeviceController) {
+        connect(HidDeviceController, &HidDeviceWatcher::arrival, this, &TMain::USB_CONNECT);
+        connect(HidDeviceController, &HidDeviceWatcher::removal, this, &TMain::USB_DISCONNECT);
+    }
+
+    connect(TimerUpdateState, &QTimer::timeout, this, [this] { TimerUpdateStateTimer(TimerUpdateState); });
+    connect(TimerAutoHide, &QTimer::timeout, this, &TMain::TimerAutoHideTimer);
+    connect(TimerVolUp, &QTimer::timeout, this, [this] { Timer_VolUp(TimerVolUp); });
+
+    connect(FREQENCY, &QSlider::valueChanged, this, [this] { FREQENCY_SET(FREQENCY); });
+    connect(VOLUME, &QSlider::valueChanged, this, [this] { VOLUMEChange(VOLUME); });
+    connect(STEREO, &QCheckBox::clicked, this, [this] {
+        STEREO->setTristate(false);
+        MONO_STEREO(STEREO);
+    });
+    connect(BassBoostItems, &QButtonGroup::idClicked, this, [this] { BASS_BOOST(BASSBOOST); });
+    connect(ChangeFreq, &SpinButton::upClicked, this, [this] { ChangeFreqUp(ChangeFreq); });
+    connect(ChangeFreq, &SpinButton::downClicked, this, [this] { ChangeFreqDown(ChangeFreq); });
+    connect(SEEK, &SpinButton::upClicked, this, [this] { SEEK_UP(SEEK); });
+    connect(SEEK, &SpinButton::downClicked, this, [this] { SEEK_DOWN(SEEK); });
+    connect(SEEK_STOP, &QToolButton::clicked, this, [this] { SEEK__STOP(SEEK_STOP); });
+    connect(VOLUME_MUTE, &QToolButton::clicked, this, [this] { VOLUME__MUTE(VOLUME_MUTE); });
+
+    connect(ChangeChannel, &SpinButton::upClicked, this, [this] { ChangeChannelUp(ChangeChannel); });
+    connect(ChangeChannel, &SpinButton::downClicked, this, [this] { ChangeChannelDown(ChangeChannel); });
+    connect(CHANNEL_ADD, &QToolButton::clicked, this, [this] { CHANNEL__ADD(CHANNEL_ADD); });
+    connect(CHANNEL_EDIT, &QToolButton::clicked, this, [this] { CHANNEL__EDIT(CHANNEL_EDIT); });
+    connect(CHANNEL_DEL, &QToolButton::clicked, this, [this] { CHANNEL__DEL(CHANNEL_DEL); });
+    connect(CHANNEL_USB_READ, &QPushButton::clicked, this, [this] { CHANNEL__USB__READ(CHANNEL_USB_READ); });
+    connect(CHANNEL_USB_SAVE, &QPushButton::clicked, this, [this] { CHANNEL__USB__SAVE(CHANNEL_USB_SAVE); });
+    connect(MenuChannelMenu, &QMenu::aboutToShow, this, [this] { Menu_Channel(MenuChannel); });
+    for (QAction* a : MenuChannel_)
+        connect(a, &QAction::triggered, this, [this, a] { Menu_Channel(a); });
+    connect(TEST_RUN, &QPushButton::clicked, this, [this] { TEST__RUN(TEST_RUN); });
+
+    for (QAction* a : {MenuModeSimple, MenuModeAdvanced, MenuModeTest})
+        connect(a, &QAction::triggered, this, [this, a] { Menu_Mode(a); });
+    // A checkable action flips its own mark before `triggered`; the handler
+    // does the flip itself, so undo Qt's first.
+    for (QAction* a : {MenuSettingsAutoHide, MenuSettingsShowMess, MenuSettingsLog})
+        connect(a, &QAction::triggered, this, [this, a] {
+            a->setChecked(!a->isChecked());
+            Menu_Settings(a);
+        });
+    connect(MenuInfo, &QAction::triggered, this, [this] { Menu_Settings(MenuInfo); });
+    for (QAction* a : {MenuWWWZorvinNews, MenuWWWSite})
+        connect(a, &QAction::triggered, this, [this, a] { Menu_WWW(a); });
+    connect(MenuMinimize, &QAction::triggered, this, &TMain::Menu_Minimize);
+    connect(MenuExit, &QAction::triggered, this, &TMain::Menu_Exit);
+}
+
+void TMain::makeDragSurface(QWidget* w) {
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+    w->setProperty("velkorDrag", true);
+}
+
+void TMain::contextMenuEvent(QContextMenuEvent* event) { PopupMenu->popup(event->globalPos()); }
+
+int TMain::bassItemIndex() const { return BassBoostItems->checkedId(); }
+
+void TMain::setBassItemIndex(int index) {
+    if (QAbstractButton* b = BassBoostItems->button(index))
+        b->setChecked(true);
+}

@@ -1,1 +1,65 @@
-// placeholder
+#include "support/TestWindow.h"
+
+#include "app/HexText.h"
+#include "receiver/RegisterMap.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+struct HexCase {
+    QString (*fn)(std::uint32_t);
+    std::uint32_t value;
+    const char* expected;
+};
+
+class HexText : public ::testing::TestWithParam<HexCase> {};
+
+TEST_P(HexText, FixedWidthUpperCase) {
+    EXPECT_EQ(GetParam().fn(GetParam().value), QString::fromLatin1(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HexText,
+    ::testing::Values(HexCase{HexNibble, 0, "0"}, HexCase{HexNibble, 9, "9"}, HexCase{HexNibble, 10, "A"},
+                      HexCase{HexNibble, 0x1F, "F"}, HexCase{HexByte, 0x1A5, "A5"}, HexCase{HexByte, 7, "07"},
+                      HexCase{HexWord, 0x12345, "2345"}, HexCase{HexWord, 0xB002, "B002"},
+                      HexCase{HexDword, 42, "0000002A"}, HexCase{HexDword, 1, "00000001"},
+                      HexCase{HexDword, 0xFFFFFFFF, "FFFFFFFF"}, HexCase{DecText, 265, "265"},
+                      HexCase{DecText, 0xFFFFFFFF, "-1"}, HexCase{DecText, 0x80000000, "-2147483648"}));
+
+TEST(InfoBox, WithoutReceiverOnlyTheProgramLines) {
+    TestWindow tw;
+    tw.enableLog();
+    tw->Menu_Settings(tw->MenuInfo);
+    EXPECT_EQ(tw.dialogs.messages, QStringList{QStringLiteral("Версия программы: 9\nUPDATE ON")});
+    // Each failed command left its line in the log.
+    const QString log = tw.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Ошибка чтения номера версии прошивки")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Ошибка чтения ID устройства")));
+    EXPECT_EQ(log.count(QStringLiteral("Ошибка чтения I2C")), 2);
+}
+
+TEST(InfoBox, WithReceiverEveryLine) {
+    TestWindow tw;
+    tw.sim->deviceId = 42;
+    tw.sim->firmwareVersion = 0x0109;
+    tw.sim->registers[REG_CHIP_ID] = 0x1242;
+    tw->Link.HidDevice = tw.sim.get();
+    tw->MenuInfo->trigger();
+    EXPECT_EQ(tw.dialogs.messages,
+              QStringList{QStringLiteral("Версия программы: 9\nВерсия USB: 265\nID USB: 0000002Ah\nMANF ID: B002h\n"
+                                         "CHIP ID: 1242h\nUPDATE ON")});
+    tw->Link.HidDevice = nullptr;
+}
+
+TEST(InfoBox, AFailingRegisterLeavesOnlyItsLineOut) {
+    TestWindow tw;
+    tw.sim->deviceId = 0xFFFFFFFF;
+    tw->Link.HidDevice = tw.sim.get();
+    tw.sim->wrongEcho = true;
+    const QString none = tw->infoText();
+    EXPECT_EQ(none, QStringLiteral("Версия программы: 9\nUPDATE ON"));
+    tw.sim->wrongEcho = false;
+    EXPECT_TRUE(tw->infoText().contains(QStringLiteral("ID USB: FFFFFFFFh\n")));
+    tw->Link.HidDevice = nullptr;
+}

@@ -1,1 +1,211 @@
-// placeholder
+#include "support/TestWindow.h"
+
+#include "platform/InstanceLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "VelkorConfig.h"
+
+namespace {
+
+QString testWord() {
+    return QString::fromUtf8(VELKOR_TEST_WORD_1) + QString::fromUtf8(VELKOR_TEST_WORD_2) +
+           QString::fromUtf8(VELKOR_TEST_WORD_3);
+}
+
+const QString kRefusal = QStringLiteral("Программа уже запущена или завершена некорректно!\nЕсли программа не запущена - "
+                                        "завершите сеанс пользователя и повторите снова.");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Startup, NormalStartDeletesLeftoverDownloadAndArmsTheUpdateCheck) {
+    TestWindow tw({}, false);
+    writeFile(tw.dir() + "/version", "half a download");
+    tw.create();
+    ASSERT_TRUE(tw->shouldRun());
+    EXPECT_FALSE(QFile::exists(tw.dir() + "/version"));
+    EXPECT_TRUE(tw->TimerHTTPGetVersion->isActive());
+    EXPECT_EQ(tw->TimerHTTPGetVersion->interval(), 30000);
+    EXPECT_FALSE(tw->Connected);
+    EXPECT_EQ(tw->windowTitle(), QStringLiteral("ТАЛВИР - Velkor"));
+    EXPECT_TRUE(tw->isVisible());
+}
+
+struct WordCase {
+    const char* name;
+    QString argument;
+    bool testMode;
+};
+
+class TestWordTest : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(TestWordTest, OnlyTheExactWordTurnsTestModeOn) {
+    const WordCase& c = GetParam();
+    TestWindow tw(QStringList{c.argument});
+    ASSERT_TRUE(tw->shouldRun()) << c.name;
+    EXPECT_EQ(tw->TestMode, c.testMode) << c.name;
+    EXPECT_EQ(tw->MenuModeTest->isChecked(), c.testMode) << c.name;
+    EXPECT_EQ(tw->MenuModeTest->isVisible(), c.testMode) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, TestWordTest,
+    ::testing::Values(WordCase{"exact", testWord(), true}, WordCase{"lower case", testWord().toLower(), false},
+                      WordCase{"longer", testWord() + "X", false}, WordCase{"shorter", testWord().left(3), false},
+                      WordCase{"none", QString(), false}, WordCase{"update in lower case", "update", false}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+TEST(Startup, TestWordIsOnlyLookedForInTheFirstArgument) {
+    TestWindow tw(QStringList{"x", testWord()});
+    EXPECT_FALSE(tw->TestMode);
+}
+
+TEST(Startup, UpdateStartPutsTheDownloadInPlaceAndStartsIt) {
+    TestWindow tw(QStringList{"UPDATE"}, false);
+    writeFile(tw.dir() + "/Velkor", "old program");
+    writeFile(tw.dir() + "/version", "new program");
+    tw.create();
+
+    EXPECT_FALSE(tw->shouldRun());
+    EXPECT_EQ(readFile(tw.dir() + "/Velkor"), QByteArray("new program"));
+    EXPECT_FALSE(QFile::exists(tw.dir() + "/version"));
+    EXPECT_TRUE(QFile::permissions(tw.dir() + "/Velkor") & QFile::ExeOwner);
+    EXPECT_EQ(tw.shell.started, QStringList{tw.dir() + "/Velkor"});
+    // None of the normal start runs: no settings, no lock, no update check.
+    EXPECT_FALSE(QFile::exists(tw.dir() + "/Velkor.ini"));
+    EXPECT_FALSE(tw->TimerHTTPGetVersion->isActive());
+    EXPECT_FALSE(QFile::exists(tw.dir() + "/velkor-test-lock.lock"));
+}
+
+TEST(Startup, SecondStartIsRefusedAndTouchesNothing) {
+    TestWindow first;
+    first.enableLog();
+    first.plug();
+    first->TimerUpdateState->stop(); // the first copy's own polls are not the second's doing
+    TestWindow::pump(20);
+    const QByteArray iniBefore = first.iniBytes();
+    const QByteArray logBefore = first.logBytes();
+    const auto requestsBefore = first.sim->requests.size();
+
+    QTemporaryDir secondDir;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    ManualHidDeviceWatcher watcher;
+    watcher.start();
+    TMainContext ctx;
+    ctx.dataDir = secondDir.path();
+    ctx.controller = &watcher;
+    ctx.dialogs = &dialogs;
+    ctx.shell = &shell;
+    ctx.instanceLockName = "velkor-test-lock";
+    ctx.instanceLockDir = first.dir();
+    ctx.instanceWaitMs = 30;
+    ctx.quit = [] {};
+    TMain second(ctx);
+
+    EXPECT_FALSE(second.shouldRun());
+    EXPECT_EQ(dialogs.messages, QStringList{kRefusal});
+    watcher.plug(first.sim);
+    TestWindow::pump();
+    EXPECT_FALSE(second.Connected);
+    EXPECT_TRUE(QDir(secondDir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(first.iniBytes(), iniBefore);
+    EXPECT_EQ(first.logBytes(), logBefore);
+    EXPECT_EQ(first.sim->requests.size(), requestsBefore);
+}
+
+TEST(Startup, StartAfterTheFirstCopyClosedIsAccepted) {
+    TestWindow first;
+    // The first copy closes while the second one waits for its second look.
+    QTimer::singleShot(5, [&first] { first->close(); });
+    TMainContext ctx;
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    ctx.dataDir = dir.path();
+    ctx.dialogs = &dialogs;
+    ctx.shell = &shell;
+    ctx.instanceLockName = "velkor-test-lock";
+    ctx.instanceLockDir = first.dir();
+    ctx.instanceWaitMs = 200;
+    ctx.quit = [] {};
+    TMain second(ctx);
+    EXPECT_TRUE(second.shouldRun());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    second.FormClose();
+}
+
+TEST(Startup, StartAfterAKilledCopyIsAccepted) {
+    TestWindow tw({}, false);
+    // What a killed copy leaves behind: a lock file naming a process that is gone.
+    writeFile(tw.dir() + "/velkor-test-lock.lock",
+              QByteArray("999999\nVelkor\n") + QSysInfo::machineHostName().toUtf8() + "\n");
+    tw.create();
+    EXPECT_TRUE(tw->shouldRun());
+    EXPECT_TRUE(tw.dialogs.messages.isEmpty());
+}
+
+TEST(Startup, CloseReleasesTheLockSavesAndLogs) {
+    TestWindow tw;
+    tw.enableLog();
+    InstanceLock probe("velkor-test-lock", tw.dir());
+    EXPECT_FALSE(probe.tryLock());
+    tw->close();
+    EXPECT_TRUE(tw->closed());
+    EXPECT_EQ(tw.quitCalls, 1);
+    EXPECT_TRUE(probe.tryLock());
+    EXPECT_TRUE(tw.iniText().contains("TOP_S=100"));
+    EXPECT_TRUE(tw.logText().endsWith(QStringLiteral("Программа остановлена.\n")));
+    EXPECT_FALSE(tw->TimerUpdateState->isActive());
+    // A second close does nothing more.
+    tw->FormClose();
+    EXPECT_EQ(tw.quitCalls, 1);
+}
+
+TEST(Startup, StartAndStopLinesAreLoggedOnlyWithTheLogOn) {
+    TestWindow off;
+    off->close();
+    EXPECT_FALSE(QFile::exists(off.dir() + "/Velkor.log"));
+
+    TestWindow on({}, false);
+    TestWindow::writeIni(on.dir(), "[SETTINGS]\r\nLOG=1\r\n");
+    on.create();
+    on->close();
+    const QStringList lines = on.logText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" Программа запущена. Версия 9.")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" Программа остановлена.")));
+}
+
+TEST(Startup, UnwritableSettingsFileStillLetsTheProgramClose) {
+    TestWindow tw({}, false);
+    // A folder where the settings file should be: every write fails, also as root.
+    ASSERT_TRUE(QDir(tw.dir()).mkdir("Velkor.ini"));
+    tw.create();
+    const QString message = "Unable to write to " + tw.dir() + "/Velkor.ini";
+    EXPECT_EQ(tw.dialogs.messages, QStringList{message});
+
+    tw->close();
+    EXPECT_TRUE(tw->closed());
+    EXPECT_EQ(tw.quitCalls, 1);
+    EXPECT_EQ(tw.dialogs.messages, (QStringList{message, message}));
+}

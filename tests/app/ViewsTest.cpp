@@ -1,1 +1,270 @@
-// placeholder
+#include "support/TestWindow.h"
+
+#include "app/ViewGeometry.h"
+#include "ui/SevenSegmentDigits.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include "receiver/RegisterMap.h"
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "VelkorConfig.h"
+
+namespace {
+
+QString testWord() {
+    return QString::fromUtf8(VELKOR_TEST_WORD_1) + QString::fromUtf8(VELKOR_TEST_WORD_2) +
+           QString::fromUtf8(VELKOR_TEST_WORD_3);
+}
+
+void sendPress(QWidget* target, QPoint pos) {
+    QMouseEvent ev(QEvent::MouseButtonPress, QPointF(pos), target->mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                   Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &ev);
+}
+
+void sendRelease(QWidget* target, QPoint pos) {
+    QMouseEvent ev(QEvent::MouseButtonRelease, QPointF(pos), target->mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &ev);
+}
+
+void sendMove(QWidget* target, QPoint pos, Qt::MouseButtons buttons) {
+    QMouseEvent ev(QEvent::MouseMove, QPointF(pos), target->mapToGlobal(QPointF(pos)), Qt::NoButton, buttons,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &ev);
+}
+
+} // namespace
+
+struct ViewCase {
+    const char* name;
+    bool advanced;
+    QSize size;
+    int modeLeft, minimizeLeft, closeLeft;
+};
+
+class ViewGeometryTest : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(ViewGeometryTest, SizeAndCornerLabels) {
+    const ViewCase& c = GetParam();
+    TestWindow tw;
+    tw->Menu_Mode(c.advanced ? tw->MenuModeAdvanced : tw->MenuModeSimple);
+    EXPECT_EQ(tw->size(), c.size);
+    EXPECT_EQ(tw->PANEL->geometry(), QRect(QPoint(0, 0), c.size));
+    EXPECT_EQ(tw->MODE->pos(), QPoint(c.modeLeft, 5));
+    EXPECT_EQ(tw->MINMIZE->pos(), QPoint(c.minimizeLeft, 5));
+    EXPECT_EQ(tw->CLOSE->pos(), QPoint(c.closeLeft, 5));
+    EXPECT_FALSE(tw->PANEL->isHidden());
+    EXPECT_TRUE(tw->TESTING->isHidden());
+    EXPECT_TRUE(tw->TimerUpdateState->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ViewGeometryTest,
+                         ::testing::Values(ViewCase{"simple", false, {200, 97}, 146, 164, 178},
+                                           ViewCase{"advanced", true, {385, 240}, 331, 349, 363}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Views, SimpleViewShowsOnlyTheTopLeftStrip) {
+    TestWindow tw;
+    const QRect visible(0, 0, 200, 97);
+    EXPECT_TRUE(visible.contains(tw->FREQ_M->geometry()));
+    EXPECT_TRUE(visible.contains(tw->VOLUME->geometry()));
+    EXPECT_FALSE(visible.intersects(tw->CH_NAME->geometry()));
+    EXPECT_FALSE(visible.intersects(tw->BASSBOOST->geometry()));
+    EXPECT_FALSE(visible.intersects(tw->GroupFreq->geometry()));
+    EXPECT_FALSE(visible.intersects(tw->CHANNEL_USB->geometry()));
+}
+
+TEST(Views, EachViewRemembersItsOwnPosition) {
+    TestWindow tw;
+    ASSERT_TRUE(tw->MenuModeSimple->isChecked());
+    tw->move(150, 160);
+    tw->Menu_Mode(tw->MODE); // to advanced
+    EXPECT_TRUE(tw->MenuModeAdvanced->isChecked());
+    EXPECT_EQ(tw->pos(), QPoint(100, 100));
+    EXPECT_TRUE(tw.iniText().contains("TOP_S=160\nLEFT_S=150\n"));
+    EXPECT_TRUE(tw.iniText().contains("MODE=ADVANCED\n"));
+
+    tw->move(300, 310);
+    tw->Menu_Mode(tw->MODE); // back to simple
+    EXPECT_TRUE(tw->MenuModeSimple->isChecked());
+    EXPECT_EQ(tw->pos(), QPoint(150, 160));
+    EXPECT_TRUE(tw.iniText().contains("TOP_A=310\nLEFT_A=300\n"));
+
+    tw->Menu_Mode(tw->MenuModeAdvanced);
+    EXPECT_EQ(tw->pos(), QPoint(300, 310));
+}
+
+TEST(Views, TestViewStoresNoPositionAndStopsThePoll) {
+    TestWindow tw(QStringList{testWord()});
+    EXPECT_TRUE(tw->MenuModeTest->isChecked());
+    EXPECT_FALSE(tw->MenuModeSimple->isChecked());
+    EXPECT_EQ(tw->size(), QSize(300, 200));
+    EXPECT_TRUE(tw->PANEL->isHidden());
+    EXPECT_FALSE(tw->TESTING->isHidden());
+    EXPECT_FALSE(tw->TimerUpdateState->isActive());
+    const QString before = tw.iniText();
+    tw->move(7, 8);
+    tw->Menu_Mode(tw->MenuModeSimple);
+    EXPECT_EQ(tw->pos(), QPoint(100, 100));
+    EXPECT_FALSE(tw.iniText().contains("TOP_"));
+    tw->Menu_Mode(tw->MenuModeTest);
+    tw->close(); // closing in the test view stores no position either
+    EXPECT_FALSE(tw.iniText().contains("TOP_"));
+    EXPECT_FALSE(tw.iniText().contains("LEFT_"));
+}
+
+struct CentreCase {
+    QRect desktop;
+    QPoint expected;
+};
+
+class TestViewCentre : public ::testing::TestWithParam<CentreCase> {};
+
+TEST_P(TestViewCentre, CentredOnTheAreaAllMonitorsSpan) {
+    EXPECT_EQ(centredOnDesktop(GetParam().desktop, QSize(300, 200)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, TestViewCentre,
+    ::testing::Values(CentreCase{QRect(0, 0, 1920, 1080), {810, 440}},
+                      // two monitors side by side, the second one taller
+                      CentreCase{QRect(0, 0, 1920, 1080).united(QRect(1920, 0, 1280, 1024)), {1450, 440}},
+                      // odd spare room rounds down
+                      CentreCase{QRect(0, 0, 1025, 767), {362, 283}},
+                      // a desktop smaller than the window: never before its edge
+                      CentreCase{QRect(0, 0, 200, 100), {0, 0}}));
+
+TEST(Drag, FirstMoveOnlySetsTheAnchorThenTheWindowFollows) {
+    TestWindow tw;
+    tw->move(500, 400);
+    sendMove(tw->FREQ_M, {10, 10}, Qt::NoButton);
+    EXPECT_FALSE(tw->DragActive);
+    sendPress(tw->FREQ_M, {10, 10});
+    sendMove(tw->FREQ_M, {10, 10}, Qt::LeftButton);
+    EXPECT_TRUE(tw->DragActive);
+    EXPECT_EQ(tw->pos(), QPoint(500, 400));
+    sendMove(tw->FREQ_M, {40, 0}, Qt::LeftButton);
+    EXPECT_EQ(tw->pos(), QPoint(530, 390));
+    sendRelease(tw->FREQ_M, {40, 0});
+    sendMove(tw->FREQ_M, {40, 0}, Qt::NoButton);
+    EXPECT_FALSE(tw->DragActive);
+    EXPECT_EQ(tw->pos(), QPoint(530, 390));
+}
+
+TEST(Drag, PressOnASliderDoesNotDrag) {
+    TestWindow tw;
+    tw->move(500, 400);
+    sendPress(tw->VOLUME, {5, 5});
+    sendMove(tw->VOLUME, {5, 5}, Qt::LeftButton);
+    sendMove(tw->VOLUME, {60, 5}, Qt::LeftButton);
+    sendRelease(tw->VOLUME, {60, 5});
+    EXPECT_EQ(tw->pos(), QPoint(500, 400));
+    // The same over a check box, which does not take the moves itself.
+    sendPress(tw->BASSBOOST->findChild<QWidget*>(), {2, 2});
+    sendMove(tw->BASSBOOST->findChild<QWidget*>(), {40, 30}, Qt::LeftButton);
+    EXPECT_EQ(tw->pos(), QPoint(500, 400));
+    EXPECT_FALSE(tw->DragActive);
+}
+
+TEST(Drag, MouseMovesPushThePollBack) {
+    TestWindow tw;
+    tw->UpdateStateInterval = 500;
+    tw->TimerUpdateState->setInterval(500);
+    tw->TimerUpdateState->stop();
+    sendMove(tw->PANEL, {3, 3}, Qt::NoButton);
+    EXPECT_TRUE(tw->TimerUpdateState->isActive());
+    EXPECT_GT(tw->TimerUpdateState->remainingTime(), 400);
+}
+
+TEST(Menu, StructureCaptionsAndShortcuts) {
+    TestWindow tw;
+    QStringList top;
+    for (QAction* a : tw->PopupMenu->actions())
+        top << a->text();
+    EXPECT_EQ(top, (QStringList{"Станции", "Настройки", "WWW", "Инфо", "Обновление", "Свернуть", "Выход"}));
+    EXPECT_FALSE(tw->MenuUpdate->isEnabled());
+    EXPECT_EQ(tw->MenuMinimize->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(tw->MenuExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_TRUE(tw->actions().contains(tw->MenuMinimize));
+    EXPECT_TRUE(tw->actions().contains(tw->MenuExit));
+
+    QStringList settings;
+    for (QAction* a : tw->MenuSettings->menu()->actions())
+        settings << a->text();
+    EXPECT_EQ(settings, (QStringList{"Вид", "Свернуть при запуске", "Системные сообщения", "Вести лог действий"}));
+    QStringList modes;
+    for (QAction* a : tw->MenuMode->menu()->actions())
+        modes << a->text();
+    EXPECT_EQ(modes, (QStringList{"Простой", "Расширенный", "Тестовый"}));
+    EXPECT_FALSE(tw->MenuModeTest->isVisible());
+    QStringList www;
+    for (QAction* a : tw->MenuWWW->menu()->actions())
+        www << a->text();
+    EXPECT_EQ(www, (QStringList{"Новинки Зорвин", "Помощь"}));
+
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(tw->MenuChannel_[i]->text(),
+                  i < 6 ? QStringLiteral("Приёмник %1").arg(i + 1) : QStringLiteral("Станция %1").arg(i + 1));
+        EXPECT_EQ(tw->MenuChannel_[i]->isVisible(), i < 6) << i;
+        EXPECT_TRUE(tw->MenuChannel_[i]->isCheckable());
+    }
+}
+
+TEST(Menu, WebLinksOpenTheirPagesAndTheSubmenuItselfNothing) {
+    TestWindow tw;
+    tw->Menu_WWW(tw->MenuWWW);
+    EXPECT_TRUE(tw.shell.opened.isEmpty());
+    tw->MenuWWWZorvinNews->trigger();
+    tw->MenuWWWSite->trigger();
+    EXPECT_EQ(tw.shell.opened,
+              (QStringList{QStringLiteral("http://%1/main/bynew.php").arg(VELKOR_NEWS_HOST),
+                           QStringLiteral("http://%1/Velkor_FAQ").arg(VELKOR_HELP_HOST)}));
+}
+
+TEST(Menu, MinimizeNeverLosesTheWindowAndAViewSwitchBringsItBack) {
+    TestWindow tw;
+    ASSERT_TRUE(tw->isVisible());
+    tw->MenuMinimize->trigger();
+    // Without a tray (as here) the window goes to the taskbar, not out of reach.
+    EXPECT_TRUE(!tw->isVisible() || tw->isMinimized());
+    tw->Menu_Mode(tw->MenuModeAdvanced);
+    EXPECT_TRUE(tw->isVisible());
+    EXPECT_FALSE(tw->isMinimized());
+}
+
+TEST(Menu, AutoHideHidesAboutASecondAfterStart) {
+    TestWindow tw({}, false);
+    TestWindow::writeIni(tw.dir(), "[VIEW]\r\nAUTOHIDE=1\r\n");
+    tw.create();
+    EXPECT_TRUE(tw->MenuSettingsAutoHide->isChecked());
+    EXPECT_TRUE(tw->isVisible());
+    EXPECT_TRUE(tw->TimerAutoHide->isActive());
+    TestWindow::pump(1150);
+    EXPECT_FALSE(tw->TimerAutoHide->isActive());
+    EXPECT_TRUE(!tw->isVisible() || tw->isMinimized());
+}
+
+TEST(Menu, CornerLabelsAct) {
+    TestWindow tw;
+    auto click = [](QWidget* w) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &release);
+    };
+    click(tw->MODE);
+    EXPECT_TRUE(tw->MenuModeAdvanced->isChecked());
+    click(tw->MODE);
+    EXPECT_TRUE(tw->MenuModeSimple->isChecked());
+    click(tw->CLOSE);
+    EXPECT_TRUE(tw->closed());
+}

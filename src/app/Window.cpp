@@ -129,7 +129,9 @@ void TMain::buildPanel() {
         d->setDigitSize(dw, dh);
         d->setPenWidth(pen);
         d->setSpacing(spacing);
-        d->setColors(kAqua, kNavy);
+        // Transparent: the digit groups overlap by a few pixels, and an opaque
+        // box would cut the neighbouring group's digit.
+        d->setColors(kAqua, Qt::transparent);
         d->setToolTip(QStringLiteral("Частота"));
         makeDragSurface(d);
         return d;
@@ -195,6 +197,9 @@ void TMain::buildPanel() {
     CHANNEL_USB_READ->setToolTip(QStringLiteral("Чтение частот радиостанций, сохраненных в приёмнике"));
     CHANNEL_USB_SAVE = place(new QPushButton(QStringLiteral("записать"), CHANNEL_USB), 73, 88, 62, 20);
     CHANNEL_USB_SAVE->setToolTip(QStringLiteral("Запись частот радиостанций в приёмник"));
+    // The captions must fit the small buttons the way the window was drawn.
+    for (QPushButton* b : {CHANNEL_USB_READ, CHANNEL_USB_SAVE})
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 
     GroupFreq = place(new QGroupBox(QStringLiteral(" Настройка "), PANEL), 8, 114, 217, 117);
     setTextColor(GroupFreq, kAqua);

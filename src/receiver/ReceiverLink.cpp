@@ -1,1 +1,218 @@
-// placeholder
+#include "receiver/ReceiverLink.h"
+
+#include "platform/WaitMs.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr int kFetchTries = 3;
+
+// Pauses between request and answer that the firmware needs for slow work.
+constexpr std::uint32_t kWaitWriteId = 20;
+constexpr std::uint32_t kWaitEeprom = 5;
+constexpr std::uint32_t kWaitI2c = 5;
+
+} // namespace
+
+ReceiverLink::ReceiverLink(LogFn log, const Clock& clock) : m_log(std::move(log)), m_clock(clock) {}
+
+void ReceiverLink::ClearReports() {
+    OutReport.fill(0);
+    InReport.fill(0);
+}
+
+bool ReceiverLink::USB_SEND() {
+    bool ok = false;
+    if (HidDevice) {
+        try {
+            ok = HidDevice->SetFeature(OutReport);
+        } catch (...) {
+            ok = false;
+        }
+    }
+    if (!ok && m_log)
+        m_log(QString::fromUtf8(kSendFailed));
+    return ok;
+}
+
+bool ReceiverLink::USB_RECEIVE() {
+    bool ok = false;
+    for (int i = 0; i < kFetchTries && !ok; ++i) {
+        // HidDevice is looked up afresh for every try: a removal handled while a
+        // backend waits in the event loop may take it away. The answer lands in
+        // InReport only when the fetch succeeded, so a failed fetch never leaves
+        // half an answer behind.
+        HidFeatureDevice* device = HidDevice;
+        if (!device)
+            continue;
+        FeatureReport answer = InReport;
+        try {
+            ok = device->GetFeature(answer);
+        } catch (...) {
+            ok = false;
+        }
+        if (ok)
+            InReport = answer;
+    }
+    if (!ok && m_log)
+        m_log(QString::fromUtf8(kReceiveFailed));
+    return ok;
+}
+
+void ReceiverLink::WaitMs(std::uint32_t ms) const {
+    ::WaitMs(ms, m_clock);
+}
+
+bool ReceiverLink::run(std::uint8_t code, std::uint32_t waitMs, const std::function<void()>& request,
+                       const std::function<bool()>& take, const char* failure) {
+    ClearReports();
+    OutReport[1] = code;
+    if (request)
+        request();
+
+    bool ok = false;
+    for (int attempt = 0; attempt < kAttempts && !ok; ++attempt) {
+        // Later attempts re-send whatever OutReport holds now: a command run
+        // during our wait has replaced it, and then every attempt fails its echo.
+        if (!USB_SEND())
+            continue;
+        if (waitMs > 0)
+            WaitMs(waitMs);
+        if (!USB_RECEIVE())
+            continue;
+        ok = take();
+    }
+    if (!ok && m_log)
+        m_log(QString::fromUtf8(failure));
+    return ok;
+}
+
+// A write's answer must echo the request bytes still in OutReport, and those must
+// still be the ones this command put there. Both hold in a plain exchange; when
+// another command has refilled the buffers meanwhile, the write is reported as
+// failed unless that command was the very same request.
+namespace {
+
+bool echoes(const FeatureReport& in, const FeatureReport& out, const FeatureReport& own, int from, int to) {
+    for (int i = from; i <= to; ++i) {
+        if (in[i] != out[i] || out[i] != own[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReceiverLink::READ_FAMILY(std::uint8_t& family) {
+    return run(
+        0x1D, 0, nullptr,
+        [&] {
+            if (InReport[1] != 0x1D)
+                return false;
+            family = InReport[2];
+            return true;
+        },
+        "Ошибка чтения FAMILY!");
+}
+
+bool ReceiverLink::READ_VERSION(int& version) {
+    return run(
+        0x1D, 0, nullptr,
+        [&] {
+            if (InReport[1] != 0x1D)
+                return false;
+            version = InReport[3] + 256 * InReport[4];
+            return true;
+        },
+        "Ошибка чтения номера версии прошивки");
+}
+
+bool ReceiverLink::READ_ID(std::uint32_t& id) {
+    return run(
+        0x1D, 0, nullptr,
+        [&] {
+            if (InReport[1] != 0x1D)
+                return false;
+            id = (std::uint32_t{InReport[5]} << 24) | (std::uint32_t{InReport[6]} << 16) |
+                 (std::uint32_t{InReport[7]} << 8) | InReport[8];
+            return true;
+        },
+        "Ошибка чтения ID устройства");
+}
+
+bool ReceiverLink::WRITE_ID(std::uint32_t id) {
+    const FeatureReport own{0,
+                            0xD1,
+                            0,
+                            0,
+                            0,
+                            static_cast<std::uint8_t>(id >> 24),
+                            static_cast<std::uint8_t>(id >> 16),
+                            static_cast<std::uint8_t>(id >> 8),
+                            static_cast<std::uint8_t>(id)};
+    return run(
+        0xD1, kWaitWriteId, [&] { OutReport = own; },
+        [&] { return InReport[1] == 0xD1 && OutReport[1] == 0xD1 && echoes(InReport, OutReport, own, 5, 8); },
+        "Ошибка записи ID устройства");
+}
+
+bool ReceiverLink::READ_EEPROM(std::uint8_t cell, std::uint8_t& value) {
+    return run(
+        0xE0, 0, [&] { OutReport[2] = cell; },
+        [&] {
+            value = InReport[3];
+            return InReport[1] == 0xE0 && InReport[2] == cell;
+        },
+        "Ошибка чтения EEPROM");
+}
+
+bool ReceiverLink::WRITE_EEPROM(std::uint8_t cell, std::uint8_t value) {
+    const FeatureReport own{0, 0x0E, cell, value, 0, 0, 0, 0, 0};
+    return run(
+        0x0E, kWaitEeprom, [&] { OutReport = own; },
+        [&] { return InReport[1] == 0x0E && OutReport[1] == 0x0E && echoes(InReport, OutReport, own, 2, 3); },
+        "Ошибка записи EEPROM");
+}
+
+bool ReceiverLink::READ_I2C(std::uint8_t reg, std::uint32_t& value) {
+    return run(
+        0xA0, kWaitI2c, [&] { OutReport[2] = reg; },
+        [&] {
+            value = InReport[3] * 256u + InReport[4];
+            return InReport[1] == 0xA0 && InReport[2] == reg;
+        },
+        "Ошибка чтения I2C");
+}
+
+bool ReceiverLink::WRITE_I2C(std::uint8_t reg, std::uint16_t value) {
+    const FeatureReport own{
+        0, 0x0A, reg, static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value), 0, 0, 0, 0};
+    return run(
+        0x0A, kWaitI2c, [&] { OutReport = own; },
+        [&] { return InReport[1] == 0x0A && OutReport[1] == 0x0A && echoes(InReport, OutReport, own, 2, 4); },
+        "Ошибка записи I2C");
+}
+
+bool ReceiverLink::READ_IR_CH_VL(std::uint8_t& irCode, int& channel, std::uint8_t& volume) {
+    return run(
+        0xC0, 0, nullptr,
+        [&] {
+            irCode = InReport[2];
+            channel = InReport[3] * 256 + InReport[4];
+            volume = InReport[5];
+            return InReport[1] == 0xC0;
+        },
+        "Ошибка чтения IR-CH-VL");
+}
+
+bool ReceiverLink::WRITE_IR_CH_VL(std::uint8_t irCode, std::uint16_t channel, std::uint8_t volume) {
+    const FeatureReport own{
+        0, 0x0C, irCode, static_cast<std::uint8_t>(channel >> 8), static_cast<std::uint8_t>(channel), volume,
+        0, 0,    0};
+    return run(
+        0x0C, 0, [&] { OutReport = own; },
+        [&] { return InReport[1] == 0x0C && OutReport[1] == 0x0C && echoes(InReport, OutReport, own, 2, 5); },
+        "Ошибка записи IR-CH-VL");
+}

@@ -1,1 +1,102 @@
-// placeholder
+#include "receiver/RegisterMap.h"
+
+namespace {
+
+// A decimal number x = mantissa / 10^decimals, read without any rounding.
+struct Decimal {
+    long long mantissa;
+    int decimals;
+};
+
+// Significant digits kept exactly; with 15 the arithmetic below stays far from
+// the limits of 64 bits (10^15 * 100 and 6400 * 10^15).
+constexpr int kMaxDigits = 15;
+
+long long pow10(int n) {
+    long long p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+bool isDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+std::optional<Decimal> parseDecimal(const QString& text, const QLocale& locale) {
+    const QString separator = locale.decimalPoint();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+
+    QString whole;
+    QString fraction;
+    while (i < n && isDigit(text[i]))
+        whole += text[i++];
+    if (!separator.isEmpty() && QStringView(text).mid(i).startsWith(separator)) {
+        i += separator.size();
+        while (i < n && isDigit(text[i]))
+            fraction += text[i++];
+    }
+    while (i < n && text[i] == u' ')
+        ++i;
+    if (i != n || (whole.isEmpty() && fraction.isEmpty()))
+        return std::nullopt;
+
+    // Leading zeros of the whole part and trailing zeros of the fraction carry
+    // no value; what is left must fit the exact arithmetic.
+    qsizetype lead = 0;
+    while (lead < whole.size() && whole[lead] == u'0')
+        ++lead;
+    whole.remove(0, lead);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (whole.size() + fraction.size() > kMaxDigits)
+        return std::nullopt;
+
+    long long mantissa = 0;
+    for (QChar c : whole + fraction)
+        mantissa = mantissa * 10 + (c.unicode() - u'0');
+    return Decimal{negative ? -mantissa : mantissa, static_cast<int>(fraction.size())};
+}
+
+} // namespace
+
+double channelToMhz(std::uint32_t channel) {
+    return 64.0 + 0.05 * channel;
+}
+
+QString channelToText(std::uint32_t channel, const QLocale& locale) {
+    QLocale plain(locale);
+    plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain.toString(channelToMhz(channel), 'g', 5);
+}
+
+std::optional<long long> textToChannel(const QString& text, const QLocale& locale) {
+    const auto x = parseDecimal(text, locale);
+    if (!x)
+        return std::nullopt;
+    // (MHz * 100 - 6400) / 5 with MHz = mantissa / 10^d, scaled by 10^d; C++
+    // integer division truncates toward zero, as the conversion asks.
+    const long long scale = pow10(x->decimals);
+    return (x->mantissa * 100 - 6400 * scale) / (5 * scale);
+}
+
+bool mhzTextInBand(const QString& text, const QLocale& locale) {
+    const auto x = parseDecimal(text, locale);
+    if (!x)
+        return false;
+    const long long scale = pow10(x->decimals);
+    return x->mantissa >= 64 * scale && x->mantissa <= 108 * scale;
+}
+
+ChannelDigits channelToDigits(std::uint32_t channel) {
+    return ChannelDigits{static_cast<int>(64 + channel / 20), static_cast<int>((channel / 2) % 10),
+                         static_cast<int>(5 * (channel % 2))};
+}

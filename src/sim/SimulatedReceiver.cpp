@@ -1,1 +1,240 @@
-// placeholder
+#include "sim/SimulatedReceiver.h"
+
+#include "VelkorConfig.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+// The EEPROM as it leaves the factory: volume 8, channel 754, six presets,
+// bass boost off, stereo, seek thresholds SNR 8 and RSSI 15.
+constexpr std::pair<std::uint8_t, std::uint8_t> kFactoryCells[] = {
+    {16, 8}, {17, 0xF2}, {18, 2}, {19, 0x4C}, {20, 3}, {21, 0xDE}, {22, 1}, {23, 0x90}, {24, 2}, {25, 0xD2},
+    {26, 2}, {27, 0x0C}, {28, 3}, {29, 0x42}, {30, 3}, {31, 0},    {32, 0}, {33, 0},    {34, 8}, {35, 15},
+};
+
+// How much of a station's peak reaches a channel d steps away: the signal is
+// strong on the station's own channel and gone three channels off.
+constexpr int kFalloffPercent[] = {100, 50, 25, 10};
+constexpr int kNoiseSnr = 1;
+constexpr int kNoiseRssi = 2;
+
+constexpr std::uint16_t kManfId = 0xB002;
+constexpr std::uint16_t kChipId = 0x1242;
+constexpr std::uint16_t kStartChannel = 754;
+
+int nearby(int peak, int distance) {
+    if (distance < 0 || distance >= static_cast<int>(std::size(kFalloffPercent)))
+        return 0;
+    return peak * kFalloffPercent[distance] / 100;
+}
+
+std::uint8_t hi(unsigned v) {
+    return static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+std::uint8_t lo(unsigned v) {
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
+
+} // namespace
+
+SimulatedReceiver::SimulatedReceiver(QString vendor)
+    : m_vendor(vendor.isEmpty() ? QStringLiteral(VELKOR_VENDOR_1) : std::move(vendor)) {
+    factoryDefaults();
+    registers = {
+        {0, kManfId}, {1, kChipId}, {3, static_cast<std::uint16_t>(0x8800 | kStartChannel)},
+        {4, 0x0008},  {5, 0},
+    };
+    // A dozen stations of different strength; 382 and 600 are too weak for the
+    // default seek thresholds.
+    band = {
+        {100, 14, 18}, {178, 22, 21}, {240, 9, 16},  {320, 30, 24}, {382, 6, 12},
+        {478, 35, 26}, {540, 18, 20}, {600, 12, 13}, {656, 28, 23}, {722, 32, 25},
+        {754, 40, 28}, {780, 25, 22}, {834, 20, 21}, {844, 27, 24},
+    };
+}
+
+void SimulatedReceiver::factoryDefaults() {
+    eeprom.fill(0xFF); // erased cells
+    for (const auto& [cell, value] : kFactoryCells)
+        eeprom[cell] = value;
+}
+
+bool SimulatedReceiver::OpenFile() {
+    if (throwOnCall)
+        throw std::runtime_error("simulated receiver: open");
+    if (unplugged || openFails)
+        return false;
+    opened = true;
+    return true;
+}
+
+void SimulatedReceiver::CloseFile() {
+    if (throwOnCall || throwOnClose)
+        throw std::runtime_error("simulated receiver: close");
+    opened = false;
+}
+
+bool SimulatedReceiver::SetFeature(const FeatureReport& report) {
+    if (throwOnCall)
+        throw std::runtime_error("simulated receiver: send");
+    if (unplugged)
+        return false;
+    if (failSends > 0) {
+        --failSends;
+        return false;
+    }
+    requests.push_back(report);
+    answer(report);
+    return true;
+}
+
+bool SimulatedReceiver::GetFeature(FeatureReport& report) {
+    if (throwOnCall)
+        throw std::runtime_error("simulated receiver: fetch");
+    if (unplugged)
+        return false;
+    if (failFetches > 0) {
+        --failFetches;
+        return false;
+    }
+    if (!m_hasAnswer)
+        return false;
+    report = m_answer;
+    return true;
+}
+
+int SimulatedReceiver::channel() const {
+    const auto it = registers.find(3);
+    return it == registers.end() ? 0 : (it->second & 0x3FF);
+}
+
+int SimulatedReceiver::volume() const {
+    const auto it = registers.find(4);
+    return it == registers.end() ? 0 : (it->second & 0x0F);
+}
+
+int SimulatedReceiver::snrAt(int ch) const {
+    int snr = kNoiseSnr;
+    for (const Station& s : band)
+        snr = std::max(snr, nearby(s.snr, std::abs(ch - s.channel)));
+    return std::min(snr, 255);
+}
+
+int SimulatedReceiver::rssiAt(int ch) const {
+    int rssi = kNoiseRssi;
+    for (const Station& s : band)
+        rssi = std::max(rssi, nearby(s.rssi, std::abs(ch - s.channel)));
+    return std::min(rssi, 31);
+}
+
+void SimulatedReceiver::setEepromChannel(int ch) {
+    eeprom[17] = lo(static_cast<unsigned>(ch));
+    eeprom[18] = static_cast<std::uint8_t>((static_cast<unsigned>(ch) >> 8) & 3);
+}
+
+std::uint16_t SimulatedReceiver::readRegister(std::uint8_t reg) const {
+    switch (reg) {
+    case 18:
+        return static_cast<std::uint16_t>(rssiAt(channel()) << 3);
+    case 31:
+        return static_cast<std::uint16_t>(snrAt(channel()));
+    default: {
+        const auto it = registers.find(reg);
+        return it == registers.end() ? 0 : it->second;
+    }
+    }
+}
+
+void SimulatedReceiver::answer(const FeatureReport& rq) {
+    FeatureReport an{};
+    bool answered = true;
+    const std::uint8_t code = rq[1];
+    an[1] = code;
+
+    switch (code) {
+    case 0x1D: // family, version (low byte first), id (high byte first)
+        an[2] = family;
+        an[3] = lo(firmwareVersion);
+        an[4] = hi(firmwareVersion);
+        an[5] = static_cast<std::uint8_t>(deviceId >> 24);
+        an[6] = static_cast<std::uint8_t>(deviceId >> 16);
+        an[7] = static_cast<std::uint8_t>(deviceId >> 8);
+        an[8] = static_cast<std::uint8_t>(deviceId);
+        break;
+    case 0xD1: // write id
+        deviceId =
+            (std::uint32_t{rq[5]} << 24) | (std::uint32_t{rq[6]} << 16) | (std::uint32_t{rq[7]} << 8) | rq[8];
+        an = rq;
+        break;
+    case 0xE0: // read cell; cells beyond the chip read as erased
+        an[2] = rq[2];
+        an[3] = rq[2] < eeprom.size() ? eeprom[rq[2]] : 0xFF;
+        break;
+    case 0x0E: // write cell
+        if (rq[2] < eeprom.size())
+            eeprom[rq[2]] = rq[3];
+        an = rq;
+        break;
+    case 0xA0: { // read register
+        const std::uint16_t v = readRegister(rq[2]);
+        an[2] = rq[2];
+        an[3] = hi(v);
+        an[4] = lo(v);
+        break;
+    }
+    case 0x0A: // write register; 18 and 31 are measurements and ignore writes
+        if (rq[2] != 18 && rq[2] != 31)
+            registers[rq[2]] = static_cast<std::uint16_t>(rq[3] << 8 | rq[4]);
+        an = rq;
+        break;
+    case 0xC0: // the record follows the tuner: its channel and volume are the tuned ones
+        an[2] = irCode;
+        an[3] = hi(static_cast<unsigned>(channel()));
+        an[4] = lo(static_cast<unsigned>(channel()));
+        an[5] = static_cast<std::uint8_t>(volume());
+        break;
+    case 0x0C: { // write record: takes the IR code, retunes and sets the volume
+        irCode = rq[2];
+        const unsigned ch = (rq[3] << 8 | rq[4]) & 0x3FF;
+        const std::uint16_t reg3 = registers.count(3) ? registers[3] : 0;
+        registers[3] = static_cast<std::uint16_t>((reg3 & ~0x3FFu) | ch);
+        const std::uint16_t reg4 = registers.count(4) ? registers[4] : 0;
+        registers[4] = static_cast<std::uint16_t>((reg4 & 0xFFF0u) | (rq[5] & 0x0Fu));
+        an = rq;
+        break;
+    }
+    default:
+        answered = false; // unknown command: the firmware stays silent
+        break;
+    }
+
+    an[0] = 0;
+    if (wrongEcho)
+        an[1] = static_cast<std::uint8_t>(~code);
+    m_answer = an;
+    m_hasAnswer = answered && !answerless;
+}
+
+std::vector<FeatureReport> SimulatedReceiver::requestsWithCode(std::uint8_t code) const {
+    std::vector<FeatureReport> out;
+    std::copy_if(requests.begin(), requests.end(), std::back_inserter(out),
+                 [code](const FeatureReport& r) { return r[1] == code; });
+    return out;
+}
+
+std::vector<std::pair<int, int>> SimulatedReceiver::registerWrites() const {
+    std::vector<std::pair<int, int>> out;
+    for (const FeatureReport& r : requestsWithCode(0x0A))
+        out.emplace_back(r[2], r[3] << 8 | r[4]);
+    return out;
+}
+
+std::vector<std::pair<int, int>> SimulatedReceiver::eepromWrites() const {
+    std::vector<std::pair<int, int>> out;
+    for (const FeatureReport& r : requestsWithCode(0x0E))
+        out.emplace_back(r[2], r[3]);
+    return out;
+}

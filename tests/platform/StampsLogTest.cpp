@@ -1,1 +1,195 @@
-// placeholder
+#include "app/ActionLog.h"
+#include "platform/Stamps.h"
+#include "platform/TextCodec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime at(int y, int mo, int d, int h, int mi, int s) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+// ---- stamps ----
+
+struct StampCase {
+    QDateTime when;
+    const char* date;
+    const char* time;
+    const char* weekdayStamp;
+};
+
+class StampTest : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(StampTest, FormatsEveryStamp) {
+    const StampCase& c = GetParam();
+    EXPECT_EQ(DateStamp(c.when), QString::fromLatin1(c.date));
+    EXPECT_EQ(TimeStamp(c.when), QString::fromLatin1(c.time));
+    EXPECT_EQ(DateTimeStamp(c.when), QString::fromLatin1(c.date) + u' ' + QString::fromLatin1(c.time));
+    EXPECT_EQ(DateWeekdayTimeStamp(c.when), QString::fromLatin1(c.weekdayStamp));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Padding, StampTest,
+    ::testing::Values(
+        // single digits padded, two digits not
+        StampCase{at(2012, 3, 5, 9, 5, 7), "05.03.2012", "09:05:07", "05.03.2012 2 09:05:07"},
+        StampCase{at(2012, 12, 25, 23, 59, 59), "25.12.2012", "23:59:59", "25.12.2012 3 23:59:59"},
+        StampCase{at(2012, 3, 25, 9, 5, 7), "25.03.2012", "09:05:07", "25.03.2012 1 09:05:07"},
+        StampCase{at(2000, 1, 1, 0, 0, 0), "01.01.2000", "00:00:00", "01.01.2000 7 00:00:00"},
+        // hundredths never appear
+        StampCase{QDateTime(QDate(2012, 3, 24), QTime(18, 0, 0, 990)), "24.03.2012", "18:00:00",
+                  "24.03.2012 7 18:00:00"}));
+
+TEST(StampTest, WeekdayDigitRunsFromSundayToSaturday) {
+    // 18 March 2012 was a Sunday.
+    for (int i = 0; i < 7; ++i) {
+        const QDateTime t = at(2012, 3, 18 + i, 12, 0, 0);
+        EXPECT_EQ(DateWeekdayTimeStamp(t).section(u' ', 1, 1), QString::number(i + 1)) << i;
+    }
+}
+
+TEST(StampTest, ClockOverloadsReadTheClock) {
+    ManualClock clock;
+    clock.setNow(at(2012, 3, 24, 18, 0, 0));
+    EXPECT_EQ(DateWeekdayTimeStamp(clock), QStringLiteral("24.03.2012 7 18:00:00"));
+    EXPECT_EQ(DateTimeStamp(clock), QStringLiteral("24.03.2012 18:00:00"));
+}
+
+TEST(ExeDirTest, IsTheProgramsFolderWithoutTrailingSeparator) {
+    const QString dir = GetExeDir();
+    ASSERT_FALSE(dir.isEmpty());
+    EXPECT_FALSE(dir.endsWith(u'/'));
+    EXPECT_TRUE(
+        QFileInfo::exists(dir + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+}
+
+// ---- action log ----
+
+class ActionLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_clock.setNow(at(2012, 3, 25, 9, 5, 7));
+    }
+    QByteArray fileBytes() const {
+        QFile f(m_log.filePath());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll();
+    }
+    bool fileExists() const { return QFileInfo::exists(m_log.filePath()); }
+
+    QTemporaryDir m_dir;
+    ManualClock m_clock;
+    ActionLog m_log{m_dir.path(), m_clock};
+};
+
+TEST_F(ActionLogTest, FileLiesInTheDataFolder) {
+    EXPECT_EQ(m_log.filePath(), m_dir.path() + QStringLiteral("/Velkor.log"));
+}
+
+TEST_F(ActionLogTest, NoGateOrClosedGateWritesNothing) {
+    m_log.WriteLog(QStringLiteral("Программа остановлена."));
+    EXPECT_FALSE(fileExists());
+    m_log.setGate([] { return false; });
+    m_log.WriteLog(QStringLiteral("Программа остановлена."));
+    EXPECT_FALSE(fileExists());
+}
+
+TEST_F(ActionLogTest, OpenGateAppendsStampedCp1251LinesWithCrLf) {
+    m_log.setGate([] { return true; });
+    m_log.WriteLog(QStringLiteral("Программа остановлена."));
+    m_clock.setNow(at(2012, 12, 25, 23, 59, 59));
+    m_log.WriteLog(QStringLiteral("Ошибка чтения I2C"));
+
+    const QByteArray expected = QByteArray("25.03.2012 09:05:07 ") +
+                                QByteArray("\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0 "
+                                           "\xEE\xF1\xF2\xE0\xED\xEE\xE2\xEB\xE5\xED\xE0.\r\n") +
+                                QByteArray("25.12.2012 23:59:59 ") +
+                                toCp1251(QStringLiteral("Ошибка чтения I2C")) + QByteArray("\r\n");
+    EXPECT_EQ(fileBytes(), expected);
+}
+
+TEST_F(ActionLogTest, GateIsAskedForEveryLine) {
+    bool on = false;
+    m_log.setGate([&on] { return on; });
+    m_log.WriteLog(QStringLiteral("one"));
+    on = true;
+    m_log.WriteLog(QStringLiteral("two"));
+    on = false;
+    m_log.WriteLog(QStringLiteral("three"));
+    EXPECT_EQ(fileBytes(), QByteArray("25.03.2012 09:05:07 two\r\n"));
+}
+
+TEST_F(ActionLogTest, DeletedFileIsCreatedAgainByTheNextLine) {
+    m_log.setGate([] { return true; });
+    m_log.WriteLog(QStringLiteral("first"));
+    ASSERT_TRUE(QFile::remove(m_log.filePath()));
+    m_log.WriteLog(QStringLiteral("second"));
+    EXPECT_EQ(fileBytes(), QByteArray("25.03.2012 09:05:07 second\r\n"));
+}
+
+TEST_F(ActionLogTest, ExistingContentIsKept) {
+    {
+        QFile f(m_log.filePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old\r\n");
+    }
+    m_log.setGate([] { return true; });
+    m_log.WriteLog(QStringLiteral("new"));
+    EXPECT_EQ(fileBytes(), QByteArray("old\r\n25.03.2012 09:05:07 new\r\n"));
+}
+
+TEST_F(ActionLogTest, UnwritableFolderLosesTheLineSilently) {
+    const QString folder = m_dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    {
+        // Root ignores folder permissions; the case cannot be staged then.
+        QFile probe(folder + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            GTEST_SKIP() << "a read-only folder is writable for this user (running as root)";
+        }
+    }
+    ActionLog log(folder, m_clock);
+    log.setGate([] { return true; });
+    log.WriteLog(QStringLiteral("lost"));
+    const bool written = QFileInfo::exists(log.filePath());
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(written);
+}
+
+TEST_F(ActionLogTest, MissingFolderLosesTheLineSilently) {
+    ActionLog log(m_dir.filePath(QStringLiteral("gone")), m_clock);
+    log.setGate([] { return true; });
+    log.WriteLog(QStringLiteral("lost"));
+    EXPECT_FALSE(QFileInfo::exists(log.filePath()));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("gone"))));
+}
+
+TEST_F(ActionLogTest, LogPathThatIsAFolderLosesTheLineSilently) {
+    ASSERT_TRUE(QDir().mkdir(m_log.filePath()));
+    m_log.setGate([] { return true; });
+    m_log.WriteLog(QStringLiteral("lost"));
+    EXPECT_TRUE(QFileInfo(m_log.filePath()).isDir());
+}
+
+TEST(TextCodecTest, RoundTripsRussianThroughCp1251) {
+    const QString text = QStringLiteral("Вести лог действий №1 «ёЁ»");
+    const QByteArray bytes = toCp1251(text);
+    EXPECT_EQ(bytes.size(), text.size()); // one byte per character
+    EXPECT_EQ(bytes.left(5), QByteArray("\xC2\xE5\xF1\xF2\xE8"));
+    EXPECT_EQ(fromCp1251(bytes), text);
+}
+
+} // namespace

@@ -1,1 +1,260 @@
-// placeholder
+#include "sim/SimulatedReceiver.h"
+#include "VelkorConfig.h"
+#include "receiver/ReceiverLink.h"
+#include "receiver/RegisterMap.h"
+#include "sim/SimulatorWatcher.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SimulatedReceiverTest : public ::testing::Test {
+protected:
+    void SetUp() override { link.HidDevice = &sim; }
+
+    std::uint32_t reg(std::uint8_t r) {
+        std::uint32_t v = 0;
+        EXPECT_TRUE(link.READ_I2C(r, v)) << int(r);
+        return v;
+    }
+    std::uint8_t cell(std::uint8_t c) {
+        std::uint8_t v = 0;
+        EXPECT_TRUE(link.READ_EEPROM(c, v)) << int(c);
+        return v;
+    }
+    std::tuple<int, int, int> record() {
+        std::uint8_t ir = 0, vol = 0;
+        int ch = 0;
+        EXPECT_TRUE(link.READ_IR_CH_VL(ir, ch, vol));
+        return {ir, ch, vol};
+    }
+
+    SimulatedReceiver sim;
+    QStringList log;
+    ReceiverLink link{[this](const QString& m) { log << m; }};
+};
+
+TEST_F(SimulatedReceiverTest, IdentifiesItself) {
+    std::uint8_t family = 0;
+    int version = 0;
+    std::uint32_t id = 0;
+    ASSERT_TRUE(link.READ_FAMILY(family));
+    ASSERT_TRUE(link.READ_VERSION(version));
+    ASSERT_TRUE(link.READ_ID(id));
+    EXPECT_EQ(family, RECEIVER_FAMILY);
+    EXPECT_EQ(version, 0x0109);
+    EXPECT_EQ(id, 1u);
+    EXPECT_EQ(reg(REG_MANF_ID), kManufacturerId);
+    EXPECT_NE(reg(REG_CHIP_ID), 0u);
+    EXPECT_EQ(sim.VendorName(), QStringLiteral(VELKOR_VENDOR_1));
+    EXPECT_EQ(SimulatedReceiver(QStringLiteral("other")).VendorName(), QStringLiteral("other"));
+}
+
+TEST_F(SimulatedReceiverTest, WrittenIdIsReadBack) {
+    ASSERT_TRUE(link.WRITE_ID(0xCAFEBABE));
+    std::uint32_t id = 0;
+    ASSERT_TRUE(link.READ_ID(id));
+    EXPECT_EQ(id, 0xCAFEBABEu);
+    EXPECT_EQ(sim.deviceId, 0xCAFEBABEu);
+}
+
+TEST_F(SimulatedReceiverTest, EepromHoldsTheFactoryDefaults) {
+    const std::pair<std::uint8_t, std::uint8_t> defaults[] = {
+        {16, 8}, {17, 242}, {18, 2}, {19, 76}, {20, 3}, {21, 222}, {22, 1}, {23, 144}, {24, 2}, {25, 210},
+        {26, 2}, {27, 12},  {28, 3}, {29, 66}, {30, 3}, {31, 0},   {32, 0}, {33, 0},   {34, 8}, {35, 15},
+    };
+    for (const auto& [c, v] : defaults)
+        EXPECT_EQ(cell(c), v) << int(c);
+    EXPECT_EQ(bytesToChannel(cell(EE_CHANNEL_LOW), cell(EE_CHANNEL_HIGH)), 754u);
+    EXPECT_EQ(bytesToChannel(cell(presetCell(1)), cell(presetCell(1) + 1)), 478u);
+}
+
+TEST_F(SimulatedReceiverTest, EepromWritesStickAndDefaultsRestore) {
+    ASSERT_TRUE(link.WRITE_EEPROM(EE_SNR_THRESHOLD, 20));
+    EXPECT_EQ(cell(EE_SNR_THRESHOLD), 20);
+    sim.setEepromChannel(1023);
+    EXPECT_EQ(cell(EE_CHANNEL_LOW), 0xFF);
+    EXPECT_EQ(cell(EE_CHANNEL_HIGH), 3);
+    sim.factoryDefaults();
+    EXPECT_EQ(cell(EE_SNR_THRESHOLD), 8);
+    // cells past the chip answer as erased and accept nothing
+    ASSERT_TRUE(link.WRITE_EEPROM(200, 1));
+    EXPECT_EQ(cell(200), 0xFF);
+    EXPECT_EQ(sim.eepromWrites(), (std::vector<std::pair<int, int>>{{34, 20}, {200, 1}}));
+}
+
+TEST_F(SimulatedReceiverTest, StartsOnTheFactoryChannelAndVolume) {
+    EXPECT_EQ(reg(REG_CHANNEL), 0x8800u | 754u);
+    EXPECT_EQ(volumeOf(reg(REG_AUDIO)), 8);
+    EXPECT_EQ(reg(REG_MONO), 0u);
+    EXPECT_EQ(record(), std::make_tuple(int(IR_NONE), 754, 8));
+}
+
+TEST_F(SimulatedReceiverTest, TuningAndVolumeShowInTheRecord) {
+    ASSERT_TRUE(link.WRITE_I2C(REG_CHANNEL, channelWriteValue(478)));
+    ASSERT_TRUE(link.WRITE_I2C(REG_AUDIO, withBassBoost(withVolume(reg(REG_AUDIO), 3), 2)));
+    EXPECT_EQ(sim.channel(), 478);
+    EXPECT_EQ(sim.volume(), 3);
+    EXPECT_EQ(bassBoostOf(reg(REG_AUDIO)), 2);
+    EXPECT_EQ(record(), std::make_tuple(int(IR_NONE), 478, 3));
+    EXPECT_EQ(sim.registerWrites(),
+              (std::vector<std::pair<int, int>>{{REG_CHANNEL, 0x8800 | 478}, {REG_AUDIO, 0x0203}}));
+}
+
+TEST_F(SimulatedReceiverTest, RecordWriteTunesSetsVolumeAndTakesTheIrCode) {
+    sim.injectIrCode(IR_TIMER);
+    EXPECT_EQ(std::get<0>(record()), IR_TIMER);
+    ASSERT_TRUE(link.WRITE_IR_CH_VL(IR_NONE, 656, 12));
+    EXPECT_EQ(record(), std::make_tuple(int(IR_NONE), 656, 12));
+    EXPECT_EQ(channelOf(reg(REG_CHANNEL)), 656u);
+    EXPECT_EQ(reg(REG_CHANNEL) & 0xFC00, 0x8800u); // the other bits of the register stay
+    EXPECT_EQ(volumeOf(reg(REG_AUDIO)), 12);
+}
+
+TEST_F(SimulatedReceiverTest, MeasurementRegistersIgnoreWrites) {
+    const std::uint32_t rssi = reg(REG_RSSI);
+    ASSERT_TRUE(link.WRITE_I2C(REG_RSSI, 0));
+    EXPECT_EQ(reg(REG_RSSI), rssi);
+}
+
+TEST_F(SimulatedReceiverTest, SignalPeaksOnStationsAndFadesAround) {
+    ASSERT_FALSE(sim.band.empty());
+    for (const auto& s : sim.band) {
+        EXPECT_GT(sim.snrAt(s.channel), sim.snrAt(s.channel + 3)) << s.channel;
+        EXPECT_GT(sim.rssiAt(s.channel), sim.rssiAt(s.channel - 3)) << s.channel;
+        EXPECT_GE(sim.snrAt(s.channel), sim.snrAt(s.channel + 1)) << s.channel;
+        EXPECT_GE(sim.snrAt(s.channel + 1), sim.snrAt(s.channel + 2)) << s.channel;
+    }
+    // what the registers report follows the tuned channel
+    ASSERT_TRUE(link.WRITE_I2C(REG_CHANNEL, channelWriteValue(754)));
+    EXPECT_EQ(snrOf(reg(REG_SNR)), sim.snrAt(754));
+    EXPECT_EQ(rssiOf(reg(REG_RSSI)), sim.rssiAt(754));
+    ASSERT_TRUE(link.WRITE_I2C(REG_CHANNEL, channelWriteValue(10)));
+    EXPECT_LT(snrOf(reg(REG_SNR)), 8);
+    EXPECT_LT(rssiOf(reg(REG_RSSI)), 15);
+}
+
+TEST_F(SimulatedReceiverTest, DefaultThresholdsFindSeveralStationsExactly) {
+    // A seek stops where both values reach the thresholds; with the factory
+    // thresholds that happens on station channels only, and not on all of them.
+    int found = 0;
+    for (int ch = 0; ch <= kMaxChannel; ++ch) {
+        if (sim.snrAt(ch) < 8 || sim.rssiAt(ch) < 15)
+            continue;
+        ++found;
+        const bool onStation =
+            std::any_of(sim.band.begin(), sim.band.end(), [ch](const auto& s) { return s.channel == ch; });
+        EXPECT_TRUE(onStation) << ch;
+    }
+    EXPECT_GE(found, 8);
+    EXPECT_LT(found, static_cast<int>(sim.band.size()));
+}
+
+// ---- faults ----
+
+TEST_F(SimulatedReceiverTest, FailuresAreCountedDown) {
+    sim.failSends = 1;
+    sim.failFetches = 2;
+    FeatureReport r{0, 0x1D};
+    EXPECT_FALSE(sim.SetFeature(r));
+    EXPECT_TRUE(sim.SetFeature(r));
+    FeatureReport an{};
+    EXPECT_FALSE(sim.GetFeature(an));
+    EXPECT_FALSE(sim.GetFeature(an));
+    EXPECT_TRUE(sim.GetFeature(an));
+    EXPECT_EQ(an[1], 0x1D);
+    EXPECT_EQ(sim.requests.size(), 1u); // a failed send never reached the firmware
+}
+
+TEST_F(SimulatedReceiverTest, UnknownCommandIsNotAnswered) {
+    FeatureReport an{};
+    EXPECT_TRUE(sim.SetFeature(FeatureReport{0, 0x55, 1, 2}));
+    EXPECT_FALSE(sim.GetFeature(an));
+    EXPECT_EQ(sim.requestsWithCode(0x55).size(), 1u);
+}
+
+TEST_F(SimulatedReceiverTest, WrongEchoStillCarriesOutTheCommand) {
+    sim.wrongEcho = true;
+    EXPECT_FALSE(link.WRITE_EEPROM(EE_VOLUME, 3));
+    EXPECT_EQ(sim.eeprom[EE_VOLUME], 3);
+    EXPECT_EQ(log, QStringList{QStringLiteral("Ошибка записи EEPROM")});
+}
+
+TEST_F(SimulatedReceiverTest, ThrowingUnpluggedAndRefusingDevices) {
+    sim.throwOnCall = true;
+    FeatureReport r{0, 0x1D};
+    EXPECT_ANY_THROW(sim.OpenFile());
+    EXPECT_ANY_THROW(sim.SetFeature(r));
+    EXPECT_ANY_THROW(sim.GetFeature(r));
+    EXPECT_ANY_THROW(sim.CloseFile());
+    sim.throwOnCall = false;
+
+    EXPECT_TRUE(sim.OpenFile());
+    EXPECT_TRUE(sim.opened);
+    sim.throwOnClose = true;
+    EXPECT_ANY_THROW(sim.CloseFile());
+    sim.throwOnClose = false;
+    sim.CloseFile();
+    EXPECT_FALSE(sim.opened);
+
+    sim.openFails = true;
+    EXPECT_FALSE(sim.OpenFile());
+    sim.openFails = false;
+    sim.unplugged = true;
+    EXPECT_FALSE(sim.OpenFile());
+    EXPECT_FALSE(sim.SetFeature(r));
+    EXPECT_FALSE(sim.GetFeature(r));
+    EXPECT_TRUE(sim.requests.empty());
+}
+
+TEST_F(SimulatedReceiverTest, RequestsAreKeptInOrder) {
+    std::uint8_t v = 0;
+    ASSERT_TRUE(link.READ_EEPROM(34, v));
+    ASSERT_TRUE(link.WRITE_I2C(4, 5));
+    ASSERT_EQ(sim.requests.size(), 2u);
+    EXPECT_EQ(sim.requests[0], (FeatureReport{0, 0xE0, 34}));
+    EXPECT_EQ(sim.requests[1], (FeatureReport{0, 0x0A, 4, 0, 5}));
+    sim.clearRequests();
+    EXPECT_TRUE(sim.requests.empty());
+}
+
+// ---- the watcher ----
+
+TEST(SimulatorWatcherTest, AnnouncesOnceFromTheEventLoopAndRemovesOnStop) {
+    SimulatorWatcher watcher;
+    std::vector<HidDevicePtr> arrivals, removals;
+    QObject::connect(&watcher, &HidDeviceWatcher::arrival,
+                     [&](const HidDevicePtr& d) { arrivals.push_back(d); });
+    QObject::connect(&watcher, &HidDeviceWatcher::removal,
+                     [&](const HidDevicePtr& d) { removals.push_back(d); });
+
+    watcher.start();
+    EXPECT_TRUE(arrivals.empty()); // never from inside start()
+    QCoreApplication::processEvents();
+    watcher.start();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(arrivals[0].get(), watcher.receiver().get());
+    EXPECT_EQ(arrivals[0]->VendorName(), QStringLiteral(VELKOR_VENDOR_1));
+
+    watcher.stop();
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals[0], arrivals[0]);
+    watcher.stop();
+    EXPECT_EQ(removals.size(), 1u);
+}
+
+TEST(SimulatorWatcherTest, StopBeforeTheFirstEnumerationAnnouncesNothing) {
+    SimulatorWatcher watcher;
+    int events = 0;
+    QObject::connect(&watcher, &HidDeviceWatcher::arrival, [&](const HidDevicePtr&) { ++events; });
+    QObject::connect(&watcher, &HidDeviceWatcher::removal, [&](const HidDevicePtr&) { ++events; });
+    watcher.start();
+    watcher.stop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, 0);
+}
+
+} // namespace

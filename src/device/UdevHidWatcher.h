@@ -11,13 +11,22 @@
 class UdevHidWatcher : public HidDeviceWatcher {
     Q_OBJECT
 public:
-    explicit UdevHidWatcher(QObject* parent = nullptr);
+    // Polling: skip the monitor and compare hid_enumerate's list every 2 s, as
+    // happens by itself where no monitor can be set up.
+    enum class Source { Monitor, Polling };
+
+    explicit UdevHidWatcher(QObject* parent = nullptr, Source source = Source::Monitor);
     ~UdevHidWatcher() override;
 
     void start() override;
     void stop() override;
 
 private:
+    void readMonitor(quint64 generation);
+    void announceArrival(const QString& path, const QString& vendor);
+    void announceRemoval(const QString& path);
+    void rescan();
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

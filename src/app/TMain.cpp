@@ -119,6 +119,10 @@ void TMain::FormClose() {
         reportIniError(e.path());
     }
     WriteLog(QStringLiteral("Программа остановлена."));
+    // The stop line is the last word: a device leaving as the program ends is
+    // not news.
+    if (HidDeviceController)
+        disconnect(HidDeviceController, nullptr, this, nullptr);
     for (QTimer* t : {TimerUpdateState, TimerSHD, TimerHTTPGetVersion, TimerAutoHide, TimerVolUp, TimerPowerOff})
         t->stop();
     if (m_ctx.quit)

@@ -254,6 +254,7 @@ private:
     void loadSettings();
     void saveSettings();
     void placeLabels();
+    void layoutTesting();
     void reportIniError(const QString& path);
 
     TMainContext m_ctx;

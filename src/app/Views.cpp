@@ -7,6 +7,8 @@
 #include "platform/TrayIcon.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -92,6 +94,7 @@ void TMain::Menu_Mode(QObject* Sender) {
     PANEL->setGeometry(rect());
     TESTING->setGeometry(rect());
     placeLabels();
+    layoutTesting();
     if (TrayIconWrapper)
         TrayIconWrapper->ShowApplication();
     else
@@ -103,6 +106,17 @@ void TMain::placeLabels() {
     CLOSE->move(w - 22, 5);
     MINMIZE->move(w - 36, 5);
     MODE->move(w - 54, 5);
+}
+
+// The test panel was drawn 241 pixels wide; its controls keep their left edges
+// and take up whatever width the panel has beyond that.
+void TMain::layoutTesting() {
+    const int extra = TESTING->width() - 241;
+    LabelTEST->setGeometry(1, 1, TESTING->width() - 2, 23);
+    TEST_ID->resize(161 + extra, 32);
+    AUTOTEST->resize(113 + extra, 17);
+    SaveID->resize(113 + extra, 17);
+    TEST_RUN->resize(177 + extra, 65);
 }
 
 void TMain::Menu_Minimize() { TrayIconWrapper->HideApplication(); }

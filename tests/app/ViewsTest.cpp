@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QGroupBox>
 #include "receiver/RegisterMap.h"
 #include <QCoreApplication>
@@ -112,7 +114,10 @@ TEST(Views, TestViewStoresNoPositionAndStopsThePoll) {
     EXPECT_TRUE(tw->PANEL->isHidden());
     EXPECT_FALSE(tw->TESTING->isHidden());
     EXPECT_FALSE(tw->TimerUpdateState->isActive());
-    const QString before = tw.iniText();
+    // The test panel's controls keep their left edges and widen with the panel.
+    EXPECT_EQ(tw->TEST_ID->geometry(), QRect(40, 48, 161 + 59, 32));
+    EXPECT_EQ(tw->TEST_RUN->geometry(), QRect(32, 128, 177 + 59, 65));
+    EXPECT_EQ(tw->LabelTEST->width(), 298);
     tw->move(7, 8);
     tw->Menu_Mode(tw->MenuModeSimple);
     EXPECT_EQ(tw->pos(), QPoint(100, 100));

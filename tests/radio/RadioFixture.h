@@ -1,0 +1,53 @@
+#pragma once
+
+#include "support/TestWindow.h"
+
+#include "receiver/RegisterMap.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+// A window with the simulated receiver attached and the poller held back, so a
+// test sees exactly the requests of the handler it runs.
+class RadioTest : public ::testing::Test {
+protected:
+    // Long enough that no tick falls into a test, short enough to stay a timer.
+    static constexpr int kQuietMs = 600000;
+
+    void SetUp() override { quietPoller(); }
+
+    void attach() {
+        tw.plug();
+        ASSERT_TRUE(tw->Connected);
+        quietPoller();
+        tw.sim->clearRequests();
+    }
+
+    // The poller keeps its long interval; handlers may still switch it on.
+    void quietPoller() {
+        tw->UpdateStateInterval = kQuietMs;
+        tw->TimerUpdateState->stop();
+        tw->TimerUpdateState->setInterval(kQuietMs);
+    }
+
+    SimulatedReceiver& sim() { return *tw.sim; }
+    TMain& w() { return *tw; }
+
+    void setRegister(std::uint8_t reg, std::uint16_t value) { sim().registers[reg] = value; }
+    std::uint16_t reg(std::uint8_t r) { return sim().registers[r]; }
+
+    // (IR code, channel, volume) of every record write, in order.
+    std::vector<std::tuple<int, int, int>> recordWrites() const {
+        std::vector<std::tuple<int, int, int>> out;
+        for (const FeatureReport& r : tw.sim->requestsWithCode(0x0C))
+            out.emplace_back(r[2], r[3] << 8 | r[4], r[5]);
+        return out;
+    }
+
+    using Writes = std::vector<std::pair<int, int>>;
+
+    TestWindow tw;
+};

@@ -29,7 +29,7 @@ public:
     QSize sizeHint() const override {
         QStyleOptionMenuItem opt = option();
         const QSize text = fontMetrics().size(Qt::TextSingleLine, m_action->text());
-        return style()->sizeFromContents(QStyle::CT_MenuItem, &opt, QSize(text.width() + 30, text.height()), this);
+        return style()->sizeFromContents(QStyle::CT_MenuItem, &opt, QSize(text.width() + 60, text.height()), this);
     }
 
 protected:
@@ -95,13 +95,15 @@ void StationMenu::setStations(const std::array<QAction*, 30>& actions, const QLi
             relayout();
         });
     }
-    auto* holder = new QWidgetAction(this);
-    holder->setDefaultWidget(m_grid);
-    addAction(holder);
+    m_holder = new QWidgetAction(this);
+    m_holder->setDefaultWidget(m_grid);
+    addAction(m_holder);
     relayout();
 }
 
 void StationMenu::relayout() {
+    if (!m_holder)
+        return;
     // A column with nothing visible, and the bar before it, are not shown.
     for (int c = 0; c < m_columns.size(); ++c) {
         bool any = false;
@@ -112,7 +114,19 @@ void StationMenu::relayout() {
         if (c > 0)
             m_bars[c - 1]->setVisible(any);
     }
-    m_grid->adjustSize();
+    // Hidden widgets leave the layouts' cached sizes stale; measure afresh and
+    // pin the size so the menu takes exactly that.
+    for (QWidget* column : m_columns) {
+        column->layout()->invalidate();
+        column->layout()->activate();
+        column->setFixedSize(column->layout()->sizeHint());
+    }
+    m_grid->layout()->invalidate();
+    m_grid->layout()->activate();
+    m_grid->setFixedSize(m_grid->layout()->sizeHint());
+    // QMenu keeps the size it measured for the entry until the action itself
+    // changes; touch it so the next popup (or this one) measures again.
+    m_holder->setText(QString::number(++m_revision));
     if (isVisible())
         adjustSize();
 }

@@ -5,6 +5,7 @@
 #include <array>
 
 class QAction;
+class QWidgetAction;
 
 // The station submenu. Its thirty entries are shown in columns: entries 10 and
 // 20 each start a new column behind a bar, as a long list of stations is easier
@@ -21,6 +22,8 @@ private:
     void relayout();
 
     QWidget* m_grid = nullptr;
+    QWidgetAction* m_holder = nullptr;
+    int m_revision = 0;
     QList<QWidget*> m_columns;
     QList<QWidget*> m_bars;
 };

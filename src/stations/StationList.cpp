@@ -31,6 +31,10 @@ QString defaultOwnStationName(int entry) {
 } // namespace
 
 void TMain::RefreshStations() {
+    // Which stations the menu lists does not depend on the receiver.
+    for (int i = kFirstOwnStation; i < kStationCount; ++i)
+        MenuChannel_[i]->setVisible(isUsedStation(StationFreqs[i]));
+
     std::uint32_t value = 0;
     // Without the tuned channel the marks would be guesses; the last good ones stay.
     if (!Link.READ_I2C(REG_CHANNEL, value))
@@ -47,9 +51,7 @@ void TMain::RefreshStations() {
 
     bool room = false;
     for (int i = kFirstOwnStation; i < kStationCount; ++i) {
-        const bool used = isUsedStation(StationFreqs[i]);
-        MenuChannel_[i]->setVisible(used);
-        room = room || !used;
+        room = room || !isUsedStation(StationFreqs[i]);
     }
 
     const QString name = CurrentStation >= 0 ? StationNames[CurrentStation] : QString();

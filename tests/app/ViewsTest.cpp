@@ -273,3 +273,24 @@ TEST(Menu, CornerLabelsAct) {
     click(tw->CLOSE);
     EXPECT_TRUE(tw->closed());
 }
+
+TEST(Menu, StationItemsTenAndTwentyStartNewColumns) {
+    TestWindow tw;
+    auto bars = [&tw] {
+        int shown = 0;
+        for (QFrame* f : tw->MenuChannelMenu->findChildren<QFrame*>())
+            if (f->frameShape() == QFrame::VLine && !f->isHidden())
+                ++shown;
+        return shown;
+    };
+    struct Case {
+        int lastUsed; // entries 6..lastUsed hold stations
+        int bars;
+    };
+    for (const Case c : {Case{5, 0}, Case{9, 0}, Case{10, 1}, Case{19, 1}, Case{20, 2}, Case{29, 2}}) {
+        for (int i = 6; i < 30; ++i)
+            tw->StationFreqs[i] = i <= c.lastUsed ? 100 + i : 1024;
+        tw->Menu_Channel(tw->MenuChannel);
+        EXPECT_EQ(bars(), c.bars) << c.lastUsed;
+    }
+}

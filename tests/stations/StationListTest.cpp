@@ -177,20 +177,31 @@ TEST_F(StationListTest, FailedChannelReadKeepsThePreviousState) {
     tw->RefreshStations();
     ASSERT_EQ(tw->CurrentStation, 8);
 
-    // The table changes, but without the tuned channel nothing is recomputed.
+    // The table changes, but without the tuned channel the marks are not
+    // recomputed; only the list of stations follows the table.
     tw->StationFreqs[8] = kEmpty;
     tw.sim->unplugged = true;
     tw->RefreshStations();
 
     EXPECT_EQ(tickedItems(), (std::set<int>{2, 8}));
     EXPECT_EQ(tw->CurrentStation, 8);
-    EXPECT_TRUE(tw->MenuChannel_[8]->isVisible());
+    EXPECT_FALSE(tw->MenuChannel_[8]->isVisible());
+    EXPECT_TRUE(tw->MenuChannel_[7]->isVisible());
     EXPECT_EQ(tw->CH_NAME->text(), entryName(8));
     EXPECT_TRUE(tw->CHANNEL_DEL->isEnabled());
     EXPECT_FALSE(tw->CHANNEL_ADD->isEnabled());
 }
 
 // ---- the menu ----
+
+TEST_F(StationListTest, WithoutReceiverTheMenuStillListsTheStoredStations) {
+    setOwnStations({500, 510});
+    tw.sim->unplugged = true;
+    tw->Menu_Channel(tw->MenuChannel);
+    EXPECT_TRUE(tw->MenuChannel_[6]->isVisible());
+    EXPECT_TRUE(tw->MenuChannel_[7]->isVisible());
+    EXPECT_FALSE(tw->MenuChannel_[8]->isVisible());
+}
 
 TEST_F(StationListTest, OpeningTheMenuRefreshesCaptionsAndHidesEmptyItems) {
     setOwnStations({500, 510, kEmpty, 530});

@@ -8,16 +8,12 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+
+#include "ProcessCpu.h"
 #include <chrono>
 #include <ctime>
 
 namespace {
-
-double processCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 struct Rig {
     SimulatedReceiver sim;

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include "ProcessCpu.h"
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -56,12 +58,6 @@ public:
     void openUrl(const QUrl&) override {}
     void requestShutdown() override {}
 };
-
-double processCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // A window with the simulated receiver attached and every timer stopped, so
 // the only work measured is the tick the benchmark runs.

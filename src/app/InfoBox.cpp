@@ -9,7 +9,8 @@ QString TMain::infoText() {
     QString text = QStringLiteral("Версия программы: %1\n").arg(ProgramVersion);
     int version = 0;
     if (Link.READ_VERSION(version))
-        text += QStringLiteral("Версия USB: ") + DecText(static_cast<std::uint32_t>(version)) + QLatin1Char('\n');
+        text +=
+            QStringLiteral("Версия USB: ") + DecText(static_cast<std::uint32_t>(version)) + QLatin1Char('\n');
     std::uint32_t id = 0;
     if (Link.READ_ID(id))
         text += QStringLiteral("ID USB: ") + HexDword(id) + QStringLiteral("h\n");

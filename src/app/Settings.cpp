@@ -16,7 +16,8 @@ const QString kSettings = QStringLiteral("SETTINGS");
 const QString kChannels = QStringLiteral("CHANNELS");
 
 QString defaultStationName(int n) {
-    return n < 6 ? QStringLiteral("Радиостанция USB %1").arg(n + 1) : QStringLiteral("Радиостанция %1").arg(n + 1);
+    return n < 6 ? QStringLiteral("Радиостанция USB %1").arg(n + 1)
+                 : QStringLiteral("Радиостанция %1").arg(n + 1);
 }
 
 } // namespace

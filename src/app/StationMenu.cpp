@@ -29,7 +29,8 @@ public:
     QSize sizeHint() const override {
         QStyleOptionMenuItem opt = option();
         const QSize text = fontMetrics().size(Qt::TextSingleLine, m_action->text());
-        return style()->sizeFromContents(QStyle::CT_MenuItem, &opt, QSize(text.width() + 60, text.height()), this);
+        return style()->sizeFromContents(QStyle::CT_MenuItem, &opt, QSize(text.width() + 60, text.height()),
+                                         this);
     }
 
 protected:

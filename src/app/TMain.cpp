@@ -1,8 +1,8 @@
 #include "app/TMain.h"
 
 #include "platform/Dialogs.h"
-#include "platform/InstanceLock.h"
 #include "platform/IniFile.h"
+#include "platform/InstanceLock.h"
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 #include "platform/WaitMs.h"
@@ -38,7 +38,9 @@ QString defaultProgramFile() {
 #endif
 }
 
-const Clock& clockOf(const TMainContext& ctx) { return ctx.clock ? *ctx.clock : SystemClock::instance(); }
+const Clock& clockOf(const TMainContext& ctx) {
+    return ctx.clock ? *ctx.clock : SystemClock::instance();
+}
 
 } // namespace
 
@@ -123,7 +125,8 @@ void TMain::FormClose() {
     // not news.
     if (HidDeviceController)
         disconnect(HidDeviceController, nullptr, this, nullptr);
-    for (QTimer* t : {TimerUpdateState, TimerSHD, TimerHTTPGetVersion, TimerAutoHide, TimerVolUp, TimerPowerOff})
+    for (QTimer* t :
+         {TimerUpdateState, TimerSHD, TimerHTTPGetVersion, TimerAutoHide, TimerVolUp, TimerPowerOff})
         t->stop();
     if (m_ctx.quit)
         m_ctx.quit();
@@ -136,11 +139,17 @@ void TMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TMain::Menu_Exit() { close(); }
+void TMain::Menu_Exit() {
+    close();
+}
 
-void TMain::WriteLog(const QString& message) const { m_log.WriteLog(message); }
+void TMain::WriteLog(const QString& message) const {
+    m_log.WriteLog(message);
+}
 
-QString TMain::settingsPath() const { return m_ctx.dataDir + QStringLiteral("/Velkor.ini"); }
+QString TMain::settingsPath() const {
+    return m_ctx.dataDir + QStringLiteral("/Velkor.ini");
+}
 
 void TMain::reportIniError(const QString& path) {
     const QString text = QStringLiteral("Unable to write to ") + path;
@@ -165,7 +174,9 @@ void TMain::finishUpdate() {
     shell().startHidden(program, {});
 }
 
-void TMain::WaitMs(std::uint32_t ms) const { ::WaitMs(ms, *m_clock); }
+void TMain::WaitMs(std::uint32_t ms) const {
+    ::WaitMs(ms, *m_clock);
+}
 
 void TMain::setTimerEnabled(QTimer* timer, bool on) {
     if (on && timer->interval() > 0)

@@ -41,18 +41,18 @@ class TrayIcon;
 // The seams TMain is built from. Production wiring lives in main.cpp; tests
 // pass doubles and a temporary folder.
 struct TMainContext {
-    QString dataDir;                          // where Velkor.ini, Velkor.log, Velkor.shd live
-    HidDeviceWatcher* controller = nullptr;   // device arrival and removal
+    QString dataDir;                        // where Velkor.ini, Velkor.log, Velkor.shd live
+    HidDeviceWatcher* controller = nullptr; // device arrival and removal
     Dialogs* dialogs = nullptr;
     Shell* shell = nullptr;
-    const Clock* clock = nullptr;             // null: the system clock
-    QString instanceLockName;                 // empty: the built-in name
-    QString instanceLockDir;                  // empty: the user's runtime folder
-    QStringList arguments;                    // command-line arguments after the program name
-    QString programFile;                      // the running program's file name ("Velkor" / "Velkor.exe")
-    std::function<void()> quit;               // ends the event loop; null: QCoreApplication::quit
-    int instanceWaitMs = 1000;                // the single-instance guard's second look
-    int updateWaitMs = 5000;                  // the update finishing step's wait
+    const Clock* clock = nullptr; // null: the system clock
+    QString instanceLockName;     // empty: the built-in name
+    QString instanceLockDir;      // empty: the user's runtime folder
+    QStringList arguments;        // command-line arguments after the program name
+    QString programFile;          // the running program's file name ("Velkor" / "Velkor.exe")
+    std::function<void()> quit;   // ends the event loop; null: QCoreApplication::quit
+    int instanceWaitMs = 1000;    // the single-instance guard's second look
+    int updateWaitMs = 5000;      // the update finishing step's wait
 };
 
 // The one window. It owns the state and every handler; each subsystem's
@@ -96,7 +96,7 @@ public:
 
     // ---- receiver link ----
     ReceiverLink Link;
-    HidDevicePtr HidDevice;          // the attached receiver, or null
+    HidDevicePtr HidDevice; // the attached receiver, or null
     bool Connected = false;
     HidDeviceWatcher* HidDeviceController = nullptr;
     void USB_CONNECT(const HidDevicePtr& device);

@@ -8,13 +8,13 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -63,14 +63,16 @@ void TMain::Menu_Mode(QObject* Sender) {
             }
             ini.WriteString(kView, QStringLiteral("MODE"), QStringLiteral("SIMPLE"));
             resize(200, 97);
-            move(ini.ReadInteger(kView, QStringLiteral("LEFT_S"), 100), ini.ReadInteger(kView, QStringLiteral("TOP_S"), 100));
+            move(ini.ReadInteger(kView, QStringLiteral("LEFT_S"), 100),
+                 ini.ReadInteger(kView, QStringLiteral("TOP_S"), 100));
         } else if (Sender == MenuModeAdvanced) {
             if (MenuModeSimple->isChecked()) {
                 ini.WriteInteger(kView, QStringLiteral("TOP_S"), y());
                 ini.WriteInteger(kView, QStringLiteral("LEFT_S"), x());
             }
             ini.WriteString(kView, QStringLiteral("MODE"), QStringLiteral("ADVANCED"));
-            move(ini.ReadInteger(kView, QStringLiteral("LEFT_A"), 100), ini.ReadInteger(kView, QStringLiteral("TOP_A"), 100));
+            move(ini.ReadInteger(kView, QStringLiteral("LEFT_A"), 100),
+                 ini.ReadInteger(kView, QStringLiteral("TOP_A"), 100));
             resize(385, 240);
         }
     } catch (const IniWriteError& e) {
@@ -119,7 +121,9 @@ void TMain::layoutTesting() {
     TEST_RUN->resize(177 + extra, 65);
 }
 
-void TMain::Menu_Minimize() { TrayIconWrapper->HideApplication(); }
+void TMain::Menu_Minimize() {
+    TrayIconWrapper->HideApplication();
+}
 
 void TMain::TimerAutoHideTimer() {
     TimerAutoHide->stop();
@@ -144,9 +148,11 @@ void TMain::FormMouseMove(QObject*, Qt::MouseButtons buttons, QPoint pos) {
 
 void TMain::Menu_WWW(QObject* Sender) {
     if (Sender == MenuWWWZorvinNews)
-        shell().openUrl(QUrl(QStringLiteral("http://%1/main/bynew.php").arg(QString::fromUtf8(VELKOR_NEWS_HOST))));
+        shell().openUrl(
+            QUrl(QStringLiteral("http://%1/main/bynew.php").arg(QString::fromUtf8(VELKOR_NEWS_HOST))));
     else if (Sender == MenuWWWSite)
-        shell().openUrl(QUrl(QStringLiteral("http://%1/Velkor_FAQ").arg(QString::fromUtf8(VELKOR_HELP_HOST))));
+        shell().openUrl(
+            QUrl(QStringLiteral("http://%1/Velkor_FAQ").arg(QString::fromUtf8(VELKOR_HELP_HOST))));
 }
 
 void TMain::mouseDoubleClickEvent(QMouseEvent* event) {

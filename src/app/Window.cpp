@@ -145,7 +145,8 @@ void TMain::buildPanel() {
     ChangeChannel->setRepeat(1000, 1000);
     ChangeChannel->setToolTip(QStringLiteral("Переключение сохраненных радиостанций"));
 
-    MODE = smallLabel(PANEL, QStringLiteral("м"), kLime, 11, 16, QStringLiteral("Смена вида Простой / Расширенный"));
+    MODE = smallLabel(PANEL, QStringLiteral("м"), kLime, 11, 16,
+                      QStringLiteral("Смена вида Простой / Расширенный"));
     MINMIZE = smallLabel(PANEL, QStringLiteral("-"), kAqua, 7, 20, QStringLiteral("Свернуть - Esc"));
     CLOSE = smallLabel(PANEL, QStringLiteral("x"), kRed, 8, 16, QStringLiteral("Закрыть - Alt+F4"));
     for (QLabel* l : {MODE, MINMIZE, CLOSE})
@@ -158,8 +159,9 @@ void TMain::buildPanel() {
     VOLUME->setPageStep(1);
     VOLUME->setToolTip(QStringLiteral("Изменение громкости"));
 
-    VOLUME_MUTE = place(flatButton(PANEL, QStringLiteral("X"), kRed, QStringLiteral("Выключение / включение звука (MUTE)")),
-                        166, 71, 20, 20);
+    VOLUME_MUTE = place(
+        flatButton(PANEL, QStringLiteral("X"), kRed, QStringLiteral("Выключение / включение звука (MUTE)")),
+        166, 71, 20, 20);
 
     CH_NAME = place(new QLabel(QStringLiteral("Имя текущей радиостанции"), PANEL), 8, 97, 167, 16);
     CH_NAME->setFont(pixelFont(QStringLiteral("Arial"), 13));
@@ -172,8 +174,8 @@ void TMain::buildPanel() {
     setGroupColor(BASSBOOST, kNavy);
     BASSBOOST->setToolTip(QStringLiteral("Выбор уровня баса"));
     BassBoostItems = new QButtonGroup(BASSBOOST);
-    const QStringList bassItems{QStringLiteral("отключен"), QStringLiteral("низкий"), QStringLiteral("средний"),
-                                QStringLiteral("высокий")};
+    const QStringList bassItems{QStringLiteral("отключен"), QStringLiteral("низкий"),
+                                QStringLiteral("средний"), QStringLiteral("высокий")};
     for (int i = 0; i < bassItems.size(); ++i) {
         auto* r = place(new QRadioButton(bassItems[i], BASSBOOST), 10, 16 + 17 * i, 125, 17);
         setTextColor(r, kAqua);
@@ -213,8 +215,9 @@ void TMain::buildPanel() {
     SEEK = place(new SpinButton(GroupFreq), 54, 24, 30, 42);
     SEEK->setRepeat(1000, 500);
     SEEK->setToolTip(QStringLiteral("Автоматический поиск станции по критерию SNR/RSSI"));
-    SEEK_STOP = place(flatButton(GroupFreq, QStringLiteral("■"), kRed, QStringLiteral("Остановка автопоиска")), 54,
-                      24, 30, 42);
+    SEEK_STOP =
+        place(flatButton(GroupFreq, QStringLiteral("■"), kRed, QStringLiteral("Остановка автопоиска")), 54,
+              24, 30, 42);
     SEEK_STOP->hide();
 
     auto thresholdEdit = [this](int top, const QString& label, const QString& hint) {
@@ -227,12 +230,14 @@ void TMain::buildPanel() {
         setTextColor(l, kAqua);
         return e;
     };
-    SNR = thresholdEdit(25, QStringLiteral("SNR"),
-                        QStringLiteral("Критерий поиска радиостанции по отношению сигнал/шум, SNR=1...255 (Enter - "
-                                       "запись в приёмник)"));
-    RSSI = thresholdEdit(45, QStringLiteral("RSSI"),
-                         QStringLiteral("Критерий поиска радиостанции по мощности сигнала, RSSI=1...31 (Enter - "
-                                        "запись в приёмник)"));
+    SNR = thresholdEdit(
+        25, QStringLiteral("SNR"),
+        QStringLiteral("Критерий поиска радиостанции по отношению сигнал/шум, SNR=1...255 (Enter - "
+                       "запись в приёмник)"));
+    RSSI =
+        thresholdEdit(45, QStringLiteral("RSSI"),
+                      QStringLiteral("Критерий поиска радиостанции по мощности сигнала, RSSI=1...31 (Enter - "
+                                     "запись в приёмник)"));
 
     SNR_CUR = place(new GradientBar(GroupFreq), 155, 28, 47, 15);
     SNR_CUR->setMaximum(255);
@@ -262,8 +267,9 @@ void TMain::buildPanel() {
     CHANNEL_EDIT = place(flatButton(GroupFreq, QStringLiteral("M"), kFuchsia,
                                     QStringLiteral("Переименование текущей радиостанции")),
                          141, 92, 20, 20);
-    CHANNEL_DEL = place(flatButton(GroupFreq, QStringLiteral("D"), kRed, QStringLiteral("Удаление текущей радиостанции")),
-                        181, 92, 20, 20);
+    CHANNEL_DEL = place(
+        flatButton(GroupFreq, QStringLiteral("D"), kRed, QStringLiteral("Удаление текущей радиостанции")),
+        181, 92, 20, 20);
 
     makeDragSurface(PANEL);
 }
@@ -297,7 +303,8 @@ void TMain::buildMenu() {
     PopupMenu->addMenu(MenuChannelMenu);
     MenuChannel = MenuChannelMenu->menuAction();
     for (int i = 0; i < 30; ++i) {
-        auto* a = new QAction(i < 6 ? QStringLiteral("Приёмник %1").arg(i + 1) : QStringLiteral("Станция %1").arg(i + 1),
+        auto* a = new QAction(i < 6 ? QStringLiteral("Приёмник %1").arg(i + 1)
+                                    : QStringLiteral("Станция %1").arg(i + 1),
                               MenuChannelMenu);
         a->setCheckable(true);
         a->setVisible(i < 6);
@@ -400,9 +407,13 @@ void TMain::makeDragSurface(QWidget* w) {
     w->setProperty("velkorDrag", true);
 }
 
-void TMain::contextMenuEvent(QContextMenuEvent* event) { PopupMenu->popup(event->globalPos()); }
+void TMain::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu->popup(event->globalPos());
+}
 
-int TMain::bassItemIndex() const { return BassBoostItems->checkedId(); }
+int TMain::bassItemIndex() const {
+    return BassBoostItems->checkedId();
+}
 
 void TMain::setBassItemIndex(int index) {
     if (QAbstractButton* b = BassBoostItems->button(index))

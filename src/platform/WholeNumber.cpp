@@ -17,17 +17,22 @@ int hexDigit(QChar c) {
 
 } // namespace
 
-std::optional<qint32> strToInt(const QString& text) {
+bool skipBlanksAndSign(const QString& text, qsizetype& i) {
     const qsizetype n = text.size();
-    qsizetype i = 0;
     while (i < n && text[i] == u' ')
         ++i;
-
     bool negative = false;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';
         ++i;
     }
+    return negative;
+}
+
+std::optional<qint32> strToInt(const QString& text) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const bool negative = skipBlanksAndSign(text, i);
 
     bool hex = false;
     if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {

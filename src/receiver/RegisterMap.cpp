@@ -1,5 +1,7 @@
 #include "receiver/RegisterMap.h"
 
+#include "platform/WholeNumber.h"
+
 namespace {
 
 // A decimal number x = mantissa / 10^decimals, read without any rounding.
@@ -27,13 +29,7 @@ std::optional<Decimal> parseDecimal(const QString& text, const QLocale& locale) 
     const QString separator = locale.decimalPoint();
     const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(text, i);
 
     QString whole;
     QString fraction;

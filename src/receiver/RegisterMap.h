@@ -39,7 +39,9 @@ constexpr std::uint32_t kEmptyStation = 1024;
 constexpr std::uint16_t kManufacturerId = 0xB002;
 
 // First EEPROM cell of preset k (0..5).
-constexpr std::uint8_t presetCell(int k) { return static_cast<std::uint8_t>(EE_PRESET_BASE + 2 * k); }
+constexpr std::uint8_t presetCell(int k) {
+    return static_cast<std::uint8_t>(EE_PRESET_BASE + 2 * k);
+}
 
 // --- channel conversions ---
 double channelToMhz(std::uint32_t channel);
@@ -63,20 +65,38 @@ struct ChannelDigits {
 ChannelDigits channelToDigits(std::uint32_t channel);
 
 // --- EEPROM bytes ---
-constexpr std::uint8_t channelLowByte(std::uint32_t channel) { return channel & 0xFF; }
-constexpr std::uint8_t channelHighByte(std::uint32_t channel) { return (channel >> 8) & 3; }
-constexpr std::uint32_t bytesToChannel(std::uint8_t low, std::uint8_t high) { return low + 256u * high; }
+constexpr std::uint8_t channelLowByte(std::uint32_t channel) {
+    return channel & 0xFF;
+}
+constexpr std::uint8_t channelHighByte(std::uint32_t channel) {
+    return (channel >> 8) & 3;
+}
+constexpr std::uint32_t bytesToChannel(std::uint8_t low, std::uint8_t high) {
+    return low + 256u * high;
+}
 
 // --- register fields ---
-constexpr std::uint32_t channelOf(std::uint32_t reg3) { return reg3 & 0x3FF; }
+constexpr std::uint32_t channelOf(std::uint32_t reg3) {
+    return reg3 & 0x3FF;
+}
 constexpr std::uint16_t channelWriteValue(std::uint32_t channel) {
     return static_cast<std::uint16_t>(channel | CHANNEL_WRITE_BITS);
 }
-constexpr int volumeOf(std::uint32_t reg4) { return reg4 & 0x000F; }
-constexpr int bassBoostOf(std::uint32_t reg4) { return (reg4 & 0x0300) >> 8; }
-constexpr bool stereoAllowed(std::uint32_t reg5) { return (reg5 & 0x8000) == 0; }
-constexpr int snrOf(std::uint32_t reg31) { return reg31 & 0x00FF; }
-constexpr int rssiOf(std::uint32_t reg18) { return (reg18 >> 3) & 0x1F; }
+constexpr int volumeOf(std::uint32_t reg4) {
+    return reg4 & 0x000F;
+}
+constexpr int bassBoostOf(std::uint32_t reg4) {
+    return (reg4 & 0x0300) >> 8;
+}
+constexpr bool stereoAllowed(std::uint32_t reg5) {
+    return (reg5 & 0x8000) == 0;
+}
+constexpr int snrOf(std::uint32_t reg31) {
+    return reg31 & 0x00FF;
+}
+constexpr int rssiOf(std::uint32_t reg18) {
+    return (reg18 >> 3) & 0x1F;
+}
 
 constexpr std::uint16_t withVolume(std::uint32_t reg4, int volume) {
     return static_cast<std::uint16_t>((reg4 & 0xFFF0) | (volume & 0x0F));
@@ -88,4 +108,6 @@ constexpr std::uint16_t withMono(std::uint32_t reg5, bool mono) {
     return static_cast<std::uint16_t>(mono ? (reg5 | 0x8000) : (reg5 & 0x7FFF));
 }
 // Whether a station table value marks a used entry (below 1024 as unsigned).
-constexpr bool isUsedStation(std::int64_t value) { return static_cast<std::uint32_t>(value) < kEmptyStation; }
+constexpr bool isUsedStation(std::int64_t value) {
+    return static_cast<std::uint32_t>(value) < kEmptyStation;
+}

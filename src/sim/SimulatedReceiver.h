@@ -53,13 +53,13 @@ public:
     // --- faults and inspection for tests ---
     bool opened = false;
     bool openFails = false;
-    bool unplugged = false;      // every call fails
-    bool throwOnCall = false;    // every call throws
+    bool unplugged = false;   // every call fails
+    bool throwOnCall = false; // every call throws
     bool throwOnClose = false;
-    int failSends = 0;           // the next N sends fail
-    int failFetches = 0;         // the next N fetches fail
-    bool wrongEcho = false;      // answers carry a wrong command echo
-    bool answerless = false;     // sends succeed but nothing is answered (fetch fails)
+    int failSends = 0;       // the next N sends fail
+    int failFetches = 0;     // the next N fetches fail
+    bool wrongEcho = false;  // answers carry a wrong command echo
+    bool answerless = false; // sends succeed but nothing is answered (fetch fails)
     void injectIrCode(std::uint8_t code) { irCode = code; }
 
     std::vector<FeatureReport> requests; // every request received, in order

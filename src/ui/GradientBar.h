@@ -8,7 +8,10 @@ class GradientBar : public QWidget {
 public:
     explicit GradientBar(QWidget* parent = nullptr);
 
-    void setMaximum(int max) { m_max = max; update(); }
+    void setMaximum(int max) {
+        m_max = max;
+        update();
+    }
     int maximum() const { return m_max; }
     void setPosition(int pos);
     int position() const { return m_pos; }

@@ -12,10 +12,24 @@ public:
 
     void setValue(int value);
     int value() const { return m_value; }
-    void setDigitSize(int width, int height) { m_digitW = width; m_digitH = height; update(); }
-    void setPenWidth(int pen) { m_pen = pen; update(); }
-    void setSpacing(int spacing) { m_spacing = spacing; update(); }
-    void setColors(const QColor& on, const QColor& background) { m_on = on; m_bg = background; update(); }
+    void setDigitSize(int width, int height) {
+        m_digitW = width;
+        m_digitH = height;
+        update();
+    }
+    void setPenWidth(int pen) {
+        m_pen = pen;
+        update();
+    }
+    void setSpacing(int spacing) {
+        m_spacing = spacing;
+        update();
+    }
+    void setColors(const QColor& on, const QColor& background) {
+        m_on = on;
+        m_bg = background;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -46,9 +46,10 @@ TEST(InfoBox, WithReceiverEveryLine) {
     tw.sim->registers[REG_CHIP_ID] = 0x1242;
     tw->Link.HidDevice = tw.sim.get();
     tw->MenuInfo->trigger();
-    EXPECT_EQ(tw.dialogs.messages,
-              QStringList{QStringLiteral("Версия программы: 9\nВерсия USB: 265\nID USB: 0000002Ah\nMANF ID: B002h\n"
-                                         "CHIP ID: 1242h\nUPDATE ON")});
+    EXPECT_EQ(
+        tw.dialogs.messages,
+        QStringList{QStringLiteral("Версия программы: 9\nВерсия USB: 265\nID USB: 0000002Ah\nMANF ID: B002h\n"
+                                   "CHIP ID: 1242h\nUPDATE ON")});
     tw->Link.HidDevice = nullptr;
 }
 

@@ -2,11 +2,11 @@
 
 #include "platform/TextCodec.h"
 
+#include "receiver/RegisterMap.h"
 #include <QAction>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
-#include "receiver/RegisterMap.h"
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -46,7 +46,8 @@ TEST(Settings, FirstStartUsesDefaults) {
 TEST(Settings, FileAfterFirstCloseIsExactlyTheExpectedOne) {
     TestWindow tw;
     tw->close();
-    QString expected = "[VIEW]\nMODE=SIMPLE\nUpdateState=500\nTOP_S=100\nLEFT_S=100\n[SETTINGS]\nPOWER_OFF=-1\n[CHANNELS]\n";
+    QString expected =
+        "[VIEW]\nMODE=SIMPLE\nUpdateState=500\nTOP_S=100\nLEFT_S=100\n[SETTINGS]\nPOWER_OFF=-1\n[CHANNELS]\n";
     for (int n = 0; n < 6; ++n)
         expected += QStringLiteral("NAME_%1=Радиостанция USB %2\nFREQ_%1=0\n").arg(n).arg(n + 1);
     EXPECT_EQ(nonBlankLines(tw.iniText()), nonBlankLines(expected));
@@ -94,9 +95,10 @@ TEST_P(StoredFrequency, OnlyChannelsBelow1024SurviveAClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredFrequency,
-                         ::testing::Values(FreqCase{"1023", true}, FreqCase{"0", true}, FreqCase{"1024", false},
-                                           FreqCase{"-1", false}, FreqCase{"70000", false},
-                                           FreqCase{"abc", false}, FreqCase{nullptr, false}));
+                         ::testing::Values(FreqCase{"1023", true}, FreqCase{"0", true},
+                                           FreqCase{"1024", false}, FreqCase{"-1", false},
+                                           FreqCase{"70000", false}, FreqCase{"abc", false},
+                                           FreqCase{nullptr, false}));
 
 TEST(Settings, PresetChannelsInTheFileAreIgnoredAndOverwrittenAtClose) {
     TestWindow tw({}, false);
@@ -143,7 +145,8 @@ TEST(Settings, AnyNonZeroSwitchIsOnAndAClickWritesTheOpposite) {
 
 TEST(Settings, SaveWritesUsedEntriesAndDeletesEmptyOnes) {
     TestWindow tw({}, false);
-    TestWindow::writeIni(tw.dir(), toCp1251(QStringLiteral("[CHANNELS]\r\nNAME_6=Старое\r\nFREQ_6=100\r\nNAME_9=Ничья\r\n")));
+    TestWindow::writeIni(
+        tw.dir(), toCp1251(QStringLiteral("[CHANNELS]\r\nNAME_6=Старое\r\nFREQ_6=100\r\nNAME_9=Ничья\r\n")));
     tw.create();
     EXPECT_EQ(tw->StationNames[9], QStringLiteral("Ничья"));
     tw->StationFreqs[6] = 1024; // emptied during the run

@@ -17,8 +17,9 @@ QString testWord() {
            QString::fromUtf8(VELKOR_TEST_WORD_3);
 }
 
-const QString kRefusal = QStringLiteral("Программа уже запущена или завершена некорректно!\nЕсли программа не запущена - "
-                                        "завершите сеанс пользователя и повторите снова.");
+const QString kRefusal =
+    QStringLiteral("Программа уже запущена или завершена некорректно!\nЕсли программа не запущена - "
+                   "завершите сеанс пользователя и повторите снова.");
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -63,16 +64,18 @@ TEST_P(TestWordTest, OnlyTheExactWordTurnsTestModeOn) {
     EXPECT_EQ(tw->MenuModeTest->isVisible(), c.testMode) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, TestWordTest,
-    ::testing::Values(WordCase{"exact", testWord(), true}, WordCase{"lower case", testWord().toLower(), false},
-                      WordCase{"longer", testWord() + "X", false}, WordCase{"shorter", testWord().left(3), false},
-                      WordCase{"none", QString(), false}, WordCase{"update in lower case", "update", false}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        std::replace(n.begin(), n.end(), ' ', '_');
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Words, TestWordTest,
+                         ::testing::Values(WordCase{"exact", testWord(), true},
+                                           WordCase{"lower case", testWord().toLower(), false},
+                                           WordCase{"longer", testWord() + "X", false},
+                                           WordCase{"shorter", testWord().left(3), false},
+                                           WordCase{"none", QString(), false},
+                                           WordCase{"update in lower case", "update", false}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), ' ', '_');
+                             return n;
+                         });
 
 TEST(Startup, TestWordIsOnlyLookedForInTheFirstArgument) {
     TestWindow tw(QStringList{"x", testWord()});
@@ -111,16 +114,7 @@ TEST(Startup, SecondStartIsRefusedAndTouchesNothing) {
     RecordingShell shell;
     ManualHidDeviceWatcher watcher;
     watcher.start();
-    TMainContext ctx;
-    ctx.dataDir = secondDir.path();
-    ctx.controller = &watcher;
-    ctx.dialogs = &dialogs;
-    ctx.shell = &shell;
-    ctx.instanceLockName = "velkor-test-lock";
-    ctx.instanceLockDir = first.dir();
-    ctx.instanceWaitMs = 30;
-    ctx.quit = [] {};
-    TMain second(ctx);
+    TMain second(TestWindow::context(secondDir.path(), first.dir(), dialogs, shell, &watcher));
 
     EXPECT_FALSE(second.shouldRun());
     EXPECT_EQ(dialogs.messages, QStringList{kRefusal});
@@ -137,17 +131,11 @@ TEST(Startup, StartAfterTheFirstCopyClosedIsAccepted) {
     TestWindow first;
     // The first copy closes while the second one waits for its second look.
     QTimer::singleShot(5, [&first] { first->close(); });
-    TMainContext ctx;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     RecordingShell shell;
-    ctx.dataDir = dir.path();
-    ctx.dialogs = &dialogs;
-    ctx.shell = &shell;
-    ctx.instanceLockName = "velkor-test-lock";
-    ctx.instanceLockDir = first.dir();
+    TMainContext ctx = TestWindow::context(dir.path(), first.dir(), dialogs, shell);
     ctx.instanceWaitMs = 200;
-    ctx.quit = [] {};
     TMain second(ctx);
     EXPECT_TRUE(second.shouldRun());
     EXPECT_TRUE(dialogs.messages.isEmpty());

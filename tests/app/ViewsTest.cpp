@@ -3,17 +3,16 @@
 #include "app/ViewGeometry.h"
 #include "ui/SevenSegmentDigits.h"
 
-#include <QAction>
-#include <QFrame>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QGroupBox>
 #include "receiver/RegisterMap.h"
+#include <QAction>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -34,8 +33,8 @@ void sendPress(QWidget* target, QPoint pos) {
 }
 
 void sendRelease(QWidget* target, QPoint pos) {
-    QMouseEvent ev(QEvent::MouseButtonRelease, QPointF(pos), target->mapToGlobal(QPointF(pos)), Qt::LeftButton,
-                   Qt::NoButton, Qt::NoModifier);
+    QMouseEvent ev(QEvent::MouseButtonRelease, QPointF(pos), target->mapToGlobal(QPointF(pos)),
+                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &ev);
 }
 
@@ -206,7 +205,8 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
     QStringList settings;
     for (QAction* a : tw->MenuSettings->menu()->actions())
         settings << a->text();
-    EXPECT_EQ(settings, (QStringList{"Вид", "Свернуть при запуске", "Системные сообщения", "Вести лог действий"}));
+    EXPECT_EQ(settings,
+              (QStringList{"Вид", "Свернуть при запуске", "Системные сообщения", "Вести лог действий"}));
     QStringList modes;
     for (QAction* a : tw->MenuMode->menu()->actions())
         modes << a->text();
@@ -231,9 +231,8 @@ TEST(Menu, WebLinksOpenTheirPagesAndTheSubmenuItselfNothing) {
     EXPECT_TRUE(tw.shell.opened.isEmpty());
     tw->MenuWWWZorvinNews->trigger();
     tw->MenuWWWSite->trigger();
-    EXPECT_EQ(tw.shell.opened,
-              (QStringList{QStringLiteral("http://%1/main/bynew.php").arg(VELKOR_NEWS_HOST),
-                           QStringLiteral("http://%1/Velkor_FAQ").arg(VELKOR_HELP_HOST)}));
+    EXPECT_EQ(tw.shell.opened, (QStringList{QStringLiteral("http://%1/main/bynew.php").arg(VELKOR_NEWS_HOST),
+                                            QStringLiteral("http://%1/Velkor_FAQ").arg(VELKOR_HELP_HOST)}));
 }
 
 TEST(Menu, MinimizeNeverLosesTheWindowAndAViewSwitchBringsItBack) {
@@ -262,8 +261,8 @@ TEST(Menu, AutoHideHidesAboutASecondAfterStart) {
 TEST(Menu, CornerLabelsAct) {
     TestWindow tw;
     auto click = [](QWidget* w) {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &release);
     };
     click(tw->MODE);

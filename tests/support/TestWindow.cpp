@@ -31,7 +31,8 @@ bool ScriptedDialogs::askYesNo(const QString& text, const QString& caption) {
 }
 
 TestWindow::TestWindow(QStringList args, bool doCreate)
-    : sim(std::make_shared<SimulatedReceiver>(QString::fromUtf8(VELKOR_VENDOR_1))), arguments(std::move(args)) {
+    : sim(std::make_shared<SimulatedReceiver>(QString::fromUtf8(VELKOR_VENDOR_1))),
+      arguments(std::move(args)) {
     watcher.start();
     if (doCreate)
         create();
@@ -49,19 +50,26 @@ void TestWindow::writeIni(const QString& folder, const QByteArray& cp1251Text) {
         f.write(cp1251Text);
 }
 
-void TestWindow::create() {
+TMainContext TestWindow::context(const QString& dataDir, const QString& lockDir, ScriptedDialogs& dialogs,
+                                 RecordingShell& shell, HidDeviceWatcher* watcher) {
     TMainContext ctx;
-    ctx.dataDir = m_dir.path();
-    ctx.controller = &watcher;
+    ctx.dataDir = dataDir;
+    ctx.controller = watcher;
     ctx.dialogs = &dialogs;
     ctx.shell = &shell;
     ctx.instanceLockName = "velkor-test-lock";
-    ctx.instanceLockDir = m_dir.path();
-    ctx.arguments = arguments;
+    ctx.instanceLockDir = lockDir;
     ctx.programFile = "Velkor";
-    ctx.quit = [this] { ++quitCalls; };
+    ctx.quit = [] {};
     ctx.instanceWaitMs = 50;
     ctx.updateWaitMs = 10;
+    return ctx;
+}
+
+void TestWindow::create() {
+    TMainContext ctx = context(m_dir.path(), m_dir.path(), dialogs, shell, &watcher);
+    ctx.arguments = arguments;
+    ctx.quit = [this] { ++quitCalls; };
     w = std::make_unique<TMain>(ctx);
     if (w->shouldRun())
         w->FormCreate();
@@ -100,8 +108,12 @@ QByteArray TestWindow::logBytes() const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString TestWindow::iniText() const { return fromCp1251(iniBytes()).replace("\r\n", "\n"); }
-QString TestWindow::logText() const { return fromCp1251(logBytes()).replace("\r\n", "\n"); }
+QString TestWindow::iniText() const {
+    return fromCp1251(iniBytes()).replace("\r\n", "\n");
+}
+QString TestWindow::logText() const {
+    return fromCp1251(logBytes()).replace("\r\n", "\n");
+}
 
 void TestWindow::enableLog() {
     if (!w->MenuSettingsLog->isChecked())

@@ -21,7 +21,7 @@ public:
     bool askYesNo(const QString& text, const QString& caption) override;
 
     QStringList messages;
-    QStringList questions;        // captions and prompts seen, "caption|prompt|prefill"
+    QStringList questions;                             // captions and prompts seen, "caption|prompt|prefill"
     std::deque<std::pair<bool, QString>> inputAnswers; // (confirmed, text)
     std::deque<bool> yesNoAnswers;
 };
@@ -47,6 +47,10 @@ public:
     explicit TestWindow(QStringList arguments = {}, bool create = true);
     ~TestWindow();
 
+    // The seams of a test window: doubles, data in `dataDir`, the lock in `lockDir`.
+    static TMainContext context(const QString& dataDir, const QString& lockDir, ScriptedDialogs& dialogs,
+                                RecordingShell& shell, HidDeviceWatcher* watcher = nullptr);
+
     // Writes Velkor.ini before the window is built (use with create = false).
     static void writeIni(const QString& folder, const QByteArray& cp1251Text);
 
@@ -61,8 +65,8 @@ public:
     QString dir() const { return m_dir.path(); }
     QByteArray iniBytes() const;
     QByteArray logBytes() const;
-    QString iniText() const;  // decoded, CR LF as \n
-    QString logText() const;  // decoded, CR LF as \n
+    QString iniText() const; // decoded, CR LF as \n
+    QString logText() const; // decoded, CR LF as \n
     void enableLog();
 
     QTemporaryDir m_dir;

@@ -50,10 +50,19 @@ void TMain::loadSettings() {
     for (int n = 6; n < 30; ++n)
         StationFreqs[n] = ini.ReadInteger(kChannels, QStringLiteral("FREQ_%1").arg(n), 1024);
 
+    // The values are written straight back so the file always shows them. A file
+    // that cannot take them is reported and the start goes on with what was read.
+    auto writeBack = [this, &ini](const QString& section, const QString& key, int value) {
+        try {
+            ini.WriteInteger(section, key, value);
+        } catch (const IniWriteError& e) {
+            reportIniError(e.path());
+        }
+    };
     PowerOffSetting = ini.ReadInteger(kSettings, QStringLiteral("POWER_OFF"), -1);
-    ini.WriteInteger(kSettings, QStringLiteral("POWER_OFF"), PowerOffSetting);
+    writeBack(kSettings, QStringLiteral("POWER_OFF"), PowerOffSetting);
     UpdateStateInterval = ini.ReadInteger(kView, QStringLiteral("UpdateState"), 500);
-    ini.WriteInteger(kView, QStringLiteral("UpdateState"), UpdateStateInterval);
+    writeBack(kView, QStringLiteral("UpdateState"), UpdateStateInterval);
 }
 
 void TMain::saveSettings() {

@@ -94,12 +94,7 @@ TMain::~TMain() {
 }
 
 void TMain::FormCreate() {
-    try {
-        loadSettings();
-    } catch (const IniWriteError& e) {
-        reportIniError(e.path());
-        return;
-    }
+    loadSettings();
     PANEL->setGeometry(rect());
     TESTING->setGeometry(rect());
     WriteLog(QStringLiteral("Программа запущена. Версия %1.").arg(ProgramVersion));

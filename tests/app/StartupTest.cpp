@@ -191,6 +191,11 @@ TEST(Startup, UnwritableSettingsFileStillLetsTheProgramClose) {
     tw.create();
     const QString message = "Unable to write to " + tw.dir() + "/Velkor.ini";
     EXPECT_EQ(tw.dialogs.messages, QStringList{message});
+    // The start goes on: the window is shown and the receiver attaches.
+    EXPECT_TRUE(tw->isVisible());
+    EXPECT_TRUE(tw->MenuModeSimple->isChecked());
+    tw.plug();
+    EXPECT_TRUE(tw->Connected);
 
     tw->close();
     EXPECT_TRUE(tw->closed());

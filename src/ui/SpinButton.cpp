@@ -35,7 +35,7 @@ void SpinButton::setRepeat(int initialDelayMs, int periodMs) {
 }
 
 void SpinButton::fire() {
-    if (!isEnabled())
+    if (!isEnabled() || isHidden())
         return;
     if (m_pressed > 0)
         emit upClicked();
@@ -108,4 +108,12 @@ void SpinButton::paintEvent(QPaintEvent*) {
                                : pal.color(QPalette::Disabled, QPalette::ButtonText));
         p.drawPath(arrow);
     }
+}
+
+// A hidden button never sees its release: the press ends here, so a held button
+// that is hidden (the seek's, while it runs) cannot go on repeating behind it.
+void SpinButton::hideEvent(QHideEvent* event) {
+    m_repeat.stop();
+    m_pressed = 0;
+    QWidget::hideEvent(event);
 }

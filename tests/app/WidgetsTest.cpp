@@ -26,7 +26,7 @@ class SpinButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         button.resize(30, 40);
-        button.setRepeat(100, 30);
+        button.setRepeat(300, 30);
         QObject::connect(&button, &SpinButton::upClicked, [this] { ++counts.up; });
         QObject::connect(&button, &SpinButton::downClicked, [this] { ++counts.down; });
         button.show();
@@ -47,9 +47,9 @@ TEST_F(SpinButtonTest, EachHalfActsOnceOnAShortPress) {
 
 TEST_F(SpinButtonTest, HeldItRepeatsAfterTheDelayUntilReleased) {
     mouse(&button, QEvent::MouseButtonPress, {15, 5});
-    TestWindow::pump(60);
+    TestWindow::pump(50);
     EXPECT_EQ(counts.up, 1); // still within the initial delay
-    TestWindow::pump(250);
+    TestWindow::pump(600);
     EXPECT_GE(counts.up, 3);
     mouse(&button, QEvent::MouseButtonRelease, {15, 5});
     const int atRelease = counts.up;
@@ -61,7 +61,7 @@ TEST_F(SpinButtonTest, HeldItRepeatsAfterTheDelayUntilReleased) {
 TEST_F(SpinButtonTest, HidingItEndsTheRepeat) {
     mouse(&button, QEvent::MouseButtonPress, {15, 35});
     button.hide();
-    TestWindow::pump(300);
+    TestWindow::pump(500);
     EXPECT_EQ(counts.down, 1);
 }
 

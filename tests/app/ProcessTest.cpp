@@ -43,7 +43,8 @@ TEST_P(EndedBySignal, ClosesLikeTheMenuDoes) {
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[SETTINGS]\r\nLOG=1\r\n");
     }
-    QDir(dir.path()).mkdir("runtime");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("runtime"));
+    QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QProcess velkor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -105,39 +105,45 @@ bool echoes(const FeatureReport& in, const FeatureReport& out, const FeatureRepo
 
 } // namespace
 
-bool ReceiverLink::READ_FAMILY(std::uint8_t& family) {
+bool ReceiverLink::write(const FeatureReport& own, std::uint32_t waitMs, int from, int to,
+                         const char* failure) {
+    const std::uint8_t code = own[1];
+    return run(
+        code, waitMs, [&] { OutReport = own; },
+        [&] {
+            return InReport[1] == code && OutReport[1] == code && echoes(InReport, OutReport, own, from, to);
+        },
+        failure);
+}
+
+// One request (0x1D) answers family, firmware version and device ID together;
+// each command keeps its own field, and only from an answer that echoes the code.
+bool ReceiverLink::readIdentity(const std::function<void()>& take, const char* failure) {
     return run(
         0x1D, 0, nullptr,
         [&] {
             if (InReport[1] != 0x1D)
                 return false;
-            family = InReport[2];
+            take();
             return true;
         },
-        "Ошибка чтения FAMILY!");
+        failure);
+}
+
+bool ReceiverLink::READ_FAMILY(std::uint8_t& family) {
+    return readIdentity([&] { family = InReport[2]; }, "Ошибка чтения FAMILY!");
 }
 
 bool ReceiverLink::READ_VERSION(int& version) {
-    return run(
-        0x1D, 0, nullptr,
-        [&] {
-            if (InReport[1] != 0x1D)
-                return false;
-            version = InReport[3] + 256 * InReport[4];
-            return true;
-        },
-        "Ошибка чтения номера версии прошивки");
+    return readIdentity([&] { version = InReport[3] + 256 * InReport[4]; },
+                        "Ошибка чтения номера версии прошивки");
 }
 
 bool ReceiverLink::READ_ID(std::uint32_t& id) {
-    return run(
-        0x1D, 0, nullptr,
+    return readIdentity(
         [&] {
-            if (InReport[1] != 0x1D)
-                return false;
             id = (std::uint32_t{InReport[5]} << 24) | (std::uint32_t{InReport[6]} << 16) |
                  (std::uint32_t{InReport[7]} << 8) | InReport[8];
-            return true;
         },
         "Ошибка чтения ID устройства");
 }
@@ -152,10 +158,7 @@ bool ReceiverLink::WRITE_ID(std::uint32_t id) {
                             static_cast<std::uint8_t>(id >> 16),
                             static_cast<std::uint8_t>(id >> 8),
                             static_cast<std::uint8_t>(id)};
-    return run(
-        0xD1, kWaitWriteId, [&] { OutReport = own; },
-        [&] { return InReport[1] == 0xD1 && OutReport[1] == 0xD1 && echoes(InReport, OutReport, own, 5, 8); },
-        "Ошибка записи ID устройства");
+    return write(own, kWaitWriteId, 5, 8, "Ошибка записи ID устройства");
 }
 
 bool ReceiverLink::READ_EEPROM(std::uint8_t cell, std::uint8_t& value) {
@@ -170,10 +173,7 @@ bool ReceiverLink::READ_EEPROM(std::uint8_t cell, std::uint8_t& value) {
 
 bool ReceiverLink::WRITE_EEPROM(std::uint8_t cell, std::uint8_t value) {
     const FeatureReport own{0, 0x0E, cell, value, 0, 0, 0, 0, 0};
-    return run(
-        0x0E, kWaitEeprom, [&] { OutReport = own; },
-        [&] { return InReport[1] == 0x0E && OutReport[1] == 0x0E && echoes(InReport, OutReport, own, 2, 3); },
-        "Ошибка записи EEPROM");
+    return write(own, kWaitEeprom, 2, 3, "Ошибка записи EEPROM");
 }
 
 bool ReceiverLink::READ_I2C(std::uint8_t reg, std::uint32_t& value) {
@@ -189,10 +189,7 @@ bool ReceiverLink::READ_I2C(std::uint8_t reg, std::uint32_t& value) {
 bool ReceiverLink::WRITE_I2C(std::uint8_t reg, std::uint16_t value) {
     const FeatureReport own{
         0, 0x0A, reg, static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value), 0, 0, 0, 0};
-    return run(
-        0x0A, kWaitI2c, [&] { OutReport = own; },
-        [&] { return InReport[1] == 0x0A && OutReport[1] == 0x0A && echoes(InReport, OutReport, own, 2, 4); },
-        "Ошибка записи I2C");
+    return write(own, kWaitI2c, 2, 4, "Ошибка записи I2C");
 }
 
 bool ReceiverLink::READ_IR_CH_VL(std::uint8_t& irCode, int& channel, std::uint8_t& volume) {
@@ -211,8 +208,5 @@ bool ReceiverLink::WRITE_IR_CH_VL(std::uint8_t irCode, std::uint16_t channel, st
     const FeatureReport own{
         0, 0x0C, irCode, static_cast<std::uint8_t>(channel >> 8), static_cast<std::uint8_t>(channel), volume,
         0, 0,    0};
-    return run(
-        0x0C, 0, [&] { OutReport = own; },
-        [&] { return InReport[1] == 0x0C && OutReport[1] == 0x0C && echoes(InReport, OutReport, own, 2, 5); },
-        "Ошибка записи IR-CH-VL");
+    return write(own, 0, 2, 5, "Ошибка записи IR-CH-VL");
 }

@@ -50,6 +50,11 @@ private:
     bool run(std::uint8_t code, std::uint32_t waitMs, const std::function<void()>& request,
              const std::function<bool()>& take, const char* failure);
 
+    // A write whose answer must echo bytes `from`..`to` of its request `own`.
+    bool write(const FeatureReport& own, std::uint32_t waitMs, int from, int to, const char* failure);
+    // One of the three commands that share the identity request.
+    bool readIdentity(const std::function<void()>& take, const char* failure);
+
     LogFn m_log;
     const Clock& m_clock;
 };

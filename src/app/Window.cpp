@@ -109,9 +109,13 @@ void TMain::buildWindow() {
     TimerVolUp->setInterval(1000);
     TimerPowerOff = new QTimer(this);
 
-    // Every control reports its presses, so a drag starts only on a drag surface.
+    // Every control goes through the window's event filter: presses (a drag
+    // starts only on a drag surface), moves over the drag surfaces, clicks on
+    // the corner labels, and key presses in the edits that filter their keys.
+    // The menus are windows of their own and stay out of it.
     for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+        if (child->window() == this)
+            child->installEventFilter(this);
 
     TrayIconWrapper = new TrayIcon(this, QIcon(QStringLiteral(":/velkor.png")), this);
     TrayIconWrapper->setContextMenu(PopupMenu);
@@ -149,8 +153,6 @@ void TMain::buildPanel() {
                       QStringLiteral("Смена вида Простой / Расширенный"));
     MINMIZE = smallLabel(PANEL, QStringLiteral("-"), kAqua, 7, 20, QStringLiteral("Свернуть - Esc"));
     CLOSE = smallLabel(PANEL, QStringLiteral("x"), kRed, 8, 16, QStringLiteral("Закрыть - Alt+F4"));
-    for (QLabel* l : {MODE, MINMIZE, CLOSE})
-        l->installEventFilter(this);
     placeLabels();
 
     VOLUME = place(new QSlider(Qt::Horizontal, PANEL), 8, 67, 153, 22);
@@ -192,7 +194,6 @@ void TMain::buildPanel() {
         setGroupColor(e, kSkyBlue);
         setTextColor(e, QColor(0, 0, 255));
         e->setToolTip(QStringLiteral("Станция %1").arg(k + 1));
-        e->installEventFilter(this);
         CHANNEL_USBn[k] = e;
     }
     CHANNEL_USB_READ = place(new QPushButton(QStringLiteral("прочитать"), CHANNEL_USB), 8, 88, 60, 20);
@@ -224,7 +225,6 @@ void TMain::buildPanel() {
         auto* e = place(new QLineEdit(QStringLiteral("0"), GroupFreq), 119, top, 34, 21);
         setGroupColor(e, Qt::white);
         e->setToolTip(hint);
-        e->installEventFilter(this);
         auto* l = place(new QLabel(label, GroupFreq), 88, top + 3, 30, 15);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setTextColor(l, kAqua);
@@ -403,7 +403,6 @@ void TMain::connectHandlers() {
 
 void TMain::makeDragSurface(QWidget* w) {
     w->setMouseTracking(true);
-    w->installEventFilter(this);
     w->setProperty("velkorDrag", true);
 }
 

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 // A small INI file in the classic private-profile manner: case-insensitive
 // section and key names, values compared exactly, a write replaces the value in
 // place, a new key goes to the end of its section and a new section to the end
-// of the file, a delete removes the line. Windows-1251 text; CR LF on write,
-// CR LF or LF on read. Every call reads the file afresh and every write is on
-// disk (atomically replaced) before it returns: no cached copy.
+// of the file, a delete removes the line. Windows-1251 text, or UTF-16LE when
+// the file starts with that byte-order mark (it is written back the same way);
+// CR LF on write, CR LF, LF or a lone CR on read. A value in matching quotes
+// reads without them. Every call looks at the file afresh and every write is on
+// disk (atomically replaced where the folder allows) before it returns.
 class IniWriteError : public std::runtime_error {
 public:
     explicit IniWriteError(const QString& path);
@@ -23,6 +30,9 @@ private:
 class IniFile {
 public:
     explicit IniFile(QString path);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     // Whole-number text; a value that does not convert gives `def`.
@@ -30,7 +40,8 @@ public:
     // Any non-zero integer is on.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
-    // Writes throw IniWriteError when the file cannot be written.
+    // Writes throw IniWriteError when the file cannot be written in full; the
+    // file then keeps what it held.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
@@ -38,6 +49,24 @@ public:
 
     const QString& path() const { return m_path; }
 
+    struct Line;
+
 private:
+    using SectionRangeT = std::pair<std::size_t, std::size_t>; // header, one past the last line
+
+    const std::vector<Line>& lines() const;
+    std::optional<SectionRangeT> findSection(const QString& section) const;
+    std::optional<std::size_t> findKey(const SectionRangeT& range, const QString& key) const;
+    bool sameName(const QByteArray& stored, const QString& wanted) const;
+    QString decode(const QByteArray& bytes) const;
+    QByteArray encode(const QString& text) const;
+    Line keyLine(const QByteArray& key, const QString& value) const;
+    void save(std::vector<Line> lines);
+
     QString m_path;
+    // The file's bytes as last read or written, and their parse.
+    mutable QByteArray m_onDisk;
+    mutable std::vector<Line> m_lines;
+    mutable bool m_parsed = false;
+    mutable bool m_utf16 = false;
 };

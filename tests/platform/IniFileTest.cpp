@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "support/ChildProcess.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +31,11 @@ class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     QString path() const { return m_dir.filePath("Velkor.ini"); }
+    // Lets another user reach (not change) what lies in the test's folder.
+    void allowOthersIn() {
+        ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    }
 
     QTemporaryDir m_dir;
 };
@@ -182,7 +190,14 @@ const ReadCase kReadCases[] = {
     {"BlanksAroundSectionName", "  [ A ]  \r\nx=1\r\n", "a", "x", "1"},
     {"EmptyValueIsNotDefault", "[A]\r\nx=\r\n", "A", "x", ""},
     {"EqualsSignInValue", "[A]\r\nx=a=b\r\n", "A", "x", "a=b"},
-    {"QuotesKept", "[A]\r\nx=\"q\"\r\n", "A", "x", "\"q\""},
+    {"DoubleQuotesDropped", "[A]\r\nx=\"q\"\r\n", "A", "x", "q"},
+    {"SingleQuotesDropped", "[A]\r\nx='q r'\r\n", "A", "x", "q r"},
+    {"QuotesDroppedAfterBlanks", "[A]\r\nx=  \" q \"  \r\n", "A", "x", " q "},
+    {"EmptyQuotedValue", "[A]\r\nx=\"\"\r\n", "A", "x", ""},
+    {"OnlyOnePairDropped", "[A]\r\nx=\"\"q\"\"\r\n", "A", "x", "\"q\""},
+    {"UnmatchedQuotesKept", "[A]\r\nx=\"q'\r\n", "A", "x", "\"q'"},
+    {"LoneQuoteKept", "[A]\r\nx=\"\r\n", "A", "x", "\""},
+    {"InnerQuotesKept", "[A]\r\nx=a \"q\"\r\n", "A", "x", "a \"q\""},
     {"MissingSection", "[A]\r\nx=1\r\n", "B", "x", "DEF"},
     {"MissingKey", "[A]\r\nx=1\r\n", "A", "y", "DEF"},
     {"KeyOfAnotherSection", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n", "A", "y", "DEF"},
@@ -231,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{" 12", -7, 12, true, true}, NumberCase{"0", -7, 0, false, false},
                       NumberCase{"1", -7, 1, true, true}, NumberCase{"2", -7, 2, true, true},
                       NumberCase{"abc", -7, -7, false, true}, NumberCase{"12abc", -7, -7, false, true},
-                      NumberCase{"", 500, 500, false, true}, NumberCase{nullptr, 500, 500, false, true}));
+                      NumberCase{"", 500, 500, false, true}, NumberCase{nullptr, 500, 500, false, true},
+                      NumberCase{"\"700\"", -7, 700, true, true}, NumberCase{"'0'", -7, 0, false, false}));
 
 // ---- Failures and damaged files ----
 
@@ -251,14 +267,33 @@ TEST_F(IniFileTest, ReadOnlyFileRefusesWritesAndKeepsItsContent) {
     writeBytes(path(), before);
     ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                   QFileDevice::ReadOther));
-    if (QFileInfo(path()).isWritable())
-        GTEST_SKIP() << "a read-only file is still writable for this user (running as root)";
-    IniFile ini(path());
-    expectWriteError(path(), [&] { ini.WriteString("A", "x", "2"); });
-    expectWriteError(path(), [&] { ini.WriteInteger("A", "y", 2); });
-    expectWriteError(path(), [&] { ini.DeleteKey("A", "x"); });
+    // Root writes whatever the permissions say; the write runs as another user.
+    allowOthersIn();
+    if (runningAsRoot()) {
+        ASSERT_EQ(::chown(path().toLocal8Bit().constData(), kNobody, kNobody), 0);
+    }
+    ChildSetup setup;
+    setup.uid = kNobody;
+    const auto outcome = runInChild(setup, [&]() -> QByteArray {
+        IniFile ini(path());
+        QByteArray report;
+        const std::function<void()> writes[] = {[&] { ini.WriteString("A", "x", "2"); },
+                                                [&] { ini.WriteInteger("A", "y", 2); },
+                                                [&] { ini.DeleteKey("A", "x"); }};
+        for (const auto& write : writes) {
+            try {
+                write();
+                report += "written|";
+            } catch (const IniWriteError& error) {
+                report += error.message().toUtf8() + "|";
+            }
+        }
+        return report + ini.ReadString("A", "x", "DEF").toUtf8();
+    });
+    ASSERT_TRUE(outcome.has_value());
+    const QByteArray refused = "Unable to write to " + path().toUtf8() + "|";
+    EXPECT_EQ(*outcome, refused + refused + refused + "1");
     EXPECT_EQ(readBytes(path()), before);
-    EXPECT_EQ(ini.ReadString("A", "x", "DEF"), "1");
 }
 
 TEST_F(IniFileTest, FileInMissingFolderRefusesWrites) {
@@ -301,6 +336,166 @@ TEST_F(IniFileTest, TwoMegabyteLines) {
     ini.WriteString("A", "k", "2");
     EXPECT_EQ(ini.ReadString("A", "k", "DEF"), "2");
     EXPECT_EQ(ini.ReadString("A", "v", "DEF").size(), huge.size());
+}
+
+// ---- Files a Windows editor saved as "Unicode" ----
+
+QByteArray utf16Le(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes += static_cast<char>(c.unicode() & 0xFF);
+        bytes += static_cast<char>(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+TEST_F(IniFileTest, Utf16FileIsReadAndWrittenBackAsUtf16) {
+    writeBytes(path(),
+               utf16Le("[VIEW]\r\nMODE=ADVANCED\r\n[CHANNELS]\r\nNAME_7=Ретро FM\r\nFREQ_7=\"700\"\r\n"));
+    IniFile ini(path());
+    EXPECT_EQ(ini.ReadString("view", "mode", "DEF"), "ADVANCED");
+    EXPECT_EQ(ini.ReadString("CHANNELS", "NAME_7", "DEF"), "Ретро FM");
+    EXPECT_EQ(ini.ReadInteger("CHANNELS", "FREQ_7", 1024), 700);
+
+    ini.WriteString("CHANNELS", "NAME_8", "Юность");
+    ini.WriteInteger("VIEW", "TOP_S", -5);
+    ini.DeleteKey("CHANNELS", "FREQ_7");
+    EXPECT_EQ(
+        readBytes(path()),
+        utf16Le("[VIEW]\r\nMODE=ADVANCED\r\nTOP_S=-5\r\n[CHANNELS]\r\nNAME_7=Ретро FM\r\nNAME_8=Юность\r\n"));
+    EXPECT_EQ(IniFile(path()).ReadString("CHANNELS", "name_8", "DEF"), "Юность");
+}
+
+TEST_F(IniFileTest, FileWithoutMarkStaysWindows1251) {
+    // Bytes FF FE further on are Windows-1251 letters, not a mark.
+    writeBytes(path(), "[A]\r\nx=\xFF\xFE\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.ReadString("A", "x", "DEF"), "яю");
+    ini.WriteString("A", "y", "Я");
+    EXPECT_EQ(readBytes(path()), QByteArray("[A]\r\nx=\xFF\xFE\r\ny=\xDF\r\n"));
+}
+
+// ---- One parse per step, and still no stale reads ----
+
+TEST_F(IniFileTest, ChangeOfSameSizeByAnotherWriterIsSeen) {
+    writeBytes(path(), "[A]\r\nx=1\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.ReadString("A", "x", "DEF"), "1");
+    writeBytes(path(), "[A]\r\nx=2\r\n");
+    EXPECT_EQ(ini.ReadString("A", "x", "DEF"), "2");
+    QFile::remove(path());
+    EXPECT_EQ(ini.ReadString("A", "x", "DEF"), "DEF");
+    ini.WriteString("A", "y", "3");
+    EXPECT_EQ(readBytes(path()), QByteArray("[A]\r\ny=3\r\n"));
+}
+
+// ---- A full disk and a folder that takes no new files ----
+
+// Fills the file system that holds `folder` to the last byte.
+void fillUp(const QString& folder) {
+    QFile filler(folder + "/filler");
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    while (filler.write("f", 1) == 1) {
+    }
+}
+
+// The outcome of one write, as the child reports it: whether it threw, then
+// the settings file's bytes.
+QByteArray tryWrite(const QString& path, const QString& value) {
+    QByteArray report;
+    try {
+        IniFile(path).WriteString("CHANNELS", "NAME_7", value);
+        report = "written|";
+    } catch (const IniWriteError&) {
+        report = "refused|";
+    }
+    return report + readBytes(path);
+}
+
+struct FullDiskCase {
+    const char* name;
+    bool folderWritable; // false: the write can only go in place
+};
+
+class IniFullDiskTest : public IniFileTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+// A write that cannot reach the disk in full is refused and leaves the file as
+// it was, whether it goes through a temporary file or in place.
+TEST_P(IniFullDiskTest, RefusedWriteLeavesTheFileAsItWas) {
+    const QString folder = m_dir.filePath("small");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString ini = folder + "/Velkor.ini";
+    const QByteArray before =
+        "[VIEW]\r\nMODE=SIMPLE\r\n[CHANNELS]\r\nNAME_7=" + QByteArray(3000, 'a') + "\r\n";
+    const bool inPlace = !GetParam().folderWritable;
+    if (inPlace && !runningAsRoot())
+        GTEST_SKIP() << "the in-place case needs root to mount and to drop to another user";
+    if (inPlace)
+        allowOthersIn();
+
+    ChildSetup setup;
+    setup.mountPoint = folder;
+    setup.mountKiB = 64;
+    const auto outcome = runInChild(setup, [&]() -> QByteArray {
+        QFile file(ini);
+        if (!file.open(QIODevice::WriteOnly) || file.write(before) != before.size())
+            return "setup failed";
+        file.close();
+        fillUp(folder);
+        if (inPlace) {
+            // The tmpfs root belongs to root with mode 0755; the file to nobody.
+            if (::chown(ini.toLocal8Bit().constData(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 ||
+                ::setuid(kNobody) != 0)
+                return "setup failed";
+        }
+        return tryWrite(ini, QString(6000, 'b'));
+    });
+    if (!outcome && !runningAsRoot())
+        GTEST_SKIP() << "no private mount namespace for this user";
+    ASSERT_TRUE(outcome.has_value()) << "the child could not mount a small file system";
+    EXPECT_EQ(*outcome, "refused|" + before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniFullDiskTest,
+                         ::testing::Values(FullDiskCase{"ThroughTemporaryFile", true},
+                                           FullDiskCase{"InPlace", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The folder refuses the temporary file of an atomic write; the file itself is
+// writable, so the write goes in place.
+TEST_F(IniFileTest, WritableFileInFolderThatTakesNoNewFiles) {
+    const QString folder = m_dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString ini = folder + "/Velkor.ini";
+    writeBytes(ini, "[VIEW]\r\nMODE=SIMPLE\r\n[CHANNELS]\r\nNAME_7=" + QByteArray(500, 'a') + "\r\n");
+    // Whoever runs the write must be able to reach the folder but not add to it.
+    allowOthersIn();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+    if (runningAsRoot()) {
+        ASSERT_EQ(::chown(ini.toLocal8Bit().constData(), kNobody, kNobody), 0);
+    }
+
+    ChildSetup setup;
+    setup.uid = kNobody;
+    const auto outcome = runInChild(setup, [&]() -> QByteArray {
+        QByteArray report = tryWrite(ini, "Маяк");
+        IniFile again(ini);
+        again.DeleteKey("VIEW", "MODE");
+        report += "|" + again.ReadString("CHANNELS", "NAME_7", "DEF").toUtf8();
+        return report;
+    });
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome,
+              QByteArray("written|[VIEW]\r\nMODE=SIMPLE\r\n[CHANNELS]\r\nNAME_7=\xCC\xE0\xFF\xEA\r\n|") +
+                  QString("Маяк").toUtf8());
+    EXPECT_EQ(readBytes(ini), QByteArray("[VIEW]\r\n[CHANNELS]\r\nNAME_7=\xCC\xE0\xFF\xEA\r\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Velkor.ini"});
 }
 
 } // namespace

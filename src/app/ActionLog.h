@@ -7,7 +7,8 @@
 
 // The action log: one stamped Windows-1251 line ending in CR LF per entry,
 // appended to Velkor.log in the data folder. The file is opened and closed for
-// every line. A line that cannot be written is lost; nothing else happens.
+// every line. A line that cannot be written, or a log name that is no regular
+// file, loses the line; nothing else happens.
 class ActionLog {
 public:
     ActionLog(QString folder, const Clock& clock);
@@ -21,6 +22,8 @@ public:
     QString filePath() const;
 
 private:
+    static void appendLine(const QString& path, const QByteArray& line);
+
     QString m_folder;
     const Clock& m_clock;
     std::function<bool()> m_gate;

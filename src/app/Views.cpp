@@ -32,6 +32,13 @@ QRect desktopRect() {
     return all;
 }
 
+QList<QRect> screenRects() {
+    QList<QRect> rects;
+    for (QScreen* s : QGuiApplication::screens())
+        rects << s->availableGeometry();
+    return rects;
+}
+
 // The typed character as a key code: 8 for backspace, 13 for Enter, the
 // character's code otherwise; 0 for keys that type nothing.
 int keyCode(const QKeyEvent* e) {
@@ -54,29 +61,41 @@ void TMain::Menu_Mode(QObject* Sender) {
         return;
 
     hide();
-    try {
-        IniFile ini(settingsPath());
-        if (Sender == MenuModeSimple) {
-            if (MenuModeAdvanced->isChecked()) {
-                ini.WriteInteger(kView, QStringLiteral("TOP_A"), y());
-                ini.WriteInteger(kView, QStringLiteral("LEFT_A"), x());
-            }
-            ini.WriteString(kView, QStringLiteral("MODE"), QStringLiteral("SIMPLE"));
-            resize(200, 97);
-            move(ini.ReadInteger(kView, QStringLiteral("LEFT_S"), 100),
-                 ini.ReadInteger(kView, QStringLiteral("TOP_S"), 100));
-        } else if (Sender == MenuModeAdvanced) {
-            if (MenuModeSimple->isChecked()) {
-                ini.WriteInteger(kView, QStringLiteral("TOP_S"), y());
-                ini.WriteInteger(kView, QStringLiteral("LEFT_S"), x());
-            }
-            ini.WriteString(kView, QStringLiteral("MODE"), QStringLiteral("ADVANCED"));
-            move(ini.ReadInteger(kView, QStringLiteral("LEFT_A"), 100),
-                 ini.ReadInteger(kView, QStringLiteral("TOP_A"), 100));
-            resize(385, 240);
+    // A switch is never half done: a write the file refuses is reported once,
+    // after the window stands in its new view.
+    IniFile ini(settingsPath());
+    QString failedPath;
+    auto write = [&ini, &failedPath](const QString& key, const QString& value) {
+        if (!failedPath.isEmpty())
+            return;
+        try {
+            ini.WriteString(kView, key, value);
+        } catch (const IniWriteError& e) {
+            failedPath = e.path();
         }
-    } catch (const IniWriteError& e) {
-        reportIniError(e.path());
+    };
+    auto place = [this, &ini](const QString& leftKey, const QString& topKey) {
+        const QPoint fallback(100, 100);
+        move(reachablePosition(ini.ReadInteger(kView, leftKey, fallback.x()),
+                               ini.ReadInteger(kView, topKey, fallback.y()), size(), screenRects(),
+                               fallback));
+    };
+    if (Sender == MenuModeSimple) {
+        if (MenuModeAdvanced->isChecked()) {
+            write(QStringLiteral("TOP_A"), QString::number(y()));
+            write(QStringLiteral("LEFT_A"), QString::number(x()));
+        }
+        write(QStringLiteral("MODE"), QStringLiteral("SIMPLE"));
+        resize(200, 97);
+        place(QStringLiteral("LEFT_S"), QStringLiteral("TOP_S"));
+    } else if (Sender == MenuModeAdvanced) {
+        if (MenuModeSimple->isChecked()) {
+            write(QStringLiteral("TOP_S"), QString::number(y()));
+            write(QStringLiteral("LEFT_S"), QString::number(x()));
+        }
+        write(QStringLiteral("MODE"), QStringLiteral("ADVANCED"));
+        resize(385, 240);
+        place(QStringLiteral("LEFT_A"), QStringLiteral("TOP_A"));
     }
 
     MenuModeSimple->setChecked(Sender == MenuModeSimple);
@@ -101,6 +120,8 @@ void TMain::Menu_Mode(QObject* Sender) {
         TrayIconWrapper->ShowApplication();
     else
         show();
+    if (!failedPath.isEmpty())
+        reportIniError(failedPath);
 }
 
 void TMain::placeLabels() {

@@ -6,6 +6,7 @@
 #include "receiver/RegisterMap.h"
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -103,6 +104,78 @@ TEST(Views, EachViewRemembersItsOwnPosition) {
 
     tw->Menu_Mode(tw->MenuModeAdvanced);
     EXPECT_EQ(tw->pos(), QPoint(300, 310));
+}
+
+// Positions from the file that would leave the window where no screen shows
+// it (the offscreen screen is 800 x 600) give way to the view's default.
+struct StoredPositionCase {
+    const char* name;
+    const char* left;
+    const char* top;
+    QPoint expected;
+};
+
+class StoredPosition : public ::testing::TestWithParam<StoredPositionCase> {};
+
+TEST_P(StoredPosition, WindowStaysWithinReach) {
+    const StoredPositionCase& c = GetParam();
+    for (const bool advanced : {false, true}) {
+        TestWindow tw({}, false);
+        const QByteArray suffix = advanced ? "_A" : "_S";
+        TestWindow::writeIni(tw.dir(), "[VIEW]\r\nMODE=" + QByteArray(advanced ? "ADVANCED" : "SIMPLE") +
+                                           "\r\nLEFT" + suffix + "=" + c.left + "\r\nTOP" + suffix + "=" +
+                                           c.top + "\r\n");
+        tw.create();
+        EXPECT_EQ(tw->pos(), c.expected) << (advanced ? "advanced" : "simple");
+        EXPECT_TRUE(tw->isVisible());
+        // The close stores where the window really stood.
+        tw->close();
+        const QString suffixText = QString::fromLatin1(suffix);
+        EXPECT_TRUE(tw.iniText().contains(QString("TOP%1=%2\n").arg(suffixText).arg(c.expected.y())) &&
+                    tw.iniText().contains(QString("LEFT%1=%2\n").arg(suffixText).arg(c.expected.x())))
+            << tw.iniText().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredPosition,
+    ::testing::Values(StoredPositionCase{"Extremes", "2147483647", "-2147483648", QPoint(100, 100)},
+                      StoredPositionCase{"OtherExtremes", "-2147483648", "2147483647", QPoint(100, 100)},
+                      StoredPositionCase{"FarRight", "5000", "10", QPoint(100, 100)},
+                      StoredPositionCase{"Above", "10", "-500", QPoint(100, 100)},
+                      StoredPositionCase{"FarLeft", "-1000", "10", QPoint(100, 100)},
+                      StoredPositionCase{"PartlyOffTheLeftEdge", "-150", "10", QPoint(-150, 10)},
+                      StoredPositionCase{"BottomRightCorner", "750", "570", QPoint(750, 570)},
+                      StoredPositionCase{"Ordinary", "300", "200", QPoint(300, 200)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A settings file that takes no writes: a switch still happens whole, and the
+// failure is reported once for it.
+TEST(Views, SwitchWithFailingSettingsWriteHappensWhole) {
+    TestWindow tw({}, false);
+    ASSERT_TRUE(QDir(tw.dir()).mkdir("Velkor.ini"));
+    tw.create();
+    tw->MenuSettingsLog->setChecked(true);
+    const QString message = "Unable to write to " + tw.dir() + "/Velkor.ini";
+    const qsizetype before = tw.logText().count(message);
+
+    tw->move(150, 160);
+    tw->Menu_Mode(tw->MenuModeAdvanced);
+    EXPECT_TRUE(tw->MenuModeAdvanced->isChecked());
+    EXPECT_FALSE(tw->MenuModeSimple->isChecked());
+    EXPECT_EQ(tw->size(), QSize(385, 240));
+    EXPECT_EQ(tw->pos(), QPoint(100, 100));
+    EXPECT_TRUE(tw->isVisible());
+    EXPECT_FALSE(tw->PANEL->isHidden());
+    EXPECT_EQ(tw->PANEL->size(), QSize(385, 240));
+    EXPECT_EQ(tw->CLOSE->x(), 385 - 22);
+    EXPECT_EQ(tw.logText().count(message), before + 1);
+
+    tw->Menu_Mode(tw->MODE);
+    EXPECT_TRUE(tw->MenuModeSimple->isChecked());
+    EXPECT_EQ(tw->size(), QSize(200, 97));
+    EXPECT_EQ(tw.logText().count(message), before + 2);
+    EXPECT_EQ(tw.dialogs.messages, QStringList{message});
 }
 
 TEST(Views, TestViewStoresNoPositionAndStopsThePoll) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <functional>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -22,16 +23,18 @@ void onTerminate(int) {
     [[maybe_unused]] auto n = ::write(g_signalPipe[0], &c, 1);
 }
 
-// SIGTERM (logout) and SIGINT close the window the ordinary way, so the
-// settings are saved and the stop is logged.
-void closeOnSignals(TMain& window) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+// SIGTERM (logout) and SIGINT end the program the ordinary way, so the
+// settings are saved and the stop is logged, without waiting for a person: an
+// open box is answered, a failed save goes to the log and to stderr. Installed
+// before the window exists, so a signal during a start-up box ends the start.
+void closeOnSignals(QObject* owner, const std::function<void()>& onSignal) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [onSignal] {
         char c;
         [[maybe_unused]] auto n = ::read(g_signalPipe[1], &c, 1);
-        window.close();
+        onSignal();
     });
     struct sigaction sa {};
     sa.sa_handler = onTerminate;
@@ -57,6 +60,21 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     DesktopShell shell;
 
+    // Until the window runs its event loop a signal is only noted; the start
+    // then stops at the next step it reaches.
+    TMain* running = nullptr;
+    bool signalled = false;
+#ifdef Q_OS_UNIX
+    QObject signalOwner;
+    closeOnSignals(&signalOwner, [&] {
+        signalled = true;
+        if (running)
+            running->requestClose(TMain::CloseReason::Unattended);
+        else
+            dialogs.dismissAll(true);
+    });
+#endif
+
     TMainContext ctx;
     ctx.dataDir = QCoreApplication::applicationDirPath();
     ctx.controller = watcher.get();
@@ -65,13 +83,15 @@ int main(int argc, char** argv) {
     ctx.arguments = QCoreApplication::arguments().mid(1);
 
     TMain window(ctx);
-    if (!window.shouldRun())
+    if (!window.shouldRun() || signalled)
         return 0;
     window.FormCreate();
-#ifdef Q_OS_UNIX
-    closeOnSignals(window);
-#endif
-    const int rc = QApplication::exec();
+    running = &window;
+    if (signalled)
+        window.requestClose(TMain::CloseReason::Unattended);
+    int rc = 0;
+    if (!window.closed())
+        rc = QApplication::exec();
     watcher->stop();
     return rc;
 }

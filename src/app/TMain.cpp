@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QTimer>
+#include <cstdio>
 
 #include "VelkorConfig.h"
 
@@ -51,10 +52,14 @@ TMain::TMain(const TMainContext& context)
         m_ctx.programFile = defaultProgramFile();
     if (m_ctx.instanceLockName.isEmpty())
         m_ctx.instanceLockName = QString::fromUtf8(VELKOR_INSTANCE_NAME);
-    m_log.setGate([this] { return MenuSettingsLog && MenuSettingsLog->isChecked() && !TestMode; });
+    m_log.setGate(
+        [this] { return !m_logClosed && MenuSettingsLog && MenuSettingsLog->isChecked() && !TestMode; });
     HidDeviceController = m_ctx.controller;
 
     buildWindow();
+    m_closeRetry = new QTimer(this);
+    m_closeRetry->setInterval(10);
+    connect(m_closeRetry, &QTimer::timeout, this, &TMain::closeWhenIdle);
 
     setWindowTitle(QStringLiteral("ТАЛВИР - Velkor"));
     const QString first = m_ctx.arguments.value(0);
@@ -102,27 +107,73 @@ void TMain::FormCreate() {
         HidDeviceController->start();
 }
 
+void TMain::requestClose(CloseReason reason) {
+    if (reason == CloseReason::Unattended)
+        m_unattended = true;
+    if (m_closed) {
+        // A box of the closing steps themselves may be open.
+        if (m_unattended)
+            dialogs().dismissAll(true);
+        return;
+    }
+    if (!m_closing) {
+        m_closing = true;
+        // Nothing new starts from here on.
+        stopTimers();
+    }
+    // Whoever asked to close does not want a question answered first.
+    dialogs().dismissAll(m_unattended);
+    if (busy()) {
+        // A handler is in the middle of a wait; it sees closing() and ends.
+        m_closeRetry->start();
+        return;
+    }
+    FormClose();
+}
+
+void TMain::closeWhenIdle() {
+    if (busy())
+        return;
+    m_closeRetry->stop();
+    hide();
+    FormClose();
+}
+
+bool TMain::busy() const {
+    return m_waitDepth > 0 || Link.waiting() || dialogs().isShowing();
+}
+
+void TMain::stopTimers() {
+    for (QTimer* t :
+         {TimerUpdateState, TimerSHD, TimerHTTPGetVersion, TimerAutoHide, TimerVolUp, TimerPowerOff})
+        t->stop();
+}
+
 void TMain::FormClose() {
     if (m_closed)
         return;
     m_closed = true;
+    m_closing = true;
+    m_closeRetry->stop();
+    stopTimers();
+    // The stop line is the last word: a device leaving as the program ends is
+    // not news.
+    if (HidDeviceController)
+        disconnect(HidDeviceController, nullptr, this, nullptr);
     m_iniErrorShown = false; // a failing close says so once, even after a failing start
-    // The lock goes first, so a copy started while this one closes is let in.
-    if (m_instanceLock)
-        m_instanceLock->unlock();
     try {
         saveSettings();
     } catch (const IniWriteError& e) {
         reportIniError(e.path());
     }
     WriteLog(QStringLiteral("Программа остановлена."));
-    // The stop line is the last word: a device leaving as the program ends is
-    // not news.
-    if (HidDeviceController)
-        disconnect(HidDeviceController, nullptr, this, nullptr);
-    for (QTimer* t :
-         {TimerUpdateState, TimerSHD, TimerHTTPGetVersion, TimerAutoHide, TimerVolUp, TimerPowerOff})
-        t->stop();
+    // The lock goes only now: a copy started during the close waits for the
+    // settings to be saved instead of reading them half written.
+    if (m_instanceLock)
+        m_instanceLock->unlock();
+    // After the stop line nothing reaches the receiver or the log.
+    m_logClosed = true;
+    Link.HidDevice = nullptr;
     if (m_ctx.quit)
         m_ctx.quit();
     else
@@ -130,8 +181,11 @@ void TMain::FormClose() {
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
+    requestClose(CloseReason::User);
+    if (m_closed)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TMain::Menu_Exit() {
@@ -149,6 +203,11 @@ QString TMain::settingsPath() const {
 void TMain::reportIniError(const QString& path) {
     const QString text = QStringLiteral("Unable to write to ") + path;
     WriteLog(text);
+    if (m_unattended) {
+        // Nobody is there to answer a box; whoever ended us may read this.
+        std::fprintf(stderr, "Velkor: %s\n", text.toLocal8Bit().constData());
+        return;
+    }
     if (!m_iniErrorShown) {
         m_iniErrorShown = true;
         dialogs().showMessage(text);
@@ -170,7 +229,13 @@ void TMain::finishUpdate() {
 }
 
 void TMain::WaitMs(std::uint32_t ms) const {
+    // A close ends every handler's wait at once; the commands' own pauses
+    // inside the link still run in full.
+    if (m_closing)
+        return;
+    ++m_waitDepth;
     ::WaitMs(ms, *m_clock);
+    --m_waitDepth;
 }
 
 void TMain::setTimerEnabled(QTimer* timer, bool on) {

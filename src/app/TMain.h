@@ -74,7 +74,15 @@ public:
     int PowerOffSetting = -1;
 
     void FormCreate();
+    // The closing steps themselves (settings, stop line, lock, quit); once.
     void FormClose();
+    // Every close goes through here: the window, the menu, a signal, the
+    // remote. Handlers that are waiting end within one step and finish their
+    // own work first; the close runs once none is left. An unattended close
+    // (a signal, the remote's power-off) shows no box and answers any open one.
+    enum class CloseReason { User, Unattended };
+    void requestClose(CloseReason reason = CloseReason::User);
+    bool closing() const { return m_closing; }
     void Menu_Exit();
     void Menu_Mode(QObject* Sender);
     void Menu_Minimize();
@@ -256,6 +264,10 @@ private:
     void placeLabels();
     void layoutTesting();
     void reportIniError(const QString& path);
+    void stopTimers();
+    void closeWhenIdle();
+    // Whether a handler is in the middle of a wait or of a box.
+    bool busy() const;
 
     TMainContext m_ctx;
     const Clock* m_clock;
@@ -263,6 +275,11 @@ private:
     std::unique_ptr<InstanceLock> m_instanceLock;
     bool m_shouldRun = true;
     bool m_closed = false;
+    bool m_closing = false;
+    bool m_unattended = false;
+    bool m_logClosed = false;
+    QTimer* m_closeRetry = nullptr;
+    mutable int m_waitDepth = 0; // handler waits running, one inside another
     bool m_iniErrorShown = false;
     QPointer<QObject> m_pressTarget; // where the left button went down
     // Receivers detached while a command may still be inside one of their calls

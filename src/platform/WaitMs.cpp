@@ -28,8 +28,18 @@ void WaitMs(quint32 ms, const Clock& clock) {
         QTimer timer;
         timer.setTimerType(Qt::PreciseTimer);
         timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        bool due = false;
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&loop, &due] {
+            due = true;
+            loop.quit();
+        });
         timer.start(static_cast<int>(qMin<quint32>(remaining, 0x7FFFFFFF)));
-        loop.exec();
+        if (loop.exec() == 0 || due)
+            continue;
+        // Once the application has been told to quit, a nested event loop
+        // returns at once without waiting. Wait for events directly then, so
+        // the closing work still gets its time without burning the processor.
+        while (!due)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }

@@ -8,5 +8,6 @@
 // keeps running. The thread sleeps in the event loop until an event arrives or
 // the deadline passes; it never spins. The elapsed time is the unsigned 32-bit
 // difference of the tick, so a wrap of the counter neither lengthens nor
-// shortens the wait.
+// shortens the wait. It keeps waiting this way also after the application
+// has been told to quit, when nested event loops no longer run.
 void WaitMs(quint32 ms, const Clock& clock = SystemClock::instance());

@@ -42,26 +42,27 @@ void TMain::VOLUMEChange(QObject*) {
 }
 
 void TMain::VOLUME__MUTE(QObject*) {
-    if (!Connected)
+    if (!Connected || closing())
         return;
     // The user cannot fight the fade while it runs.
     VOLUME_MUTE->setEnabled(false);
     VOLUME->setEnabled(false);
 
     // Each level goes through the slider, so VOLUMEChange writes it. A
-    // receiver that leaves during the fade ends it where it was last heard.
+    // receiver that leaves during the fade ends it where it was last heard; a
+    // close ends it at once at the level it was heading for.
     const int volume = VOLUME->value();
-    if (volume != 0) {
+    const int target = volume != 0 ? 0 : MutedVolume;
+    if (volume != 0)
         MutedVolume = volume;
-        for (int n = volume; n >= 0 && Connected; --n) {
-            VOLUME->setValue(n);
-            WaitMs(kFadeStepMs);
+    const int step = target < volume ? -1 : 1;
+    for (int n = volume; n != target + step && Connected; n += step) {
+        if (closing()) {
+            VOLUME->setValue(target);
+            break;
         }
-    } else {
-        for (int n = 0; n <= MutedVolume && Connected; ++n) {
-            VOLUME->setValue(n);
-            WaitMs(kFadeStepMs);
-        }
+        VOLUME->setValue(n);
+        WaitMs(kFadeStepMs);
     }
 
     VOLUME_MUTE->setEnabled(true);

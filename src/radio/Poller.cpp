@@ -111,8 +111,8 @@ void TMain::TimerUpdateStateTimer(QObject* Sender) {
         }
     }
 
-    // A power-off request has closed the window: there is nothing left to poll.
-    if (!closed())
+    // A power-off request closes the window: there is nothing left to poll.
+    if (!closing())
         setTimerEnabled(TimerUpdateState, true);
 }
 
@@ -134,7 +134,8 @@ void TMain::PowerOffRequest(std::uint8_t irCode, int channel) {
     }
     Link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel), 0);
     Link.WRITE_EEPROM(EE_VOLUME, 0);
-    close();
+    // The computer may be going down: nobody is there to answer a box.
+    requestClose(CloseReason::Unattended);
 }
 
 QString TMain::composeTrayHint() const {

@@ -29,6 +29,8 @@ std::optional<bool> belowThreshold(const QLineEdit* edit, int measured) {
 } // namespace
 
 void TMain::SEEK_DOWN(QObject* Sender) {
+    if (closing())
+        return;
     // A seek that cannot read its thresholds would silence the receiver and
     // never know when to stop: it does not start, and the edit at fault says so.
     for (QLineEdit* edit : {SNR, RSSI}) {
@@ -51,8 +53,9 @@ void TMain::SEEK_DOWN(QObject* Sender) {
         Link.WRITE_I2C(REG_AUDIO, withVolume(reg4, VOLUME->value() / 4));
         std::uint32_t ch = channelOf(reg3);
         for (;;) {
-            // The stop button hides itself; that is the request to stop.
-            if (SEEK_STOP->isHidden())
+            // The stop button hides itself; that is the request to stop. A close
+            // ends the sweep too, after which the channel is stored as usual.
+            if (SEEK_STOP->isHidden() || closing())
                 break;
             if (down) {
                 if (ch == 0)

@@ -62,7 +62,9 @@ bool ReceiverLink::USB_RECEIVE() {
 }
 
 void ReceiverLink::WaitMs(std::uint32_t ms) const {
+    ++m_waiting;
     ::WaitMs(ms, m_clock);
+    --m_waiting;
 }
 
 bool ReceiverLink::run(std::uint8_t code, std::uint32_t waitMs, const std::function<void()>& request,

@@ -29,6 +29,9 @@ public:
     bool USB_SEND();
     bool USB_RECEIVE();
     void WaitMs(std::uint32_t ms) const;
+    // Whether a command is in its pause between request and answer, with the
+    // event loop running.
+    bool waiting() const { return m_waiting > 0; }
 
     bool READ_FAMILY(std::uint8_t& family);
     bool READ_VERSION(int& version);
@@ -57,6 +60,7 @@ private:
 
     LogFn m_log;
     const Clock& m_clock;
+    mutable int m_waiting = 0;
 };
 
 // Failure messages of the lower layer (the command messages live with each command).

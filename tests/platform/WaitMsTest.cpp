@@ -88,4 +88,22 @@ TEST(WaitMsTest, SleepsInsteadOfPollingTheClock) {
     EXPECT_LT(clock.reads, 50);
 }
 
+// Once the application has been told to quit, nested event loops return at
+// once; the wait must still sleep, and still run what arrives meanwhile.
+TEST(WaitMsTest, SleepsAlsoAfterTheApplicationWasToldToQuit) {
+    CountingClock clock(0);
+    int reads = -1;
+    bool ranDuringWait = false;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::quit();
+        QTimer::singleShot(5, [&] { ranDuringWait = true; });
+        WaitMs(50, clock);
+        reads = clock.reads;
+    });
+    QCoreApplication::exec();
+    EXPECT_GE(reads, 2);
+    EXPECT_LT(reads, 50);
+    EXPECT_TRUE(ranDuringWait);
+}
+
 } // namespace

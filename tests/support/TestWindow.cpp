@@ -69,7 +69,11 @@ TMainContext TestWindow::context(const QString& dataDir, const QString& lockDir,
 void TestWindow::create() {
     TMainContext ctx = context(m_dir.path(), m_dir.path(), dialogs, shell, &watcher);
     ctx.arguments = arguments;
-    ctx.quit = [this] { ++quitCalls; };
+    ctx.quit = [this] {
+        ++quitCalls;
+        if (onQuit)
+            onQuit();
+    };
     w = std::make_unique<TMain>(ctx);
     if (w->shouldRun())
         w->FormCreate();

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // Dialogs whose answers the test scripts; every box shown is recorded.
@@ -76,6 +77,8 @@ public:
     std::shared_ptr<SimulatedReceiver> sim;
     QStringList arguments;
     int quitCalls = 0;
+    std::function<void()> onQuit; // run at the quit, after the counter
+
     std::unique_ptr<TMain> w;
     TMain& operator*() { return *w; }
     TMain* operator->() { return w.get(); }

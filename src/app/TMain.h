@@ -256,6 +256,8 @@ private:
     void placeLabels();
     void layoutTesting();
     void reportIniError(const QString& path);
+    // A failed attach lets go of the device it was attaching.
+    void dropAttaching();
 
     TMainContext m_ctx;
     const Clock* m_clock;

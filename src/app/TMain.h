@@ -270,4 +270,6 @@ private:
     // Receivers detached while a command may still be inside one of their calls
     // (a removal handled during a wait); released at the next attach.
     std::vector<HidDevicePtr> m_retired;
+    // The volume a running seek puts back at its end; -1 while no seek runs.
+    int m_seekVolume = -1;
 };

@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -130,6 +132,85 @@ TEST_F(SeekTest, AFailedOpeningReadLeavesTheReceiverAlone) {
     EXPECT_TRUE(sim().eepromWrites().empty());
     EXPECT_TRUE(recordWrites().empty());
     expectIdle();
+}
+
+// ---- the volume a seek comes back to ----
+
+struct VolumeCase {
+    const char* name;
+    std::function<void(TMain&)> duringSweep; // runs between steps, then a later stop press
+    int restored;
+};
+
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const VolumeCase kVolumeCases[] = {
+    // A poll shows the quartered volume on the slider; the seek must not take it for the user's.
+    {"PollDuringTheSweep", [](TMain& w) { w.TimerUpdateStateTimer(w.TimerUpdateState); }, 8},
+    {"UserMovesTheSlider", [](TMain& w) { w.VOLUME->setValue(11); }, 11},
+    {"PollThenUserMovesTheSlider",
+     [](TMain& w) {
+         w.TimerUpdateStateTimer(w.TimerUpdateState);
+         w.VOLUME->setValue(5);
+     },
+     5},
+    {"UserMovesTheSliderThenPoll",
+     [](TMain& w) {
+         w.VOLUME->setValue(11);
+         w.TimerUpdateStateTimer(w.TimerUpdateState);
+     },
+     11},
+};
+
+class SeekVolumeTest : public SeekTest, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(SeekVolumeTest, TheSeekEndsAtTheVolumeTheUserSet) {
+    const VolumeCase& c = GetParam();
+    startAt(100, "255", "31"); // no channel of the band reaches these
+    QTimer::singleShot(120, &w(), [this, &c] { c.duringSweep(w()); });
+    QTimer::singleShot(300, &w(), [this] { w().SEEK__STOP(w().SEEK_STOP); });
+
+    w().SEEK_UP(w().SEEK);
+
+    EXPECT_EQ(sim().volume(), c.restored);
+    EXPECT_EQ(reg(REG_AUDIO) & 0xFFF0, 0x0200); // the bass bits as the seek found them
+    EXPECT_EQ(sim().registerWrites().back(), std::make_pair(4, 0x0200 | c.restored));
+    EXPECT_EQ(w().VOLUME->value(), c.restored);
+    expectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeekVolumeTest, ::testing::ValuesIn(kVolumeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The remote's power-off served by a poll during a seek silences the receiver
+// for good: the seek's end does not bring the sound back.
+TEST_F(SeekTest, APowerOffDuringTheSweepStaysSilent) {
+    startAt(100, "255", "31");
+    w().PowerOffSetting = 0;
+    std::size_t writesAtPowerOff = 0;
+    QTimer::singleShot(120, &w(), [this, &writesAtPowerOff] {
+        sim().injectIrCode(IR_POWER);
+        w().TimerUpdateStateTimer(w().TimerUpdateState);
+        writesAtPowerOff = sim().registerWrites().size();
+    });
+    QTimer::singleShot(300, &w(), [this] { w().SEEK__STOP(w().SEEK_STOP); });
+
+    w().SEEK_UP(w().SEEK);
+
+    EXPECT_TRUE(w().closed());
+    ASSERT_GT(writesAtPowerOff, 0u);
+    const Writes regs = sim().registerWrites();
+    for (std::size_t i = writesAtPowerOff; i < regs.size(); ++i) {
+        if (regs[i].first == REG_AUDIO) {
+            EXPECT_EQ(volumeOf(static_cast<std::uint32_t>(regs[i].second)), 0) << i;
+        }
+    }
+    EXPECT_EQ(sim().volume(), 0);
+    EXPECT_EQ(sim().recordVolume, 0);
+    EXPECT_EQ(sim().eeprom[EE_VOLUME], 0);
+    EXPECT_EQ(w().VOLUME->value(), 0);
 }
 
 // ---- thresholds that are not whole numbers ----

@@ -1,4 +1,5 @@
 #include "radio/RadioFixture.h"
+#include "support/Timeline.h"
 
 #include "ui/GradientBar.h"
 #include "ui/SpinButton.h"
@@ -9,6 +10,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -134,6 +136,30 @@ TEST_F(SeekTest, AFailedOpeningReadLeavesTheReceiverAlone) {
     expectIdle();
 }
 
+// Every step lets the tuner settle before its signal is read: from each channel
+// write to the SNR read that follows it, at least 50 ms pass.
+TEST_F(SeekTest, EachStepWaitsForTheTunerToSettle) {
+    sim().band = {{722, 32, 25}};
+    startAt(716, "20", "20");
+    w().SEEK_UP(w().SEEK);
+
+    ASSERT_EQ(tunedChannels(), (std::vector<int>{717, 718, 719, 720, 721, 722}));
+    int steps = 0;
+    std::optional<quint32> writtenAt;
+    for (std::size_t i = 0; i < sim().requests.size(); ++i) {
+        const FeatureReport& r = sim().requests[i];
+        if (r[1] == 0x0A && r[2] == REG_CHANNEL) {
+            writtenAt = sim().requestTimes[i];
+        } else if (r[1] == 0xA0 && r[2] == REG_SNR && writtenAt) {
+            EXPECT_GE(static_cast<quint32>(sim().requestTimes[i] - *writtenAt), 50u) << "step " << steps;
+            writtenAt.reset();
+            ++steps;
+        }
+    }
+    EXPECT_EQ(steps, 6);
+    expectStored(722);
+}
+
 // ---- the volume a seek comes back to ----
 
 struct VolumeCase {
@@ -231,6 +257,7 @@ TEST_P(BadThresholdTest, TheSeekDoesNotStartAndTheEditFlashes) {
     QLineEdit* fine = c.snrAtFault ? w().RSSI : w().SNR;
     w().TimerUpdateState->start();
 
+    ColorTimeline colors(faulty);
     QColor during;
     QColor other;
     bool stopShown = true;
@@ -242,6 +269,7 @@ TEST_P(BadThresholdTest, TheSeekDoesNotStartAndTheEditFlashes) {
     w().SEEK_UP(w().SEEK);
 
     EXPECT_EQ(during, QColor(Qt::red));
+    EXPECT_GE(colors.firstSpell(QColor(Qt::red)), 500);
     EXPECT_NE(other, QColor(Qt::red));
     EXPECT_NE(w().groupColor(faulty), QColor(Qt::red));
     EXPECT_FALSE(stopShown);

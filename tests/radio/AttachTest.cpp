@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 
 namespace {
@@ -280,6 +281,10 @@ struct ReplugCase {
     std::uint8_t code; // answer during which the re-plug is handled
     bool openFails;    // the old receiver's open reports the removal
 };
+
+void PrintTo(const ReplugCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplugTest : public AttachTest, public ::testing::WithParamInterface<ReplugCase> {};
 

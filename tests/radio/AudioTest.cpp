@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
+#include <ostream>
 
 namespace {
 
@@ -228,6 +229,10 @@ struct BassFlashCase {
     bool readFails; // else the EEPROM write fails
     qint64 redMs;
 };
+
+void PrintTo(const BassFlashCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BassFlashTest : public AudioTest, public ::testing::WithParamInterface<BassFlashCase> {};
 

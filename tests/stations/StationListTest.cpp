@@ -323,7 +323,7 @@ TEST_F(StationListTest, SwitchIsDisabledForTheStepAndItsPause) {
     setOwnStations({500});
     tuneReceiver(channelWriteValue(tablePreset(5)));
     bool enabledDuringPause = true;
-    QTimer::singleShot(100, [&] { enabledDuringPause = tw->ChangeChannel->isEnabled(); });
+    QTimer::singleShot(100, tw.w.get(), [&] { enabledDuringPause = tw->ChangeChannel->isEnabled(); });
 
     tw->ChangeChannelDown(tw->ChangeChannel);
 
@@ -340,6 +340,10 @@ struct PauseCase {
     int tuned;
     int expected;
 };
+
+void PrintTo(const PauseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SwitchPauseTest : public StationListTest, public ::testing::WithParamInterface<PauseCase> {};
 

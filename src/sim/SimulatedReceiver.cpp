@@ -188,6 +188,9 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
     quint32 busyMs = 0;
     const std::uint8_t code = rq[1];
     an[1] = code;
+    // Once settled the tuner stays settled, however long the tick runs on.
+    if (m_settling && m_clock.tickMs() - m_tunedAt >= kSettleMs)
+        m_settling = false;
 
     switch (code) {
     case 0x1D: // family, version (low byte first), id (high byte first)

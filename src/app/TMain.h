@@ -268,6 +268,8 @@ private:
     void closeWhenIdle();
     // Whether a handler is in the middle of a wait or of a box.
     bool busy() const;
+    // A failed attach lets go of the device it was attaching.
+    void dropAttaching();
 
     TMainContext m_ctx;
     const Clock* m_clock;
@@ -285,4 +287,6 @@ private:
     // Receivers detached while a command may still be inside one of their calls
     // (a removal handled during a wait); released at the next attach.
     std::vector<HidDevicePtr> m_retired;
+    // The volume a running seek puts back at its end; -1 while no seek runs.
+    int m_seekVolume = -1;
 };

@@ -3,6 +3,7 @@
 #include "device/HidApiDevice.h"
 #include "device/HidIoThread.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -24,6 +25,13 @@ struct UdevDeleter {
 template <typename T> using UdevPtr = std::unique_ptr<T, UdevDeleter>;
 
 constexpr int kPollIntervalMs = 2000;
+
+// udevd creates its control socket when it starts. Without a running daemon
+// (containers, minimal systems) a netlink monitor is created without error
+// and then never hears of a device.
+bool udevDaemonRuns(const QString& runDir) {
+    return QFileInfo::exists(runDir + QStringLiteral("/control"));
+}
 
 // One hidraw node: its path for hid_open_path and the USB manufacturer string.
 struct Node {
@@ -85,6 +93,7 @@ std::vector<Node> hidapiNodes(HidIoThread& io) {
 
 struct UdevHidWatcher::Impl {
     Source source = Source::Monitor;
+    QString udevRunDir = QStringLiteral("/run/udev");
     bool running = false;
     bool scanning = false;
     quint64 generation = 0; // tells a start's own deferred enumeration from an older one
@@ -118,7 +127,7 @@ void UdevHidWatcher::start() {
 
     // The monitor is listening before the first enumeration, so a device plugged
     // in between is not missed; one seen by both is announced once.
-    if (d.source == Source::Monitor)
+    if (d.source == Source::Monitor && udevDaemonRuns(d.udevRunDir))
         d.context.reset(udev_new());
     if (d.context) {
         d.monitor.reset(udev_monitor_new_from_netlink(d.context.get(), "udev"));
@@ -157,6 +166,14 @@ void UdevHidWatcher::start() {
             announceArrival(node.path, node.vendor);
         }
     });
+}
+
+void UdevHidWatcher::setUdevRunDir(const QString& dir) {
+    m_impl->udevRunDir = dir;
+}
+
+bool UdevHidWatcher::polling() const {
+    return !m_impl->pollTimer.isNull();
 }
 
 void UdevHidWatcher::stop() {

@@ -7,7 +7,8 @@
 #include <memory>
 
 // Watches hidraw devices: a libudev monitor drives it; when the monitor cannot
-// be set up, hid_enumerate every 2 s stands in.
+// be set up, or no udev daemon runs to send it events, hid_enumerate every 2 s
+// stands in.
 class UdevHidWatcher : public HidDeviceWatcher {
     Q_OBJECT
 public:
@@ -20,6 +21,12 @@ public:
 
     void start() override;
     void stop() override;
+
+    // The folder where a running udev daemon keeps its control socket
+    // (/run/udev); read at start().
+    void setUdevRunDir(const QString& dir);
+    // Whether the periodic enumeration stands in for the monitor while running.
+    bool polling() const;
 
 private:
     void readMonitor(quint64 generation);

@@ -22,6 +22,9 @@ const QColor kNavy(0, 0, 128);
 } // namespace
 
 void TMain::VOLUMEChange(QObject*) {
+    // A seek running underneath ends at the volume set now.
+    if (m_seekVolume >= 0)
+        m_seekVolume = VOLUME->value();
     setTimerEnabled(TimerUpdateState, false);
     std::uint32_t audio = 0;
     if (Connected && Link.READ_I2C(REG_AUDIO, audio)) {

@@ -132,6 +132,9 @@ void TMain::PowerOffRequest(std::uint8_t irCode, int channel) {
         }
         Link.WRITE_I2C(REG_AUDIO, withVolume(audio, 0));
     }
+    // A seek this request interrupted must not bring the sound back at its end.
+    if (m_seekVolume >= 0)
+        m_seekVolume = 0;
     Link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel), 0);
     Link.WRITE_EEPROM(EE_VOLUME, 0);
     // The computer may be going down: nobody is there to answer a box.

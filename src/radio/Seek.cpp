@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -49,8 +50,11 @@ void TMain::SEEK_DOWN(QObject* Sender) {
     std::uint32_t reg3 = 0;
     std::uint32_t reg4 = 0;
     if (Link.READ_I2C(REG_CHANNEL, reg3) && Link.READ_I2C(REG_AUDIO, reg4)) {
-        // A quarter of the set volume keeps the sweep from blaring noise.
-        Link.WRITE_I2C(REG_AUDIO, withVolume(reg4, VOLUME->value() / 4));
+        // A quarter of the set volume keeps the sweep from blaring noise. A poll
+        // during the sweep shows that quarter on the slider, so the volume to
+        // come back to is kept aside; a volume change meanwhile updates it.
+        m_seekVolume = VOLUME->value();
+        Link.WRITE_I2C(REG_AUDIO, withVolume(reg4, m_seekVolume / 4));
         std::uint32_t ch = channelOf(reg3);
         for (;;) {
             // The stop button hides itself; that is the request to stop. A close
@@ -106,9 +110,12 @@ void TMain::SEEK_DOWN(QObject* Sender) {
         std::uint8_t volume = 0;
         if (Link.READ_IR_CH_VL(irCode, recordChannel, volume))
             Link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(ch), volume);
-        // Back to the slider's volume as it is now, which the user may have
-        // moved during the sweep.
-        Link.WRITE_I2C(REG_AUDIO, withVolume(reg4, VOLUME->value()));
+        // Back to the volume the user set, which may have changed during the sweep.
+        const int restored = m_seekVolume;
+        m_seekVolume = -1;
+        Link.WRITE_I2C(REG_AUDIO, withVolume(reg4, restored));
+        const QSignalBlocker quiet(VOLUME);
+        VOLUME->setValue(restored);
     }
 
     setTimerEnabled(TimerUpdateState, true);

@@ -77,16 +77,16 @@ void TMain::FREQENCY_SET(QObject* Sender) {
     std::uint8_t irCode = 0;
     int recordChannel = 0;
     std::uint8_t volume = 0;
-    if (Link.READ_IR_CH_VL(irCode, recordChannel, volume)) {
-        // The slider only listens; the receiver's stored channel stays where the
-        // last tune, step or seek left it.
+    // The slider only listens; the receiver's stored channel stays where the
+    // last tune, step or seek left it. An unknown record is not written back.
+    if (Link.READ_IR_CH_VL(irCode, recordChannel, volume))
         Link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(recordChannel), volume);
-        if (FREQENCY->value() != recordChannel)
-            Link.WRITE_I2C(REG_CHANNEL, channelWriteValue(static_cast<std::uint32_t>(FREQENCY->value())));
-    } else {
-        // Without the record there is nothing to compare with; the tuner follows
-        // the slider all the same, and the unknown record is not written back.
-        Link.WRITE_I2C(REG_CHANNEL, channelWriteValue(static_cast<std::uint32_t>(FREQENCY->value())));
-    }
-    ShowChannel(Sender, static_cast<std::uint32_t>(FREQENCY->value()));
+    // The tuner must end up on the slider's channel. The stored channel says
+    // nothing about where the tuner is after earlier slider moves, so the
+    // tuner itself is asked; when it cannot be, it is tuned all the same.
+    const auto slider = static_cast<std::uint32_t>(FREQENCY->value());
+    std::uint32_t tuned = 0;
+    if (!Link.READ_I2C(REG_CHANNEL, tuned) || channelOf(tuned) != slider)
+        Link.WRITE_I2C(REG_CHANNEL, channelWriteValue(slider));
+    ShowChannel(Sender, slider);
 }

@@ -17,6 +17,24 @@ bool isReceiverVendor(const QString& vendor) {
     return vendor == QString::fromUtf8(VELKOR_VENDOR_1) || vendor == QString::fromUtf8(VELKOR_VENDOR_2);
 }
 
+// Any device call may throw; a device that throws here is not the receiver.
+QString vendorOf(const HidFeatureDevice& device) {
+    try {
+        return device.VendorName();
+    } catch (...) {
+        return {};
+    }
+}
+
+// A throwing open is a failed open.
+bool openQuietly(HidFeatureDevice& device) {
+    try {
+        return device.OpenFile();
+    } catch (...) {
+        return false;
+    }
+}
+
 void closeQuietly(HidFeatureDevice& device) {
     try {
         device.CloseFile();
@@ -31,27 +49,33 @@ void TMain::USB_CONNECT(const HidDevicePtr& device) {
     if (Connected || !device)
         return;
 
-    if (isReceiverVendor(device->VendorName())) {
+    if (isReceiverVendor(vendorOf(*device))) {
         // Nothing of an earlier receiver can still be in use once a new one
         // arrives from the event loop.
         m_retired.clear();
         HidDevice = device;
         Link.HidDevice = device.get();
-        if (!device->OpenFile()) {
-            Connected = false;
-            Link.HidDevice = nullptr;
-            HidDevice.reset();
+        // Every device call may run the event loop while it waits, so a removal
+        // and even a new receiver's whole attach can happen inside this one.
+        // From each such call on, the shared state belongs to this attach only
+        // while HidDevice is still this device; a failing attach lets go of its
+        // own device and leaves alone whatever a nested attach took up.
+        const bool opened = openQuietly(*device);
+        const bool stillHere = HidDevice == device;
+        if (!opened) {
+            if (stillHere)
+                dropAttaching();
             WriteLog("Ошибка подключения к USB-устройству.");
+        } else if (!stillHere) {
+            closeQuietly(*device);
         } else {
             std::uint8_t family = 0;
             const bool familyRead = Link.READ_FAMILY(family);
             // A removal handled while the family request waited has already let
             // go of the device: it must not be taken up as attached.
-            const bool stillHere = HidDevice == device;
-            if (!familyRead || family != RECEIVER_FAMILY || !stillHere) {
-                Connected = false;
-                Link.HidDevice = nullptr;
-                HidDevice.reset();
+            if (!familyRead || family != RECEIVER_FAMILY || HidDevice != device) {
+                if (HidDevice == device)
+                    dropAttaching();
                 closeQuietly(*device);
             } else {
                 Connected = true;
@@ -81,6 +105,12 @@ void TMain::USB_CONNECT(const HidDevicePtr& device) {
     TEST_RUN->setEnabled(Connected);
     if (AUTOTEST->isChecked() && TestMode)
         TEST__RUN(nullptr);
+}
+
+void TMain::dropAttaching() {
+    Connected = false;
+    Link.HidDevice = nullptr;
+    HidDevice.reset();
 }
 
 void TMain::USB_DISCONNECT(const HidDevicePtr& device) {

@@ -23,7 +23,6 @@ constexpr int kNoiseRssi = 2;
 
 constexpr std::uint16_t kManfId = 0xB002;
 constexpr std::uint16_t kChipId = 0x1242;
-constexpr std::uint16_t kStartChannel = 754;
 
 int nearby(int peak, int distance) {
     if (distance < 0 || distance >= static_cast<int>(std::size(kFalloffPercent)))
@@ -40,13 +39,21 @@ std::uint8_t lo(unsigned v) {
 
 } // namespace
 
-SimulatedReceiver::SimulatedReceiver(QString vendor)
-    : m_vendor(vendor.isEmpty() ? QStringLiteral(VELKOR_VENDOR_1) : std::move(vendor)) {
+SimulatedReceiver::SimulatedReceiver(QString vendor, const Clock& clock)
+    : m_vendor(vendor.isEmpty() ? QStringLiteral(VELKOR_VENDOR_1) : std::move(vendor)), m_clock(clock) {
     factoryDefaults();
+    // Power-up: the tuner and the record start from the EEPROM's channel and volume.
+    const std::uint16_t start = static_cast<std::uint16_t>(eeprom[17] | (eeprom[18] & 3) << 8);
     registers = {
-        {0, kManfId}, {1, kChipId}, {3, static_cast<std::uint16_t>(0x8800 | kStartChannel)},
-        {4, 0x0008},  {5, 0},
+        {0, kManfId},
+        {1, kChipId},
+        {3, static_cast<std::uint16_t>(0x8800 | start)},
+        {4, static_cast<std::uint16_t>(eeprom[16] & 0x0F)},
+        {5, 0},
     };
+    recordChannel = start;
+    recordVolume = eeprom[16];
+    m_settledChannel = start;
     // A dozen stations of different strength; 382 and 600 are too weak for the
     // default seek thresholds.
     band = {
@@ -87,6 +94,12 @@ bool SimulatedReceiver::SetFeature(const FeatureReport& report) {
         return false;
     }
     requests.push_back(report);
+    requestTimes.push_back(m_clock.tickMs());
+    ++m_requestCount;
+    while (requests.size() > historyLimit) {
+        requests.pop_front();
+        requestTimes.pop_front();
+    }
     answer(report);
     return true;
 }
@@ -99,6 +112,13 @@ bool SimulatedReceiver::GetFeature(FeatureReport& report) {
     if (failFetches > 0) {
         --failFetches;
         return false;
+    }
+    // The report buffer changes only when the firmware has finished the
+    // command; until then a fetch reads what the buffer held before.
+    if (m_working && m_clock.tickMs() - m_workStart >= m_workMs) {
+        m_working = false;
+        m_answer = m_pending;
+        m_hasAnswer = m_pendingAnswer;
     }
     if (!m_hasAnswer)
         return false;
@@ -135,12 +155,26 @@ void SimulatedReceiver::setEepromChannel(int ch) {
     eeprom[18] = static_cast<std::uint8_t>((static_cast<unsigned>(ch) >> 8) & 3);
 }
 
+int SimulatedReceiver::measuredChannel() const {
+    if (m_settling && m_clock.tickMs() - m_tunedAt < kSettleMs)
+        return m_settledChannel;
+    return channel();
+}
+
+void SimulatedReceiver::writeChannelRegister(std::uint16_t value) {
+    // A retune before the last one settled starts from where the signal was.
+    m_settledChannel = measuredChannel();
+    m_tunedAt = m_clock.tickMs();
+    m_settling = true;
+    registers[3] = value;
+}
+
 std::uint16_t SimulatedReceiver::readRegister(std::uint8_t reg) const {
     switch (reg) {
     case 18:
-        return static_cast<std::uint16_t>(rssiAt(channel()) << 3);
+        return static_cast<std::uint16_t>(rssiAt(measuredChannel()) << 3);
     case 31:
-        return static_cast<std::uint16_t>(snrAt(channel()));
+        return static_cast<std::uint16_t>(snrAt(measuredChannel()));
     default: {
         const auto it = registers.find(reg);
         return it == registers.end() ? 0 : it->second;
@@ -151,8 +185,12 @@ std::uint16_t SimulatedReceiver::readRegister(std::uint8_t reg) const {
 void SimulatedReceiver::answer(const FeatureReport& rq) {
     FeatureReport an{};
     bool answered = true;
+    quint32 busyMs = 0;
     const std::uint8_t code = rq[1];
     an[1] = code;
+    // Once settled the tuner stays settled, however long the tick runs on.
+    if (m_settling && m_clock.tickMs() - m_tunedAt >= kSettleMs)
+        m_settling = false;
 
     switch (code) {
     case 0x1D: // family, version (low byte first), id (high byte first)
@@ -168,6 +206,7 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         deviceId =
             (std::uint32_t{rq[5]} << 24) | (std::uint32_t{rq[6]} << 16) | (std::uint32_t{rq[7]} << 8) | rq[8];
         an = rq;
+        busyMs = kIdWriteBusyMs;
         break;
     case 0xE0: // read cell; cells beyond the chip read as erased
         an[2] = rq[2];
@@ -177,35 +216,38 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         if (rq[2] < eeprom.size())
             eeprom[rq[2]] = rq[3];
         an = rq;
+        busyMs = kEepromWriteBusyMs;
         break;
     case 0xA0: { // read register
         const std::uint16_t v = readRegister(rq[2]);
         an[2] = rq[2];
         an[3] = hi(v);
         an[4] = lo(v);
+        busyMs = kRegisterBusyMs;
         break;
     }
-    case 0x0A: // write register; 18 and 31 are measurements and ignore writes
-        if (rq[2] != 18 && rq[2] != 31)
-            registers[rq[2]] = static_cast<std::uint16_t>(rq[3] << 8 | rq[4]);
+    case 0x0A: { // write register; 18 and 31 are measurements and ignore writes
+        const auto value = static_cast<std::uint16_t>(rq[3] << 8 | rq[4]);
+        if (rq[2] == 3)
+            writeChannelRegister(value);
+        else if (rq[2] != 18 && rq[2] != 31)
+            registers[rq[2]] = value;
         an = rq;
+        busyMs = kRegisterBusyMs;
         break;
-    case 0xC0: // the record follows the tuner: its channel and volume are the tuned ones
+    }
+    case 0xC0: // the record as last stored
         an[2] = irCode;
-        an[3] = hi(static_cast<unsigned>(channel()));
-        an[4] = lo(static_cast<unsigned>(channel()));
-        an[5] = static_cast<std::uint8_t>(volume());
+        an[3] = hi(recordChannel);
+        an[4] = lo(recordChannel);
+        an[5] = recordVolume;
         break;
-    case 0x0C: { // write record: takes the IR code, retunes and sets the volume
+    case 0x0C: // write record: the three fields are stored as sent; the tuner stays as it is
         irCode = rq[2];
-        const unsigned ch = (rq[3] << 8 | rq[4]) & 0x3FF;
-        const std::uint16_t reg3 = registers.count(3) ? registers[3] : 0;
-        registers[3] = static_cast<std::uint16_t>((reg3 & ~0x3FFu) | ch);
-        const std::uint16_t reg4 = registers.count(4) ? registers[4] : 0;
-        registers[4] = static_cast<std::uint16_t>((reg4 & 0xFFF0u) | (rq[5] & 0x0Fu));
+        recordChannel = static_cast<std::uint16_t>(rq[3] << 8 | rq[4]);
+        recordVolume = rq[5];
         an = rq;
         break;
-    }
     default:
         answered = false; // unknown command: the firmware stays silent
         break;
@@ -214,8 +256,11 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
     an[0] = 0;
     if (wrongEcho)
         an[1] = static_cast<std::uint8_t>(~code);
-    m_answer = an;
-    m_hasAnswer = answered && !answerless;
+    m_pending = an;
+    m_pendingAnswer = answered && !answerless;
+    m_working = true;
+    m_workStart = m_clock.tickMs();
+    m_workMs = busyMs;
 }
 
 std::vector<FeatureReport> SimulatedReceiver::requestsWithCode(std::uint8_t code) const {
@@ -230,6 +275,12 @@ std::vector<std::pair<int, int>> SimulatedReceiver::registerWrites() const {
     for (const FeatureReport& r : requestsWithCode(0x0A))
         out.emplace_back(r[2], r[3] << 8 | r[4]);
     return out;
+}
+
+void SimulatedReceiver::clearRequests() {
+    requests.clear();
+    requestTimes.clear();
+    m_requestCount = 0;
 }
 
 std::vector<std::pair<int, int>> SimulatedReceiver::eepromWrites() const {

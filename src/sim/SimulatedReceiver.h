@@ -1,21 +1,32 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "receiver/HidFeatureDevice.h"
 
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
 // The receiver's firmware emulated behind HidFeatureDevice: family 0x2F, a
 // firmware version, a device ID, a 64-byte EEPROM holding the factory defaults,
 // the tuner registers 0, 1, 3, 4, 5, 18 and 31 over a small band of stations,
-// and the IR-CH-VL record kept in step with the tuned channel and volume.
+// and the IR-CH-VL record, which is the firmware's own stored copy: a read
+// returns what was last written there, and a write stores the three fields and
+// touches neither the tuner nor the EEPROM.
+//
+// It keeps the firmware's pace as well: an answer is there to fetch only once
+// the command's work is done (5 ms for a register access or an EEPROM write,
+// 20 ms for the device ID); a fetch before that gets the previous answer. After
+// a new channel the tuner needs 50 ms to settle, and until then its SNR and
+// RSSI registers still describe the channel it came from.
 //
 // For tests it can inject an IR code, fail sends, fail the next N fetches,
 // answer with a wrong echo, throw from every call, be unplugged, and it keeps
-// the list of every request it received.
+// the most recent requests it received with the tick at which each arrived.
 class SimulatedReceiver : public HidFeatureDevice {
 public:
     struct Station {
@@ -24,7 +35,16 @@ public:
         int rssi; // peak RSSI at the station's channel
     };
 
-    explicit SimulatedReceiver(QString vendor = QString());
+    // How long the firmware works on a command before its answer can be fetched.
+    static constexpr quint32 kRegisterBusyMs = 5;
+    static constexpr quint32 kEepromWriteBusyMs = 5;
+    static constexpr quint32 kIdWriteBusyMs = 20;
+    // How long the tuner takes to settle on a new channel.
+    static constexpr quint32 kSettleMs = 50;
+    // Requests kept by default: a few hours of polling, about a megabyte.
+    static constexpr std::size_t kDefaultHistory = 100000;
+
+    explicit SimulatedReceiver(QString vendor = QString(), const Clock& clock = SystemClock::instance());
 
     // HidFeatureDevice
     QString VendorName() const override { return m_vendor; }
@@ -39,13 +59,17 @@ public:
     std::uint32_t deviceId = 1;
     std::array<std::uint8_t, 64> eeprom{};
     std::map<std::uint8_t, std::uint16_t> registers; // 0, 1, 3, 4, 5 (18 and 31 are derived)
+    // The IR-CH-VL record. At power-up the firmware fills it from the EEPROM's
+    // channel and volume, as it tunes the tuner.
     std::uint8_t irCode = 0xFF;
+    std::uint16_t recordChannel = 0;
+    std::uint8_t recordVolume = 0;
     std::vector<Station> band;
 
     // Current tuned channel (low 10 bits of register 3) and volume.
     int channel() const;
     int volume() const;
-    // SNR and RSSI that registers 31 and 18 report for a channel.
+    // SNR and RSSI that registers 31 and 18 report for a channel the tuner has settled on.
     int snrAt(int channel) const;
     int rssiAt(int channel) const;
     void setEepromChannel(int channel);
@@ -62,14 +86,21 @@ public:
     bool answerless = false; // sends succeed but nothing is answered (fetch fails)
     void injectIrCode(std::uint8_t code) { irCode = code; }
 
-    std::vector<FeatureReport> requests; // every request received, in order
+    // The most recent requests received, oldest first, at most historyLimit of
+    // them; requestTimes holds the clock tick at which each arrived.
+    std::deque<FeatureReport> requests;
+    std::deque<quint32> requestTimes;
+    std::size_t historyLimit = kDefaultHistory;
+    // Requests received since the last clearRequests(), including those that
+    // have dropped out of the history.
+    std::uint64_t requestCount() const { return m_requestCount; }
     // Requests with the given command code.
     std::vector<FeatureReport> requestsWithCode(std::uint8_t code) const;
     // (register, value) of every register write, in order.
     std::vector<std::pair<int, int>> registerWrites() const;
     // (cell, value) of every EEPROM write, in order.
     std::vector<std::pair<int, int>> eepromWrites() const;
-    void clearRequests() { requests.clear(); }
+    void clearRequests();
 
     // Restores the EEPROM to the factory defaults.
     void factoryDefaults();
@@ -77,8 +108,21 @@ public:
 private:
     void answer(const FeatureReport& rq);
     std::uint16_t readRegister(std::uint8_t reg) const;
+    void writeChannelRegister(std::uint16_t value);
+    // The channel whose signal the measurement registers report right now.
+    int measuredChannel() const;
 
     QString m_vendor;
-    FeatureReport m_answer{};
+    const Clock& m_clock;
+    FeatureReport m_answer{}; // what a fetch returns
     bool m_hasAnswer = false;
+    FeatureReport m_pending{}; // the answer being worked on
+    bool m_pendingAnswer = false;
+    bool m_working = false;
+    quint32 m_workStart = 0;
+    quint32 m_workMs = 0;
+    int m_settledChannel = 0; // the channel the tuner last settled on
+    quint32 m_tunedAt = 0;
+    bool m_settling = false;
+    std::uint64_t m_requestCount = 0;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,30 @@ TEST_P(UdevHidWatcherTest, StopRightAfterStartAnnouncesNothing) {
     watcher.stop();
     pump(100);
     EXPECT_EQ(announced, 0);
+}
+
+// A system whose udev folder has no control socket runs no udevd: a monitor
+// there would never hear of a device, so the list is polled instead, and what
+// is present is announced all the same.
+TEST(UdevHidWatcherFallbackTest, WithoutARunningUdevdTheListIsPolled) {
+    QTemporaryDir runDir; // like /run/udev without a daemon: no control socket
+    ASSERT_TRUE(runDir.isValid());
+    UdevHidWatcher watcher(nullptr, UdevHidWatcher::Source::Monitor);
+    watcher.setUdevRunDir(runDir.path());
+    QSet<QString> arrived;
+    QObject::connect(&watcher, &HidDeviceWatcher::arrival, [&](const HidDevicePtr& device) {
+        if (auto* hid = dynamic_cast<HidApiDevice*>(device.get()))
+            arrived.insert(hid->path());
+    });
+
+    const QSet<QString> present = hidrawNodes();
+    watcher.start();
+    EXPECT_TRUE(watcher.polling());
+    pump(300);
+    EXPECT_EQ(arrived, present);
+
+    watcher.stop();
+    EXPECT_FALSE(watcher.polling());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, UdevHidWatcherTest,

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <functional>
+#include <ostream>
+#include <stdexcept>
 
 namespace {
 
@@ -35,7 +37,17 @@ protected:
 class VanishingReceiver : public SimulatedReceiver {
 public:
     std::uint8_t vanishOn = 0; // command code whose answer triggers the removal
+    bool vanishInOpen = false; // or the open itself
     std::function<void()> onVanish;
+
+    bool OpenFile() override {
+        if (vanishInOpen && onVanish) {
+            auto announce = std::move(onVanish);
+            onVanish = nullptr;
+            announce();
+        }
+        return SimulatedReceiver::OpenFile();
+    }
 
     bool GetFeature(FeatureReport& report) override {
         const bool ok = SimulatedReceiver::GetFeature(report);
@@ -258,6 +270,97 @@ TEST_F(AttachTest, ARemovalDuringThePresetReadEndsTheAttach) {
 
     device->unplugged = false;
     tw.watcher.plug(device);
+    EXPECT_TRUE(w().Connected);
+}
+
+// ---- a receiver re-plugged while it is being attached ----
+
+struct ReplugCase {
+    const char* name;
+    bool inOpen;
+    std::uint8_t code; // answer during which the re-plug is handled
+    bool openFails;    // the old receiver's open reports the removal
+};
+
+void PrintTo(const ReplugCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplugTest : public AttachTest, public ::testing::WithParamInterface<ReplugCase> {};
+
+// The removal and the new arrival are handled inside the old receiver's call;
+// the new one stays attached whatever the old attach makes of its own failure.
+TEST_P(ReplugTest, TheNewReceiverStaysAttached) {
+    const ReplugCase& c = GetParam();
+    auto old = std::make_shared<VanishingReceiver>();
+    old->vanishInOpen = c.inOpen;
+    old->vanishOn = c.code;
+    old->onVanish = [this, old, c] {
+        old->unplugged = c.openFails || !c.inOpen;
+        tw.watcher.unplug(old);
+        tw.watcher.plug(tw.sim);
+    };
+
+    tw.watcher.plug(old);
+
+    EXPECT_TRUE(w().Connected);
+    EXPECT_EQ(w().HidDevice, tw.sim);
+    EXPECT_EQ(w().Link.HidDevice, tw.sim.get());
+    EXPECT_TRUE(w().TEST_RUN->isEnabled());
+    EXPECT_TRUE(sim().opened);
+    EXPECT_FALSE(old->opened);
+    EXPECT_EQ(w().StationFreqs[0], 844);
+
+    // The new receiver is the one the program talks to from here on.
+    sim().clearRequests();
+    w().TimerUpdateStateTimer(w().TimerUpdateState);
+    EXPECT_FALSE(sim().requests.empty());
+    tw.unplug();
+    EXPECT_FALSE(w().Connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ReplugTest,
+                         ::testing::Values(ReplugCase{"DuringTheOpen", true, 0, false},
+                                           ReplugCase{"DuringAFailingOpen", true, 0, true},
+                                           ReplugCase{"DuringTheFamilyRead", false, 0x1D, false},
+                                           ReplugCase{"DuringThePresetRead", false, 0xE0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- device calls that throw ----
+
+class ThrowingVendorReceiver : public SimulatedReceiver {
+public:
+    QString VendorName() const override { throw std::runtime_error("vendor string"); }
+};
+
+TEST_F(AttachTest, AnOpenThatThrowsIsAFailedAttach) {
+    sim().throwOnCall = true;
+    const QString log = tw.logText();
+
+    tw.plug();
+
+    EXPECT_FALSE(w().Connected);
+    EXPECT_EQ(w().HidDevice, nullptr);
+    EXPECT_EQ(w().Link.HidDevice, nullptr);
+    EXPECT_FALSE(w().TEST_RUN->isEnabled());
+    EXPECT_EQ(logSince(log), QStringList{"Ошибка подключения к USB-устройству."});
+
+    sim().throwOnCall = false;
+    tw.watcher.unplug(tw.sim);
+    tw.plug();
+    EXPECT_TRUE(w().Connected);
+}
+
+TEST_F(AttachTest, AVendorStringThatThrowsIsNotTheReceiver) {
+    auto device = std::make_shared<ThrowingVendorReceiver>();
+    const QString log = tw.logText();
+    tw.watcher.plug(device);
+    EXPECT_FALSE(w().Connected);
+    EXPECT_FALSE(device->opened);
+    EXPECT_TRUE(device->requests.empty());
+    EXPECT_EQ(logSince(log), QStringList());
+
+    tw.plug();
     EXPECT_TRUE(w().Connected);
 }
 

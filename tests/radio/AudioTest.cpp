@@ -1,4 +1,5 @@
 #include "radio/RadioFixture.h"
+#include "support/Timeline.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -7,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
+#include <ostream>
 
 namespace {
 
@@ -213,6 +215,48 @@ TEST_F(AudioTest, BassBoostWithoutTheRegisterFlashesRed) {
     EXPECT_TRUE(sim().registerWrites().empty());
     EXPECT_TRUE(sim().eepromWrites().empty());
 }
+
+// A receiver that takes every command but EEPROM writes.
+class NoEepromWrites : public SimulatedReceiver {
+public:
+    bool SetFeature(const FeatureReport& report) override {
+        return report[1] != 0x0E && SimulatedReceiver::SetFeature(report);
+    }
+};
+
+struct BassFlashCase {
+    const char* name;
+    bool readFails; // else the EEPROM write fails
+    qint64 redMs;
+};
+
+void PrintTo(const BassFlashCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BassFlashTest : public AudioTest, public ::testing::WithParamInterface<BassFlashCase> {};
+
+// How long the red stands is read from the program's clock.
+TEST_P(BassFlashTest, AFailureStaysRedForItsTime) {
+    const BassFlashCase& c = GetParam();
+    if (!c.readFails)
+        tw.sim = std::make_shared<NoEepromWrites>();
+    attach();
+    if (c.readFails)
+        sim().failFetches = 9;
+    ColorTimeline colors(w().BASSBOOST);
+
+    w().setBassItemIndex(2);
+    w().BASS_BOOST(w().BASSBOOST);
+
+    EXPECT_GE(colors.firstSpell(QColor(Qt::red)), c.redMs);
+    EXPECT_EQ(w().groupColor(w().BASSBOOST), QColor(0, 0, 128));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, BassFlashTest,
+                         ::testing::Values(BassFlashCase{"RegisterRead", true, 500},
+                                           BassFlashCase{"EepromWrite", false, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the threshold edits ----
 

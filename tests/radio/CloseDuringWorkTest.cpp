@@ -34,10 +34,10 @@ TEST_P(CloseDuringWork, HandlerEndsFirstThenTheProgramCloses) {
     tw.enableLog();
     c.prepare(*this, w(), sim());
 
-    std::size_t requestsAtQuit = 0;
+    std::uint64_t requestsAtQuit = 0;
     QString logAtQuit;
     tw.onQuit = [&] {
-        requestsAtQuit = sim().requests.size();
+        requestsAtQuit = sim().requestCount();
         logAtQuit = tw.logText();
         QCoreApplication::quit();
     };
@@ -57,7 +57,7 @@ TEST_P(CloseDuringWork, HandlerEndsFirstThenTheProgramCloses) {
     EXPECT_EQ(tw.quitCalls, 1);
     // Nothing more reaches the receiver or the log once the program has said goodbye.
     TestWindow::pump(50);
-    EXPECT_EQ(sim().requests.size(), requestsAtQuit);
+    EXPECT_EQ(sim().requestCount(), requestsAtQuit);
     EXPECT_TRUE(logAtQuit.endsWith(QStringLiteral("Программа остановлена.\n"))) << logAtQuit.toStdString();
     EXPECT_EQ(tw.logText(), logAtQuit);
     EXPECT_TRUE(tw.iniText().contains("TOP_S=100\nLEFT_S=100\n"));

@@ -27,6 +27,7 @@ TEST_F(PollerTest, ATickShowsTheReceiverWithoutWritingItBack) {
     setRegister(REG_CHANNEL, 0x8800 | 600);
     setRegister(REG_AUDIO, 0x0205);
     setRegister(REG_MONO, 0x8000);
+    setRecord(600, 5);
     {
         const QSignalBlocker quiet(w().VOLUME);
         w().VOLUME->setValue(12);
@@ -170,6 +171,7 @@ TEST_P(RemoteRequestTest, ServesTheRequestAsTheSettingSays) {
     w().PowerOffSetting = c.powerOff;
     setRegister(REG_CHANNEL, 0x8800 | 754);
     setRegister(REG_AUDIO, 0x0302); // bass 3, volume 2
+    setRecord(754, 2);
     sim().injectIrCode(c.irCode);
     const int balloonsBefore = w().TrayIconWrapper->lastBalloon().count;
 

@@ -38,6 +38,11 @@ protected:
 
     void setRegister(std::uint8_t reg, std::uint16_t value) { sim().registers[reg] = value; }
     std::uint16_t reg(std::uint8_t r) { return sim().registers[r]; }
+    // The receiver's stored channel and volume in the IR-CH-VL record.
+    void setRecord(int channel, int volume) {
+        sim().recordChannel = static_cast<std::uint16_t>(channel);
+        sim().recordVolume = static_cast<std::uint8_t>(volume);
+    }
 
     // (IR code, channel, volume) of every record write, in order.
     std::vector<std::tuple<int, int, int>> recordWrites() const {

@@ -1,4 +1,5 @@
 #include "radio/RadioFixture.h"
+#include "support/Timeline.h"
 
 #include "ui/GradientBar.h"
 #include "ui/SpinButton.h"
@@ -8,6 +9,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
+#include <functional>
+#include <optional>
+#include <ostream>
 
 namespace {
 
@@ -132,6 +136,109 @@ TEST_F(SeekTest, AFailedOpeningReadLeavesTheReceiverAlone) {
     expectIdle();
 }
 
+// Every step lets the tuner settle before its signal is read: from each channel
+// write to the SNR read that follows it, at least 50 ms pass.
+TEST_F(SeekTest, EachStepWaitsForTheTunerToSettle) {
+    sim().band = {{722, 32, 25}};
+    startAt(716, "20", "20");
+    w().SEEK_UP(w().SEEK);
+
+    ASSERT_EQ(tunedChannels(), (std::vector<int>{717, 718, 719, 720, 721, 722}));
+    int steps = 0;
+    std::optional<quint32> writtenAt;
+    for (std::size_t i = 0; i < sim().requests.size(); ++i) {
+        const FeatureReport& r = sim().requests[i];
+        if (r[1] == 0x0A && r[2] == REG_CHANNEL) {
+            writtenAt = sim().requestTimes[i];
+        } else if (r[1] == 0xA0 && r[2] == REG_SNR && writtenAt) {
+            EXPECT_GE(static_cast<quint32>(sim().requestTimes[i] - *writtenAt), 50u) << "step " << steps;
+            writtenAt.reset();
+            ++steps;
+        }
+    }
+    EXPECT_EQ(steps, 6);
+    expectStored(722);
+}
+
+// ---- the volume a seek comes back to ----
+
+struct VolumeCase {
+    const char* name;
+    std::function<void(TMain&)> duringSweep; // runs between steps, then a later stop press
+    int restored;
+};
+
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const VolumeCase kVolumeCases[] = {
+    // A poll shows the quartered volume on the slider; the seek must not take it for the user's.
+    {"PollDuringTheSweep", [](TMain& w) { w.TimerUpdateStateTimer(w.TimerUpdateState); }, 8},
+    {"UserMovesTheSlider", [](TMain& w) { w.VOLUME->setValue(11); }, 11},
+    {"PollThenUserMovesTheSlider",
+     [](TMain& w) {
+         w.TimerUpdateStateTimer(w.TimerUpdateState);
+         w.VOLUME->setValue(5);
+     },
+     5},
+    {"UserMovesTheSliderThenPoll",
+     [](TMain& w) {
+         w.VOLUME->setValue(11);
+         w.TimerUpdateStateTimer(w.TimerUpdateState);
+     },
+     11},
+};
+
+class SeekVolumeTest : public SeekTest, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(SeekVolumeTest, TheSeekEndsAtTheVolumeTheUserSet) {
+    const VolumeCase& c = GetParam();
+    startAt(100, "255", "31"); // no channel of the band reaches these
+    QTimer::singleShot(120, &w(), [this, &c] { c.duringSweep(w()); });
+    QTimer::singleShot(300, &w(), [this] { w().SEEK__STOP(w().SEEK_STOP); });
+
+    w().SEEK_UP(w().SEEK);
+
+    EXPECT_EQ(sim().volume(), c.restored);
+    EXPECT_EQ(reg(REG_AUDIO) & 0xFFF0, 0x0200); // the bass bits as the seek found them
+    EXPECT_EQ(sim().registerWrites().back(), std::make_pair(4, 0x0200 | c.restored));
+    EXPECT_EQ(w().VOLUME->value(), c.restored);
+    expectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeekVolumeTest, ::testing::ValuesIn(kVolumeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The remote's power-off served by a poll during a seek silences the receiver
+// for good: the seek's end does not bring the sound back.
+TEST_F(SeekTest, APowerOffDuringTheSweepStaysSilent) {
+    startAt(100, "255", "31");
+    w().PowerOffSetting = 0;
+    std::size_t writesAtPowerOff = 0;
+    QTimer::singleShot(120, &w(), [this, &writesAtPowerOff] {
+        sim().injectIrCode(IR_POWER);
+        w().TimerUpdateStateTimer(w().TimerUpdateState);
+        writesAtPowerOff = sim().registerWrites().size();
+    });
+    QTimer::singleShot(300, &w(), [this] { w().SEEK__STOP(w().SEEK_STOP); });
+
+    w().SEEK_UP(w().SEEK);
+
+    EXPECT_TRUE(w().closed());
+    ASSERT_GT(writesAtPowerOff, 0u);
+    const Writes regs = sim().registerWrites();
+    for (std::size_t i = writesAtPowerOff; i < regs.size(); ++i) {
+        if (regs[i].first == REG_AUDIO) {
+            EXPECT_EQ(volumeOf(static_cast<std::uint32_t>(regs[i].second)), 0) << i;
+        }
+    }
+    EXPECT_EQ(sim().volume(), 0);
+    EXPECT_EQ(sim().recordVolume, 0);
+    EXPECT_EQ(sim().eeprom[EE_VOLUME], 0);
+    EXPECT_EQ(w().VOLUME->value(), 0);
+}
+
 // ---- thresholds that are not whole numbers ----
 
 struct BadThresholdCase {
@@ -150,6 +257,7 @@ TEST_P(BadThresholdTest, TheSeekDoesNotStartAndTheEditFlashes) {
     QLineEdit* fine = c.snrAtFault ? w().RSSI : w().SNR;
     w().TimerUpdateState->start();
 
+    ColorTimeline colors(faulty);
     QColor during;
     QColor other;
     bool stopShown = true;
@@ -161,6 +269,7 @@ TEST_P(BadThresholdTest, TheSeekDoesNotStartAndTheEditFlashes) {
     w().SEEK_UP(w().SEEK);
 
     EXPECT_EQ(during, QColor(Qt::red));
+    EXPECT_GE(colors.firstSpell(QColor(Qt::red)), 500);
     EXPECT_NE(other, QColor(Qt::red));
     EXPECT_NE(w().groupColor(faulty), QColor(Qt::red));
     EXPECT_FALSE(stopShown);

@@ -67,7 +67,13 @@ TEST_P(StepTest, StepsOneChannelAndStoresIt) {
     attach();
     setRegister(REG_CHANNEL, c.reg3);
     setRegister(REG_AUDIO, 0x0206);
+    setRecord(754, 6);
     sim().injectIrCode(0x42); // a foreign code in the record is carried along untouched
+    {
+        // The slider where a poll would have left it.
+        const QSignalBlocker quiet(w().FREQENCY);
+        w().FREQENCY->setValue(static_cast<int>(channelOf(c.reg3)));
+    }
 
     if (c.up)
         w().ChangeFreqUp(w().ChangeFreq);
@@ -83,9 +89,10 @@ TEST_P(StepTest, StepsOneChannelAndStoresIt) {
         const int ch = c.expectedChannel;
         EXPECT_EQ(sim().registerWrites(), (Writes{{3, 0x8800 | ch}}));
         EXPECT_EQ(sim().eepromWrites(), c.cells);
-        ASSERT_FALSE(recordWrites().empty());
-        for (const auto& record : recordWrites())
-            EXPECT_EQ(record, std::make_tuple(0x42, ch, 6));
+        // The slider's write-back carries the stored channel along unchanged; then
+        // the step stores its own.
+        EXPECT_EQ(recordWrites(), (std::vector<std::tuple<int, int, int>>{{0x42, 754, 6}, {0x42, ch, 6}}));
+        EXPECT_EQ(sim().recordChannel, ch);
         EXPECT_EQ(sim().channel(), ch);
         EXPECT_EQ(w().FREQENCY->value(), ch);
     }
@@ -140,6 +147,23 @@ TEST_F(TuningTest, TheSliderWritesOnlyTheTuner) {
     sim().clearRequests();
     w().FREQENCY->setValue(760);
     EXPECT_TRUE(sim().requests.empty());
+}
+
+// Away from the stored channel and back: the stored channel never moved, and the
+// tuner follows the slider both ways.
+TEST_F(TuningTest, TheSliderBackOnTheStoredChannelTunesItAgain) {
+    attach();
+    ASSERT_EQ(sim().recordChannel, 754);
+    w().FREQENCY->setValue(760);
+    w().FREQENCY->setValue(754);
+
+    EXPECT_EQ(sim().channel(), 754);
+    EXPECT_EQ(sim().registerWrites(), (Writes{{3, 0x8800 | 760}, {3, 0x8800 | 754}}));
+    EXPECT_EQ(sim().recordChannel, 754);
+    EXPECT_TRUE(sim().eepromWrites().empty());
+    // The next poll finds the tuner where the slider is.
+    w().TimerUpdateStateTimer(w().TimerUpdateState);
+    EXPECT_EQ(w().FREQENCY->value(), 754);
 }
 
 TEST_F(TuningTest, TheSliderStillTunesWhenTheRecordCannotBeRead) {

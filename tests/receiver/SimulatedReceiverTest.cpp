@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(SimulatedReceiverTest, EepromHoldsTheFactoryDefaults) {
     for (const auto& [c, v] : defaults)
         EXPECT_EQ(cell(c), v) << int(c);
     EXPECT_EQ(bytesToChannel(cell(EE_CHANNEL_LOW), cell(EE_CHANNEL_HIGH)), 754u);
-    EXPECT_EQ(bytesToChannel(cell(presetCell(1)), cell(presetCell(1) + 1)), 478u);
+    EXPECT_EQ(bytesToChannel(cell(21), cell(22)), 478u);
 }
 
 TEST_F(SimulatedReceiverTest, EepromWritesStickAndDefaultsRestore) {
@@ -92,25 +93,26 @@ TEST_F(SimulatedReceiverTest, StartsOnTheFactoryChannelAndVolume) {
     EXPECT_EQ(record(), std::make_tuple(int(IR_NONE), 754, 8));
 }
 
-TEST_F(SimulatedReceiverTest, TuningAndVolumeShowInTheRecord) {
+TEST_F(SimulatedReceiverTest, TheRecordIsTheFirmwaresStoredCopy) {
+    // The tuner moves; the record keeps what was last stored in it.
     ASSERT_TRUE(link.WRITE_I2C(REG_CHANNEL, channelWriteValue(478)));
     ASSERT_TRUE(link.WRITE_I2C(REG_AUDIO, withBassBoost(withVolume(reg(REG_AUDIO), 3), 2)));
     EXPECT_EQ(sim.channel(), 478);
     EXPECT_EQ(sim.volume(), 3);
     EXPECT_EQ(bassBoostOf(reg(REG_AUDIO)), 2);
-    EXPECT_EQ(record(), std::make_tuple(int(IR_NONE), 478, 3));
+    EXPECT_EQ(record(), std::make_tuple(int(IR_NONE), 754, 8));
     EXPECT_EQ(sim.registerWrites(),
               (std::vector<std::pair<int, int>>{{REG_CHANNEL, 0x8800 | 478}, {REG_AUDIO, 0x0203}}));
-}
 
-TEST_F(SimulatedReceiverTest, RecordWriteTunesSetsVolumeAndTakesTheIrCode) {
+    // A record write stores its three fields and leaves the tuner and the EEPROM alone.
     sim.injectIrCode(IR_TIMER);
     EXPECT_EQ(std::get<0>(record()), IR_TIMER);
+    const auto eeprom = sim.eeprom;
     ASSERT_TRUE(link.WRITE_IR_CH_VL(IR_NONE, 656, 12));
     EXPECT_EQ(record(), std::make_tuple(int(IR_NONE), 656, 12));
-    EXPECT_EQ(channelOf(reg(REG_CHANNEL)), 656u);
-    EXPECT_EQ(reg(REG_CHANNEL) & 0xFC00, 0x8800u); // the other bits of the register stay
-    EXPECT_EQ(volumeOf(reg(REG_AUDIO)), 12);
+    EXPECT_EQ(reg(REG_CHANNEL), 0x8800u | 478u);
+    EXPECT_EQ(volumeOf(reg(REG_AUDIO)), 3);
+    EXPECT_EQ(sim.eeprom, eeprom);
 }
 
 TEST_F(SimulatedReceiverTest, MeasurementRegistersIgnoreWrites) {
@@ -127,11 +129,12 @@ TEST_F(SimulatedReceiverTest, SignalPeaksOnStationsAndFadesAround) {
         EXPECT_GE(sim.snrAt(s.channel), sim.snrAt(s.channel + 1)) << s.channel;
         EXPECT_GE(sim.snrAt(s.channel + 1), sim.snrAt(s.channel + 2)) << s.channel;
     }
-    // what the registers report follows the tuned channel
-    ASSERT_TRUE(link.WRITE_I2C(REG_CHANNEL, channelWriteValue(754)));
+    // what the registers report follows the tuned channel (set here without the
+    // tuner's settling time)
+    sim.registers[REG_CHANNEL] = channelWriteValue(754);
     EXPECT_EQ(snrOf(reg(REG_SNR)), sim.snrAt(754));
     EXPECT_EQ(rssiOf(reg(REG_RSSI)), sim.rssiAt(754));
-    ASSERT_TRUE(link.WRITE_I2C(REG_CHANNEL, channelWriteValue(10)));
+    sim.registers[REG_CHANNEL] = channelWriteValue(10);
     EXPECT_LT(snrOf(reg(REG_SNR)), 8);
     EXPECT_LT(rssiOf(reg(REG_RSSI)), 15);
 }
@@ -150,6 +153,92 @@ TEST_F(SimulatedReceiverTest, DefaultThresholdsFindSeveralStationsExactly) {
     }
     EXPECT_GE(found, 8);
     EXPECT_LT(found, static_cast<int>(sim.band.size()));
+}
+
+// ---- the firmware's pace ----
+
+// A tick that moves only when the test says so.
+class SteppedClock : public Clock {
+public:
+    quint32 tickMs() const override { return tick; }
+    QDateTime now() const override { return {}; }
+    quint32 tick = 0xFFFFFFF0; // the counter wraps during the tests
+};
+
+struct BusyCase {
+    const char* name;
+    FeatureReport request;
+    quint32 busyMs;
+};
+
+void PrintTo(const BusyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BusyTest : public ::testing::TestWithParam<BusyCase> {};
+
+// Fetched before the firmware is done, the answer is still the previous one.
+TEST_P(BusyTest, TheAnswerIsThereOnlyOnceTheWorkIsDone) {
+    const BusyCase& c = GetParam();
+    SteppedClock clock;
+    SimulatedReceiver sim(QString(), clock);
+    const FeatureReport previous{0, 0xE0, 34, 8};
+    ASSERT_TRUE(sim.SetFeature(previous));
+    FeatureReport answer{};
+    ASSERT_TRUE(sim.GetFeature(answer));
+
+    ASSERT_TRUE(sim.SetFeature(c.request));
+    if (c.busyMs > 0) {
+        clock.tick += c.busyMs - 1;
+        ASSERT_TRUE(sim.GetFeature(answer));
+        EXPECT_EQ(answer, (FeatureReport{0, 0xE0, 34, 8})) << "one millisecond early";
+        clock.tick += 1;
+    }
+    ASSERT_TRUE(sim.GetFeature(answer));
+    EXPECT_EQ(answer[1], c.request[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BusyTest,
+                         ::testing::Values(BusyCase{"RegisterRead", {0, 0xA0, 3}, 5},
+                                           BusyCase{"RegisterWrite", {0, 0x0A, 4, 0, 7}, 5},
+                                           BusyCase{"EepromWrite", {0, 0x0E, 16, 3}, 5},
+                                           BusyCase{"IdWrite", {0, 0xD1, 0, 0, 0, 0, 0, 0, 5}, 20},
+                                           BusyCase{"EepromRead", {0, 0xE0, 35}, 0},
+                                           BusyCase{"RecordRead", {0, 0xC0}, 0},
+                                           BusyCase{"RecordWrite", {0, 0x0C, 0xFF, 2, 0xF2, 8}, 0},
+                                           BusyCase{"Identity", {0, 0x1D}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimulatedTunerTest, TheSignalIsReportedOnceTheTunerHasSettled) {
+    SteppedClock clock;
+    SimulatedReceiver sim(QString(), clock);
+    sim.band = {{722, 32, 25}};
+    sim.registers[REG_CHANNEL] = channelWriteValue(700);
+    auto readSignal = [&] {
+        FeatureReport answer{};
+        EXPECT_TRUE(sim.SetFeature({0, 0xA0, REG_SNR}));
+        clock.tick += 5;
+        EXPECT_TRUE(sim.GetFeature(answer));
+        const int snr = snrOf(answer[3] * 256u + answer[4]);
+        EXPECT_TRUE(sim.SetFeature({0, 0xA0, REG_RSSI}));
+        EXPECT_TRUE(sim.GetFeature(answer)); // the same millisecond: still busy
+        clock.tick += 5;
+        EXPECT_TRUE(sim.GetFeature(answer));
+        return std::make_pair(snr, rssiOf(answer[3] * 256u + answer[4]));
+    };
+
+    ASSERT_TRUE(sim.SetFeature({0, 0x0A, REG_CHANNEL, 0x8A, 0xD2})); // 722
+    EXPECT_EQ(sim.channel(), 722);
+    clock.tick += 39; // 49 ms after the write once both reads are made
+    EXPECT_EQ(readSignal(), std::make_pair(sim.snrAt(700), sim.rssiAt(700)));
+
+    // Retuned before settling: the signal is still the one it came from.
+    ASSERT_TRUE(sim.SetFeature({0, 0x0A, REG_CHANNEL, 0x8A, 0xD3})); // 723
+    clock.tick += 40;
+    EXPECT_EQ(readSignal(), std::make_pair(sim.snrAt(700), sim.rssiAt(700)));
+    clock.tick += 10;
+    EXPECT_EQ(readSignal(), std::make_pair(sim.snrAt(723), sim.rssiAt(723)));
+    EXPECT_NE(sim.snrAt(723), sim.snrAt(700));
 }
 
 // ---- faults ----
@@ -218,6 +307,23 @@ TEST_F(SimulatedReceiverTest, RequestsAreKeptInOrder) {
     EXPECT_EQ(sim.requests[1], (FeatureReport{0, 0x0A, 4, 0, 5}));
     sim.clearRequests();
     EXPECT_TRUE(sim.requests.empty());
+}
+
+TEST_F(SimulatedReceiverTest, TheHistoryIsBoundedAndCountsOn) {
+    EXPECT_GE(sim.historyLimit, 10000u); // enough for any one test's requests
+    sim.historyLimit = 4;
+    for (std::uint8_t c = 16; c < 26; ++c)
+        ASSERT_TRUE(link.WRITE_EEPROM(c, c));
+    EXPECT_EQ(sim.requestCount(), 10u);
+    ASSERT_EQ(sim.requests.size(), 4u);
+    ASSERT_EQ(sim.requestTimes.size(), 4u);
+    EXPECT_EQ(sim.eepromWrites(), (std::vector<std::pair<int, int>>{{22, 22}, {23, 23}, {24, 24}, {25, 25}}));
+    // Each write waits its 5 ms, and the times say so.
+    for (std::size_t i = 1; i < sim.requestTimes.size(); ++i)
+        EXPECT_GE(static_cast<quint32>(sim.requestTimes[i] - sim.requestTimes[i - 1]), 5u) << i;
+    sim.clearRequests();
+    EXPECT_EQ(sim.requestCount(), 0u);
+    EXPECT_TRUE(sim.requestTimes.empty());
 }
 
 // ---- the watcher ----

@@ -1,4 +1,5 @@
 #include "support/TestWindow.h"
+#include "support/Timeline.h"
 
 #include "receiver/RegisterMap.h"
 
@@ -12,12 +13,17 @@
 
 #include <array>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const QColor kRed(255, 0, 0);
 const QColor kNavy(0, 0, 128);
+
+// The receiver's cells of presets 1 to 6: low byte, high byte.
+constexpr std::array<std::pair<int, int>, 6> kPresetCells = {
+    {{19, 20}, {21, 22}, {23, 24}, {25, 26}, {27, 28}, {29, 30}}};
 
 // Passes the first `okSends` requests to the simulated receiver, then fails every send: a
 // receiver that stops answering in the middle of a read or save.
@@ -69,8 +75,8 @@ protected:
     void TearDown() override { tw->Link.HidDevice = tw.sim.get(); }
 
     void setReceiverPreset(int k, int value) {
-        tw.sim->eeprom[presetCell(k)] = value & 0xFF;
-        tw.sim->eeprom[presetCell(k) + 1] = (value >> 8) & 0xFF;
+        tw.sim->eeprom[kPresetCells[k].first] = value & 0xFF;
+        tw.sim->eeprom[kPresetCells[k].second] = (value >> 8) & 0xFF;
     }
     void setEdits(const std::array<QString, 6>& texts) {
         for (int k = 0; k < 6; ++k)
@@ -91,8 +97,8 @@ protected:
     static std::vector<std::pair<int, int>> presetWrites(const std::vector<int>& channels) {
         std::vector<std::pair<int, int>> writes;
         for (std::size_t k = 0; k < channels.size(); ++k) {
-            writes.emplace_back(presetCell(static_cast<int>(k)), channels[k] & 0xFF);
-            writes.emplace_back(presetCell(static_cast<int>(k)) + 1, (channels[k] >> 8) & 0xFF);
+            writes.emplace_back(kPresetCells[k].first, channels[k] & 0xFF);
+            writes.emplace_back(kPresetCells[k].second, (channels[k] >> 8) & 0xFF);
         }
         return writes;
     }
@@ -138,8 +144,11 @@ TEST_P(PresetReadFailureTest, StopsAtTheFailingPresetWithARedFlash) {
     FailingAfterDevice device(tw.sim, c.okSends);
     tw->Link.HidDevice = &device;
     ColorProbe probe(tw, tw->CHANNEL_USB);
+    ColorTimeline colors(tw->CHANNEL_USB);
 
     tw->CHANNEL__USB__READ(tw->CHANNEL_USB_READ);
+
+    EXPECT_GE(colors.firstSpell(kRed), 500);
 
     for (int k = 0; k < 6; ++k) {
         const bool read = k < c.presetsRead;
@@ -258,12 +267,15 @@ TEST_P(PresetSaveFailureTest, StopsAtTheFailingWriteWithARedFlash) {
     FailingAfterDevice device(tw.sim, c.okSends);
     tw->Link.HidDevice = &device;
     ColorProbe probe(tw, tw->CHANNEL_USB);
+    ColorTimeline colors(tw->CHANNEL_USB);
 
     tw->CHANNEL__USB__SAVE(tw->CHANNEL_USB_SAVE);
 
+    EXPECT_GE(colors.firstSpell(kRed), 500);
+
     auto expectedWrites = presetWrites({channels.begin(), channels.begin() + c.presetsWritten});
     if (c.lowOfNextWritten)
-        expectedWrites.emplace_back(presetCell(c.presetsWritten), channels[c.presetsWritten] & 0xFF);
+        expectedWrites.emplace_back(kPresetCells[c.presetsWritten].first, channels[c.presetsWritten] & 0xFF);
     EXPECT_EQ(tw.sim->eepromWrites(), expectedWrites);
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(tw->StationFreqs[k], k <= c.presetsWritten ? channels[k] : 7) << k;

@@ -1,4 +1,5 @@
 #include "support/TestWindow.h"
+#include "support/Timeline.h"
 
 #include "receiver/RegisterMap.h"
 #include "ui/SevenSegmentDigits.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <ostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +29,9 @@ int tablePreset(int k) {
 int receiverPreset(int k) {
     return tablePreset(k) + 1;
 }
+
+// The receiver's cells of presets 1 to 6: low byte, high byte.
+constexpr std::pair<int, int> kPresetCells[] = {{19, 20}, {21, 22}, {23, 24}, {25, 26}, {27, 28}, {29, 30}};
 
 // Entries 6 to 29 all used: channels 500, 510, ..., 730.
 std::vector<int> fullTable() {
@@ -52,8 +57,8 @@ protected:
         ASSERT_TRUE(tw->Connected);
         tw->TimerUpdateState->stop();
         for (int k = 0; k < 6; ++k) {
-            tw.sim->eeprom[presetCell(k)] = channelLowByte(receiverPreset(k));
-            tw.sim->eeprom[presetCell(k) + 1] = channelHighByte(receiverPreset(k));
+            tw.sim->eeprom[kPresetCells[k].first] = channelLowByte(receiverPreset(k));
+            tw.sim->eeprom[kPresetCells[k].second] = channelHighByte(receiverPreset(k));
             tw->StationFreqs[k] = tablePreset(k);
             tw->StationNames[k] = presetName(k);
         }
@@ -318,7 +323,7 @@ TEST_F(StationListTest, SwitchIsDisabledForTheStepAndItsPause) {
     setOwnStations({500});
     tuneReceiver(channelWriteValue(tablePreset(5)));
     bool enabledDuringPause = true;
-    QTimer::singleShot(100, [&] { enabledDuringPause = tw->ChangeChannel->isEnabled(); });
+    QTimer::singleShot(100, tw.w.get(), [&] { enabledDuringPause = tw->ChangeChannel->isEnabled(); });
 
     tw->ChangeChannelDown(tw->ChangeChannel);
 
@@ -326,6 +331,48 @@ TEST_F(StationListTest, SwitchIsDisabledForTheStepAndItsPause) {
     EXPECT_TRUE(tw->ChangeChannel->isEnabled());
     EXPECT_EQ(tw.sim->channel(), 500);
 }
+
+// Both directions keep the button disabled for 250 ms after the tune's last
+// request, measured on the program's clock from the receiver's request times.
+struct PauseCase {
+    const char* name;
+    bool up;
+    int tuned;
+    int expected;
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SwitchPauseTest : public StationListTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(SwitchPauseTest, TheButtonComesBack250MsAfterTheTune) {
+    const PauseCase& c = GetParam();
+    setOwnStations({500});
+    tuneReceiver(channelWriteValue(c.tuned));
+    // No poll may fall into the pause and blur where the tune ended.
+    tw->UpdateStateInterval = 600000;
+    tw->TimerUpdateState->setInterval(600000);
+    EnabledTimeline enabled(tw->ChangeChannel);
+
+    if (c.up)
+        tw->ChangeChannelUp(tw->ChangeChannel);
+    else
+        tw->ChangeChannelDown(tw->ChangeChannel);
+
+    ASSERT_EQ(tw.sim->channel(), c.expected);
+    ASSERT_EQ(enabled.changes.size(), 2u);
+    EXPECT_FALSE(enabled.changes[0].second);
+    EXPECT_TRUE(enabled.changes[1].second);
+    ASSERT_FALSE(tw.sim->requestTimes.empty());
+    EXPECT_GE(static_cast<quint32>(enabled.changes[1].first - tw.sim->requestTimes.back()), 250u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, SwitchPauseTest,
+                         ::testing::Values(PauseCase{"Down", false, tablePreset(5), 500},
+                                           PauseCase{"Up", true, 500, receiverPreset(5)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StationListTest, SwitchWithoutReceiverStillReenablesTheButton) {
     setOwnStations({500});

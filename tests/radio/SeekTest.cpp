@@ -224,6 +224,9 @@ TEST_F(SeekTest, APowerOffDuringTheSweepStaysSilent) {
     QTimer::singleShot(300, &w(), [this] { w().SEEK__STOP(w().SEEK_STOP); });
 
     w().SEEK_UP(w().SEEK);
+    // The close waits for the sweep to end, then runs from the event loop.
+    EXPECT_FALSE(w().closed());
+    TestWindow::pump(50);
 
     EXPECT_TRUE(w().closed());
     ASSERT_GT(writesAtPowerOff, 0u);

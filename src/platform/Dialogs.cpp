@@ -14,22 +14,34 @@ QString applicationTitle() {
 
 } // namespace
 
+void QtDialogs::belongToOwner(QWidget* box) const {
+    if (m_owner && m_owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 void QtDialogs::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, m_owner);
+    belongToOwner(&box);
     box.exec();
 }
 
 bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QString& value) {
-    bool confirmed = false;
-    const QString text =
-        QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &confirmed);
+    QInputDialog box(m_owner);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(value);
+    belongToOwner(&box);
+    const bool confirmed = box.exec() == QDialog::Accepted;
     if (confirmed)
-        value = text;
+        value = box.textValue();
     return confirmed;
 }
 
 bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
-    // No owner window, Yes as the default button, like a plain Yes/No message box.
-    return QMessageBox::question(nullptr, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    // Yes is the default button, like a plain Yes/No message box.
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    belongToOwner(&box);
+    return box.exec() == QMessageBox::Yes;
 }

@@ -193,8 +193,9 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         m_pressTarget = nullptr;
         // A corner label is a button: it acts when the button goes down and comes
         // up over it, not when the pointer was dragged away meanwhile.
-        auto* label = qobject_cast<QWidget*>(watched);
-        if (!label || pressedOn != watched || !label->rect().contains(e->position().toPoint()))
+        const bool corner = watched == MODE || watched == MINMIZE || watched == CLOSE;
+        if (!corner || pressedOn != watched ||
+            !static_cast<QWidget*>(watched)->rect().contains(e->position().toPoint()))
             break;
         if (watched == MODE)
             Menu_Mode(MODE);

@@ -1,11 +1,17 @@
 #include "platform/Dialogs.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
+
+// What a title bar needs beside its caption: the window menu and the three buttons.
+constexpr int kTitleBarExtras = 120;
 
 QString applicationTitle() {
     const QString title = QGuiApplication::applicationDisplayName();
@@ -32,6 +38,11 @@ bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QStrin
     box.setTextEchoMode(QLineEdit::Normal);
     box.setTextValue(value);
     belongToOwner(&box);
+    // Wide enough for the title bar to show the caption, which says what is asked;
+    // the box's own measure is narrow and the window manager cuts the caption.
+    const QFont titleFont = QGuiApplication::font();
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption + QStringLiteral(" — Velkor"));
+    box.resize(std::max(box.sizeHint().width(), titleWidth + kTitleBarExtras), box.sizeHint().height());
     const bool confirmed = box.exec() == QDialog::Accepted;
     if (confirmed)
         value = box.textValue();

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -17,6 +19,7 @@ struct Seen {
     QWidget* parent = nullptr;
     bool onTop = false;
     QString title;
+    int width = 0;
 };
 
 // Answers the next modal box from inside its own event loop, after noting how it was made.
@@ -27,6 +30,7 @@ void answerNextBox(Seen& seen, const std::function<void(QDialog*)>& answer) {
         seen.parent = box->parentWidget();
         seen.onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         seen.title = box->windowTitle();
+        seen.width = box->width();
         answer(box);
     });
 }
@@ -69,6 +73,8 @@ TEST_F(OwnedBoxes, InputBoxBelongsToTheWindowAndReturnsTheConfirmedText) {
     EXPECT_EQ(seen.parent, &owner);
     EXPECT_TRUE(seen.onTop);
     EXPECT_EQ(seen.title, QStringLiteral("Добавление радиостанции"));
+    // The title bar has room for the caption.
+    EXPECT_GT(seen.width, QFontMetrics(QGuiApplication::font()).horizontalAdvance(seen.title) + 100);
 
     answerNextBox(seen, [](QDialog* box) { box->reject(); });
     EXPECT_FALSE(dialogs.inputQuery(QStringLiteral("Переименование радиостанции"),

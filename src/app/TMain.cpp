@@ -99,6 +99,8 @@ TMain::~TMain() {
 }
 
 void TMain::FormCreate() {
+    // From here on every box belongs to the window and opens above it.
+    dialogs().setOwner(this);
     loadSettings();
     PANEL->setGeometry(rect());
     TESTING->setGeometry(rect());

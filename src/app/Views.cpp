@@ -40,14 +40,21 @@ QList<QRect> screenRects() {
 }
 
 // The typed character as a key code: 8 for backspace, 13 for Enter, the
-// character's code otherwise; 0 for keys that type nothing.
+// character's code otherwise; 0 for keys that type nothing. Editing keys and
+// short-cuts (Delete, Tab, the arrows, Home/End, Ctrl+A/C/V/X/Z) type nothing,
+// even where the platform gives them a control character as text, so the
+// filters leave them to the edit.
 int keyCode(const QKeyEvent* e) {
     if (e->key() == Qt::Key_Backspace)
         return 8;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return 13;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
     const QString text = e->text();
-    return text.isEmpty() ? 0 : text.at(0).unicode();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return 0;
+    return text.at(0).unicode();
 }
 
 } // namespace
@@ -203,7 +210,14 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton)
             break;
+        const QObject* pressedOn = m_pressTarget;
         m_pressTarget = nullptr;
+        // A corner label is a button: it acts when the button goes down and comes
+        // up over it, not when the pointer was dragged away meanwhile.
+        const bool corner = watched == MODE || watched == MINMIZE || watched == CLOSE;
+        if (!corner || pressedOn != watched ||
+            !static_cast<QWidget*>(watched)->rect().contains(e->position().toPoint()))
+            break;
         if (watched == MODE)
             Menu_Mode(MODE);
         else if (watched == MINMIZE)

@@ -35,17 +35,33 @@ const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QColor kMaroon(128, 0, 0);
 const QColor kYellow(255, 255, 0);
 
+// Greyed, as disabled captions are on the desktop; readable on navy and on the
+// sky-blue edits alike.
+const QColor kDisabledText(128, 128, 128);
+
+// The colour goes to the enabled states only: a disabled control must look
+// disabled, whatever colour its caption has.
 void setTextColor(QWidget* w, const QColor& c) {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::Text, c);
-    pal.setColor(QPalette::ButtonText, c);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, c);
+        pal.setColor(QPalette::Inactive, role, c);
+        pal.setColor(QPalette::Disabled, role, kDisabledText);
+    }
     w->setPalette(pal);
 }
 
+// The captions were measured in the desktop fonts of the window's home system.
+// Where those are missing, Liberation Sans (metric-compatible with Arial) keeps
+// them the width they were drawn for; a desktop's default sans is wider and cuts
+// them.
 QFont pixelFont(const QString& family, int px, bool bold = false) {
-    QFont f(family);
+    QFont f;
+    f.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     f.setStyleHint(QFont::SansSerif);
+    // Unhinted advances keep a caption as wide as it was designed; rounding each
+    // letter to whole pixels adds up over a long name.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
     f.setPixelSize(px);
     f.setBold(bold);
     return f;
@@ -86,6 +102,9 @@ void TMain::buildWindow() {
     pal.setColor(QPalette::Window, kNavy);
     pal.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
     pal.setColor(QPalette::ToolTipText, Qt::black);
+    // Disabled sliders and spin buttons grey out rather than look as usual.
+    pal.setColor(QPalette::Disabled, QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+    pal.setColor(QPalette::Disabled, QPalette::Highlight, kDisabledText);
     setPalette(pal);
     setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     resize(200, 97);
@@ -165,7 +184,9 @@ void TMain::buildPanel() {
         flatButton(PANEL, QStringLiteral("X"), kRed, QStringLiteral("Выключение / включение звука (MUTE)")),
         166, 71, 20, 20);
 
-    CH_NAME = place(new QLabel(QStringLiteral("Имя текущей радиостанции"), PANEL), 8, 97, 167, 16);
+    // As wide as the group below it: its own caption needs 168 pixels in Liberation
+    // Sans, and a station's name may be longer still.
+    CH_NAME = place(new QLabel(QStringLiteral("Имя текущей радиостанции"), PANEL), 8, 97, 217, 16);
     CH_NAME->setFont(pixelFont(QStringLiteral("Arial"), 13));
     setTextColor(CH_NAME, kLime);
     CH_NAME->setToolTip(QStringLiteral("Имя текущей радиостанции"));
@@ -381,8 +402,13 @@ void TMain::connectHandlers() {
     connect(CHANNEL_USB_READ, &QPushButton::clicked, this, [this] { CHANNEL__USB__READ(CHANNEL_USB_READ); });
     connect(CHANNEL_USB_SAVE, &QPushButton::clicked, this, [this] { CHANNEL__USB__SAVE(CHANNEL_USB_SAVE); });
     connect(MenuChannelMenu, &QMenu::aboutToShow, this, [this] { Menu_Channel(MenuChannel); });
+    // The marks show the tuned station; only the station refresh sets them, so
+    // the flip Qt gives a checkable entry on a click is undone first.
     for (QAction* a : MenuChannel_)
-        connect(a, &QAction::triggered, this, [this, a] { Menu_Channel(a); });
+        connect(a, &QAction::triggered, this, [this, a](bool checked) {
+            a->setChecked(!checked);
+            Menu_Channel(a);
+        });
     connect(TEST_RUN, &QPushButton::clicked, this, [this] { TEST__RUN(TEST_RUN); });
 
     for (QAction* a : {MenuModeSimple, MenuModeAdvanced, MenuModeTest})

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -8,7 +9,12 @@
 #include <QPushButton>
 #include <vector>
 
+#include <algorithm>
+
 namespace {
+
+// What a title bar needs beside its caption: the window menu and the three buttons.
+constexpr int kTitleBarExtras = 120;
 
 QString applicationTitle() {
     const QString title = QGuiApplication::applicationDisplayName();
@@ -46,27 +52,39 @@ void QtDialogs::dismissAll(bool forGood) {
             box->reject();
 }
 
+void QtDialogs::belongToOwner(QWidget* box) const {
+    if (m_owner && m_owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 void QtDialogs::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, m_owner);
+    belongToOwner(&box);
     run(box);
 }
 
 bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QString& value) {
-    QInputDialog box;
+    QInputDialog box(m_owner);
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
     box.setTextEchoMode(QLineEdit::Normal);
     box.setTextValue(value);
-    if (run(box) != QDialog::Accepted)
-        return false;
-    value = box.textValue();
-    return true;
+    belongToOwner(&box);
+    // Wide enough for the title bar to show the caption, which says what is asked;
+    // the box's own measure is narrow and the window manager cuts the caption.
+    const QFont titleFont = QGuiApplication::font();
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption + QStringLiteral(" — Velkor"));
+    box.resize(std::max(box.sizeHint().width(), titleWidth + kTitleBarExtras), box.sizeHint().height());
+    const bool confirmed = run(box) == QDialog::Accepted;
+    if (confirmed)
+        value = box.textValue();
+    return confirmed;
 }
 
 bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
-    // No owner window, Yes as the default button, like a plain Yes/No message box.
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No);
+    // Yes is the default button, like a plain Yes/No message box.
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_owner);
     box.setDefaultButton(QMessageBox::Yes);
-    run(box);
-    return box.clickedButton() == box.button(QMessageBox::Yes);
+    belongToOwner(&box);
+    return run(box) == QMessageBox::Yes;
 }

@@ -74,5 +74,5 @@ void TrayIcon::ShowApplication() {
 }
 
 bool TrayIcon::trayAvailable() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return m_probe ? m_probe() : QSystemTrayIcon::isSystemTrayAvailable();
 }

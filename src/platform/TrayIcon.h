@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
@@ -39,7 +41,10 @@ public:
     void HideApplication();
     // Shows the window again and brings it to the front.
     void ShowApplication();
+    // Asked at every hide, not once at start: a tray host can come and go.
     bool trayAvailable() const;
+    // Replaces the question to the desktop whether it has a tray (tests).
+    void setTrayProbe(std::function<bool()> probe) { m_probe = std::move(probe); }
 
 signals:
     // A left click on the icon (after it has shown or hidden the window).
@@ -50,4 +55,5 @@ private:
     QSystemTrayIcon* m_icon;
     QString m_hint;
     Balloon m_last;
+    std::function<bool()> m_probe;
 };

@@ -25,8 +25,15 @@ bool isDigit(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
+// The length of the decimal separator at the start of `rest`, 0 when there is none.
+qsizetype separatorAt(QStringView rest, const QLocale& locale) {
+    if (rest.startsWith(u',') || rest.startsWith(u'.'))
+        return 1;
+    const QString own = locale.decimalPoint();
+    return !own.isEmpty() && rest.startsWith(own) ? own.size() : 0;
+}
+
 std::optional<Decimal> parseDecimal(const QString& text, const QLocale& locale) {
-    const QString separator = locale.decimalPoint();
     const qsizetype n = text.size();
     qsizetype i = 0;
     const bool negative = skipBlanksAndSign(text, i);
@@ -35,8 +42,8 @@ std::optional<Decimal> parseDecimal(const QString& text, const QLocale& locale) 
     QString fraction;
     while (i < n && isDigit(text[i]))
         whole += text[i++];
-    if (!separator.isEmpty() && QStringView(text).mid(i).startsWith(separator)) {
-        i += separator.size();
+    if (const qsizetype separator = separatorAt(QStringView(text).mid(i), locale)) {
+        i += separator;
         while (i < n && isDigit(text[i]))
             fraction += text[i++];
     }
@@ -69,9 +76,17 @@ double channelToMhz(std::uint32_t channel) {
 }
 
 QString channelToText(std::uint32_t channel, const QLocale& locale) {
-    QLocale plain(locale);
-    plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return plain.toString(channelToMhz(channel), 'g', 5);
+    // The C locale gives the digits 0-9, a point and no group separator; only
+    // the separator follows the user's locale, as the platform routine does.
+    QString text = QLocale::c().toString(channelToMhz(channel), 'g', 5);
+    return text.replace(u'.', locale.decimalPoint());
+}
+
+bool isDecimalSeparatorKey(int key, const QLocale& locale) {
+    if (key == ',' || key == '.')
+        return true;
+    const QString own = locale.decimalPoint();
+    return own.size() == 1 && key == own.at(0).unicode();
 }
 
 std::optional<long long> textToChannel(const QString& text, const QLocale& locale) {

@@ -45,16 +45,21 @@ constexpr std::uint8_t presetCell(int k) {
 
 // --- channel conversions ---
 double channelToMhz(std::uint32_t channel);
-// General format, 5 significant digits, the locale's decimal separator, no group
-// separator: 754 -> "101,7", 880 -> "108", 65535 -> "3340,8" under a comma locale.
+// General format, 5 significant digits, the digits 0-9 with the locale's decimal
+// separator, no group separator: 754 -> "101,7", 880 -> "108", 65535 -> "3340,8"
+// under a comma locale; locales with digits of their own still get 0-9.
 QString channelToText(std::uint32_t channel, const QLocale& locale = QLocale());
 // Exact decimal conversion of a megahertz text: trunc((MHz*100 - 6400) / 5).
-// Accepts optional blanks, an optional sign, digits and at most one decimal
-// separator of `locale`; nullopt when the text is not such a number.
+// Accepts optional blanks, an optional sign, the digits 0-9 and at most one
+// decimal separator: ',' or '.' whatever the locale, or the locale's own;
+// nullopt when the text is not such a number.
 std::optional<long long> textToChannel(const QString& text, const QLocale& locale = QLocale());
 // Whether such a text is a number between 64 and 108 MHz inclusive, compared
 // exactly (63,99 is outside, 108,00 inside).
 bool mhzTextInBand(const QString& text, const QLocale& locale = QLocale());
+
+// Whether a typed character may stand as the decimal separator of a megahertz text.
+bool isDecimalSeparatorKey(int key, const QLocale& locale = QLocale());
 
 struct ChannelDigits {
     int mhz;      // 64..115

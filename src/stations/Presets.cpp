@@ -60,5 +60,7 @@ void TMain::CHANNEL__USB__SAVE(QObject*) {
 
 bool TMain::CHANNEL_USB_KeyPress(QObject*, int key) {
     constexpr int kBackspace = 8;
-    return (key >= '0' && key <= '9') || key == kBackspace || key == ',';
+    // Either separator key works whatever the locale (an English keyboard has
+    // no handy comma habit, a Russian one no point); the text is read either way.
+    return (key >= '0' && key <= '9') || key == kBackspace || isDecimalSeparatorKey(key);
 }

@@ -16,14 +16,6 @@ constexpr int kFirstOwnStation = 6; // entries 0..5 mirror the receiver's preset
 constexpr int kLastStation = kStationCount - 1;
 constexpr std::uint32_t kStepPauseMs = 250;
 
-// Changing a window flag hides a shown window; the window must come back at once.
-void setStaysOnTop(QWidget* window, bool on) {
-    const bool shown = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown)
-        window->show();
-}
-
 QString defaultOwnStationName(int entry) {
     return QStringLiteral("Радиостанция %1").arg(entry + 1);
 }
@@ -174,8 +166,7 @@ void TMain::CHANNEL__DEL(QObject* Sender) {
     const int entry = CurrentStation;
     const QString question = QStringLiteral("Удалить \"%1\"?").arg(StationNames[entry]);
 
-    // An always-on-top window would cover the question box.
-    setStaysOnTop(this, false);
+    // The box belongs to the window and opens above it; the window keeps its place on top.
     if (dialogs().askYesNo(question, QStringLiteral("Удаление радиостанции"))) {
         for (int j = entry; j < kLastStation; ++j) {
             StationNames[j] = StationNames[j + 1];
@@ -186,5 +177,4 @@ void TMain::CHANNEL__DEL(QObject* Sender) {
         PollTick(Sender);
         --CurrentStation;
     }
-    setStaysOnTop(this, true);
 }

@@ -1,28 +1,14 @@
 #include "ui/SpinButton.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
-#include <utility>
 
 SpinButton::SpinButton(QWidget* parent) : QWidget(parent) {
     m_repeat.setSingleShot(false);
-    // A handler may disable the button while it works; a disabled widget never sees the
-    // release, so once enabled again the repeat asks whether the button is still held.
-    connect(&m_repeat, &QTimer::timeout, this, [this, missedRelease = false]() mutable {
-        if (!isEnabled()) {
-            missedRelease = true;
-            return;
-        }
-        if (std::exchange(missedRelease, false) && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
-            m_repeat.stop();
-            m_pressed = 0;
-            update();
-            return;
-        }
+    connect(&m_repeat, &QTimer::timeout, this, [this] {
         // After the initial delay the repeat runs at its own pace.
         m_repeat.setInterval(m_period);
         fire();
@@ -34,6 +20,8 @@ void SpinButton::setRepeat(int initialDelayMs, int periodMs) {
     m_period = periodMs;
 }
 
+// A step that comes while the button is disabled (its own handler still at
+// work) is skipped; the repeat goes on until the release.
 void SpinButton::fire() {
     if (!isEnabled() || isHidden())
         return;
@@ -41,6 +29,26 @@ void SpinButton::fire() {
         emit upClicked();
     else if (m_pressed < 0)
         emit downClicked();
+}
+
+void SpinButton::endPress() {
+    m_repeat.stop();
+    m_pressed = 0;
+    update();
+}
+
+// The release must end the press even when it lands while the button is
+// disabled: a handler that disables the button and waits (the station switch)
+// takes the release in that wait, and a disabled widget's own mouse handlers
+// never see it. So it is taken here, before the disabled check.
+bool SpinButton::event(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        endPress();
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void SpinButton::mousePressEvent(QMouseEvent* event) {
@@ -51,17 +59,8 @@ void SpinButton::mousePressEvent(QMouseEvent* event) {
     m_pressed = event->position().y() < height() / 2.0 ? 1 : -1;
     update();
     m_repeat.start(m_initial);
+    // The first step may run the event loop (and take the release) before it returns.
     fire();
-}
-
-void SpinButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    m_repeat.stop();
-    m_pressed = 0;
-    update();
 }
 
 void SpinButton::paintEvent(QPaintEvent*) {
@@ -113,7 +112,6 @@ void SpinButton::paintEvent(QPaintEvent*) {
 // A hidden button never sees its release: the press ends here, so a held button
 // that is hidden (the seek's, while it runs) cannot go on repeating behind it.
 void SpinButton::hideEvent(QHideEvent* event) {
-    m_repeat.stop();
-    m_pressed = 0;
+    endPress();
     QWidget::hideEvent(event);
 }

@@ -19,13 +19,14 @@ signals:
     void downClicked();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void fire();
+    void endPress();
 
     int m_initial = 1000;
     int m_period = 200;

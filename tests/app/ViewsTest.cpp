@@ -1,6 +1,7 @@
 #include "support/TestWindow.h"
 
 #include "app/ViewGeometry.h"
+#include "platform/TrayIcon.h"
 #include "ui/SevenSegmentDigits.h"
 
 #include "receiver/RegisterMap.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -319,6 +321,38 @@ TEST(Menu, MinimizeNeverLosesTheWindowAndAViewSwitchBringsItBack) {
     EXPECT_FALSE(tw->isMinimized());
 }
 
+// Whether there is a tray to hide to is asked at each hide: a tray host can come and go.
+TEST(Menu, HidingGoesToTheTrayOnlyWhileThereIsOne) {
+    TestWindow tw;
+    bool tray = true;
+    tw->TrayIconWrapper->setTrayProbe([&tray] { return tray; });
+    struct Step {
+        bool tray;
+        void (TMain::*hide)();
+    };
+    for (const Step step :
+         {Step{true, &TMain::Menu_Minimize}, Step{false, &TMain::Menu_Minimize},
+          Step{true, &TMain::TimerAutoHideTimer}, Step{false, &TMain::TimerAutoHideTimer}}) {
+        tray = step.tray;
+        tw->Menu_Mode(tw->MenuModeSimple);
+        ASSERT_TRUE(tw->isVisible() && !tw->isMinimized());
+        ((*tw).*step.hide)();
+        if (step.tray) {
+            EXPECT_FALSE(tw->isVisible()); // only the tray icon is left
+        } else {
+            EXPECT_TRUE(tw->isVisible()); // still on the taskbar, minimised
+            EXPECT_TRUE(tw->isMinimized());
+        }
+    }
+    // A double click on the window hides the same way.
+    tray = false;
+    tw->Menu_Mode(tw->MenuModeSimple);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(60, 80), tw->mapToGlobal(QPointF(60, 80)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tw.w.get(), &dbl);
+    EXPECT_TRUE(tw->isVisible() && tw->isMinimized());
+}
+
 TEST(Menu, AutoHideHidesAboutASecondAfterStart) {
     TestWindow tw({}, false);
     TestWindow::writeIni(tw.dir(), "[VIEW]\r\nAUTOHIDE=1\r\n");
@@ -334,6 +368,9 @@ TEST(Menu, AutoHideHidesAboutASecondAfterStart) {
 TEST(Menu, CornerLabelsAct) {
     TestWindow tw;
     auto click = [](QWidget* w) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &release);
@@ -346,12 +383,24 @@ TEST(Menu, CornerLabelsAct) {
     EXPECT_TRUE(tw->closed());
 }
 
-TEST(Menu, StationItemsTenAndTwentyStartNewColumns) {
+TEST(Menu, StationItemsTenAndTwentyBeginAGroupWhenShown) {
     TestWindow tw;
-    auto bars = [&tw] {
+    // The submenu holds the thirty entries themselves, in order, with bars before 10 and 20.
+    QList<QAction*> entries;
+    QList<int> barsBefore;
+    for (QAction* a : tw->MenuChannelMenu->actions()) {
+        if (a->isSeparator())
+            barsBefore << int(entries.size());
+        else
+            entries << a;
+    }
+    EXPECT_EQ(entries, QList<QAction*>(tw->MenuChannel_.begin(), tw->MenuChannel_.end()));
+    EXPECT_EQ(barsBefore, (QList<int>{10, 20}));
+
+    auto shownBars = [&tw] {
         int shown = 0;
-        for (QFrame* f : tw->MenuChannelMenu->findChildren<QFrame*>())
-            if (f->frameShape() == QFrame::VLine && !f->isHidden())
+        for (QAction* a : tw->MenuChannelMenu->actions())
+            if (a->isSeparator() && a->isVisible())
                 ++shown;
         return shown;
     };
@@ -363,6 +412,36 @@ TEST(Menu, StationItemsTenAndTwentyStartNewColumns) {
         for (int i = 6; i < 30; ++i)
             tw->StationFreqs[i] = i <= c.lastUsed ? 100 + i : 1024;
         tw->Menu_Channel(tw->MenuChannel);
-        EXPECT_EQ(bars(), c.bars) << c.lastUsed;
+        EXPECT_EQ(shownBars(), c.bars) << c.lastUsed;
     }
+}
+
+// The station entries are reached with the keyboard: down to "Станции", right into the
+// submenu, down to an entry, Return.
+TEST(Menu, KeyboardPicksAStation) {
+    TestWindow tw;
+    tw->StationFreqs[6] = 500;
+    tw->StationFreqs[7] = 510;
+    int picked = -1;
+    for (int i = 0; i < 30; ++i)
+        QObject::connect(tw->MenuChannel_[i], &QAction::triggered, [&picked, i] { picked = i; });
+    auto key = [](QWidget* w, Qt::Key k) {
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &down);
+    };
+    tw->PopupMenu->popup(tw->mapToGlobal(QPoint(20, 20)));
+    TestWindow::pump(50);
+    key(tw->PopupMenu, Qt::Key_Down);
+    ASSERT_EQ(tw->PopupMenu->activeAction(), tw->MenuChannel);
+    key(tw->PopupMenu, Qt::Key_Right);
+    TestWindow::pump(50);
+    ASSERT_TRUE(tw->MenuChannelMenu->isVisible());
+    // Six presets and entries 6 and 7 are shown; the eighth entry down is entry 7.
+    for (int n = 0; n < 7; ++n)
+        key(tw->MenuChannelMenu, Qt::Key_Down);
+    EXPECT_EQ(tw->MenuChannelMenu->activeAction(), tw->MenuChannel_[7]);
+    key(tw->MenuChannelMenu, Qt::Key_Return);
+    TestWindow::pump(50);
+    EXPECT_EQ(picked, 7);
+    EXPECT_FALSE(tw->PopupMenu->isVisible());
 }

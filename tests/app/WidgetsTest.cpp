@@ -3,9 +3,23 @@
 #include "ui/GradientBar.h"
 #include "ui/SpinButton.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -63,6 +77,122 @@ TEST_F(SpinButtonTest, HidingItEndsTheRepeat) {
     button.hide();
     TestWindow::pump(500);
     EXPECT_EQ(counts.down, 1);
+}
+
+// A handler that works the way the station switch does: it disables the button, waits with
+// the event loop running, and enables it again. The release can land in that wait.
+class DisablingHandlerTest : public SpinButtonTest {
+protected:
+    void SetUp() override {
+        SpinButtonTest::SetUp();
+        QObject::connect(&button, &SpinButton::upClicked, [this] {
+            button.setEnabled(false);
+            if (counts.up == releaseAtStep)
+                QTimer::singleShot(10, [this] { mouse(&button, QEvent::MouseButtonRelease, {15, 5}); });
+            TestWindow::pump(60);
+            button.setEnabled(true);
+        });
+    }
+    int releaseAtStep = 1;
+};
+
+TEST_F(DisablingHandlerTest, OneClickIsOneStep) {
+    releaseAtStep = 1;
+    mouse(&button, QEvent::MouseButtonPress, {15, 5});
+    TestWindow::pump(900); // well past the initial delay and many periods
+    EXPECT_EQ(counts.up, 1);
+}
+
+TEST_F(DisablingHandlerTest, AHeldButtonStopsAtTheReleaseEvenWhileDisabled) {
+    releaseAtStep = 3;
+    mouse(&button, QEvent::MouseButtonPress, {15, 5});
+    TestWindow::pump(1200);
+    EXPECT_EQ(counts.up, 3);
+}
+
+TEST_F(DisablingHandlerTest, AClickAfterAClickIsAgainOneStep) {
+    mouse(&button, QEvent::MouseButtonPress, {15, 5});
+    TestWindow::pump(100);
+    releaseAtStep = 2;
+    mouse(&button, QEvent::MouseButtonPress, {15, 5});
+    TestWindow::pump(900);
+    EXPECT_EQ(counts.up, 2);
+}
+
+// ---- disabled controls look disabled ----
+
+TEST(DisabledLook, EveryControlOfTheWindowLooksDifferentWhenDisabled) {
+    TestWindow tw;
+    tw->Menu_Mode(tw->MenuModeAdvanced);
+    tw->STEREO->setCheckState(Qt::Checked);
+    const std::vector<std::pair<const char*, QWidget*>> controls{
+        {"CHANNEL_ADD", tw->CHANNEL_ADD},
+        {"CHANNEL_EDIT", tw->CHANNEL_EDIT},
+        {"CHANNEL_DEL", tw->CHANNEL_DEL},
+        {"VOLUME_MUTE", tw->VOLUME_MUTE},
+        {"ChangeChannel", tw->ChangeChannel},
+        {"ChangeFreq", tw->ChangeFreq},
+        {"SEEK", tw->SEEK},
+        {"VOLUME", tw->VOLUME},
+        {"FREQENCY", tw->FREQENCY},
+        {"STEREO", tw->STEREO},
+        {"bass item", tw->BassBoostItems->button(0)},
+        {"CHANNEL_USB_READ", tw->CHANNEL_USB_READ},
+        {"CHANNEL_USB_SAVE", tw->CHANNEL_USB_SAVE},
+        {"CHANNEL_USB0", tw->CHANNEL_USBn[0]},
+        {"SNR", tw->SNR},
+    };
+    tw->CHANNEL_USBn[0]->setText(QStringLiteral("88,1"));
+    for (const auto& [name, w] : controls) {
+        w->setEnabled(true);
+        const QImage enabled = w->grab().toImage();
+        w->setEnabled(false);
+        const QImage disabled = w->grab().toImage();
+        w->setEnabled(true);
+        EXPECT_NE(enabled, disabled) << name;
+    }
+}
+
+// ---- captions fit their controls ----
+
+TEST(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
+    TestWindow tw;
+    tw->Menu_Mode(tw->MenuModeAdvanced);
+    // Labels and flat captions: the text within the control.
+    auto textWidth = [](const QWidget* w, const QString& text) {
+        return w->fontMetrics().horizontalAdvance(text);
+    };
+    tw->CH_NAME->setText(QStringLiteral("Имя текущей радиостанции"));
+    for (QLabel* l : {tw->CH_NAME, tw->MODE, tw->MINMIZE, tw->CLOSE, tw->LabelTEST})
+        EXPECT_LE(textWidth(l, l->text()), l->contentsRect().width()) << l->text().toStdString();
+    // Push buttons: a few pixels clear of the bevel on each side.
+    for (QPushButton* b : {tw->CHANNEL_USB_READ, tw->CHANNEL_USB_SAVE, tw->TEST_RUN})
+        EXPECT_LE(textWidth(b, b->text()) + 2 * 4, b->width()) << b->text().toStdString();
+    // Check boxes and radio buttons: indicator, gap and text.
+    std::vector<QAbstractButton*> boxes{tw->STEREO, tw->AUTOTEST, tw->SaveID};
+    for (QAbstractButton* b : tw->BassBoostItems->buttons())
+        boxes.push_back(b);
+    for (QAbstractButton* b : boxes)
+        EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+    // Group box titles sit after the frame's corner.
+    for (QGroupBox* g : {tw->BASSBOOST, tw->CHANNEL_USB, tw->GroupFreq})
+        EXPECT_LE(textWidth(g, g->title()) + 2 * 8, g->width()) << g->title().toStdString();
+    // The flat buttons' single letters, and the edits' longest texts.
+    for (QToolButton* b : {tw->CHANNEL_ADD, tw->CHANNEL_EDIT, tw->CHANNEL_DEL, tw->VOLUME_MUTE})
+        EXPECT_LE(textWidth(b, b->text()) + 2 * 4, b->width()) << b->text().toStdString();
+    const std::vector<std::pair<QLineEdit*, QString>> edits{{tw->CHANNEL_USBn[0], QStringLiteral("107,95")},
+                                                            {tw->SNR, QStringLiteral("255")},
+                                                            {tw->TEST_ID, QStringLiteral("0x00000001")}};
+    for (const auto& [e, text] : edits)
+        EXPECT_LE(textWidth(e, text) + 2 * 3, e->width()) << text.toStdString();
+}
+
+TEST(TextFits, TheWindowUsesAFontWithArialsMetrics) {
+    TestWindow tw;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{tw->CHANNEL_USB_READ, tw->CH_NAME, tw->MODE, tw->LabelTEST})
+        EXPECT_EQ(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"))
+            << w->metaObject()->className();
 }
 
 TEST(GradientBar, PositionStaysWithinTheRange) {

@@ -89,19 +89,60 @@ INSTANTIATE_TEST_SUITE_P(Numbers, TextToChannelTest,
                                            ParseCase{"-1", -1300, false}, ParseCase{"0", -1280, false},
                                            ParseCase{"0101,70000", 754, true}, ParseCase{",5", -1270, false},
                                            ParseCase{"100,", 720, true}, ParseCase{"3340,8", 65536, false},
+                                           // the point is a separator too, whatever the locale
+                                           ParseCase{"87.9", 478, true}, ParseCase{"108.00", 880, true},
                                            ParseCase{"64,0499999999999", 0, true},
                                            ParseCase{"64,0500000000001", 1, true}));
 
 INSTANTIATE_TEST_SUITE_P(NotNumbers, TextToChannelTest,
                          ::testing::Values(ParseCase{"", kNone, false}, ParseCase{"   ", kNone, false},
                                            ParseCase{",", kNone, false}, ParseCase{"-", kNone, false},
-                                           ParseCase{"87.9", kNone, false}, ParseCase{"87,9,1", kNone, false},
+                                           ParseCase{"87,9,1", kNone, false},
+                                           ParseCase{"87.9,1", kNone, false},
+                                           ParseCase{"87,.9", kNone, false}, ParseCase{"٨٧,٩", kNone, false},
                                            ParseCase{"87,9 MHz", kNone, false},
                                            ParseCase{"8 7", kNone, false}, ParseCase{"1e2", kNone, false},
                                            ParseCase{"1 000", kNone, false}, ParseCase{"abc", kNone, false},
                                            // beyond the digits kept exactly
                                            ParseCase{"1234567890123456", kNone, false},
                                            ParseCase{"64,0000000000000001", kNone, false}));
+
+TEST(TextToChannelTest, CommaAndPointWhateverTheLocale) {
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    for (const QLocale& locale : {kComma, kDot, arabic}) {
+        EXPECT_EQ(textToChannel(QStringLiteral("88,1"), locale), 482) << locale.name().toStdString();
+        EXPECT_EQ(textToChannel(QStringLiteral("88.1"), locale), 482) << locale.name().toStdString();
+        EXPECT_TRUE(mhzTextInBand(QStringLiteral("107.95"), locale));
+    }
+    // A locale's own separator counts as well.
+    EXPECT_EQ(textToChannel(QStringLiteral("88") + arabic.decimalPoint() + QStringLiteral("1"), arabic), 482);
+}
+
+// Locales with digits of their own still show channels in 0-9, with their own separator.
+class NativeDigitLocaleTest : public ::testing::TestWithParam<QLocale> {};
+
+TEST_P(NativeDigitLocaleTest, ChannelTextsUseTheDigitsZeroToNine) {
+    const QLocale locale = GetParam();
+    ASSERT_NE(locale.zeroDigit(), QStringLiteral("0")); // the case this guards
+    EXPECT_EQ(channelToText(481, locale),
+              QStringLiteral("88") + locale.decimalPoint() + QStringLiteral("05"));
+    EXPECT_EQ(channelToText(65535, locale),
+              QStringLiteral("3340") + locale.decimalPoint() + QStringLiteral("8"));
+    for (std::uint32_t ch = 0; ch <= 1023; ++ch) {
+        const QString text = channelToText(ch, locale);
+        QString rest = text;
+        rest.remove(locale.decimalPoint());
+        for (QChar c : rest)
+            ASSERT_TRUE(c >= u'0' && c <= u'9') << text.toStdString();
+        ASSERT_EQ(textToChannel(text, locale), std::optional<long long>(ch)) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NativeDigitLocaleTest,
+                         ::testing::Values(QLocale(QLocale::Arabic, QLocale::Egypt),
+                                           QLocale(QLocale::Persian, QLocale::Iran),
+                                           QLocale(QLocale::Bengali, QLocale::Bangladesh)),
+                         [](const auto& info) { return info.param.name().toStdString(); });
 
 // ---- digits, EEPROM bytes, register fields ----
 

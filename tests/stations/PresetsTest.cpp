@@ -292,11 +292,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PresetSaveFailureTest,
 
 // ---- key filter ----
 
-TEST(PresetKeyFilter, OnlyDigitsBackspaceAndCommaReachTheEdits) {
+TEST(PresetKeyFilter, OnlyDigitsBackspaceCommaAndPointReachTheEdits) {
     TestWindow tw;
-    for (int key : std::initializer_list<int>{'0', '5', '9', 8, ','})
+    for (int key : std::initializer_list<int>{'0', '5', '9', 8, ',', '.'})
         EXPECT_TRUE(tw->CHANNEL_USB_KeyPress(tw->CHANNEL_USBn[0], key)) << key;
-    for (int key : std::initializer_list<int>{'.', '-', '+', 'a', 'e', ' ', 13, 0x0431 /* б */})
+    for (int key : std::initializer_list<int>{'-', '+', 'a', 'e', ' ', 13, 0x0431 /* б */})
         EXPECT_FALSE(tw->CHANNEL_USB_KeyPress(tw->CHANNEL_USBn[0], key)) << key;
 }
 
@@ -311,7 +311,7 @@ TEST(PresetKeyFilter, TypedLettersNeverReachTheEdit) {
     type(Qt::Key_8, "8");
     type(Qt::Key_A, "a");
     type(Qt::Key_8, "8");
-    type(Qt::Key_Period, ".");
+    type(Qt::Key_Plus, "+");
     type(Qt::Key_Minus, "-");
     type(Qt::Key_Comma, ",");
     type(Qt::Key_1, "1");
@@ -319,5 +319,61 @@ TEST(PresetKeyFilter, TypedLettersNeverReachTheEdit) {
     type(Qt::Key_Backspace, "\b");
     EXPECT_EQ(edit->text(), QStringLiteral("88,1"));
 }
+
+// ---- locales ----
+
+// The program follows the system's locale; a test switches it for its own time only.
+class LocaleScope {
+public:
+    explicit LocaleScope(const QLocale& locale) : m_before(QLocale()) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(m_before); }
+
+private:
+    QLocale m_before;
+};
+
+class PresetLocaleTest : public PresetsTest, public ::testing::WithParamInterface<QLocale> {};
+
+// Presets read under any locale show 0-9 and the locale's separator, take either separator key,
+// and save back to the bytes they came from.
+TEST_P(PresetLocaleTest, ReadTypeAndSaveUnderTheLocale) {
+    const LocaleScope scope(GetParam());
+    const QString sep = QLocale().decimalPoint();
+    const std::array<int, 6> channels{482, 481, 0, 880, 754, 1};
+    for (int k = 0; k < 6; ++k)
+        setReceiverPreset(k, channels[k]);
+    tw->CHANNEL__USB__READ(tw->CHANNEL_USB_READ);
+    EXPECT_EQ(edits()[0], "88" + sep + "1");
+    EXPECT_EQ(edits()[3], QStringLiteral("108"));
+
+    // Preset 3 retyped with the other separator: 64.5 or 64,5 is channel 10.
+    QLineEdit* edit = tw->CHANNEL_USBn[2];
+    edit->clear();
+    for (const QString& typed :
+         {QStringLiteral("6"), QStringLiteral("4"), sep == "," ? QStringLiteral(".") : QStringLiteral(","),
+          QStringLiteral("5")}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(edit, &press);
+    }
+    EXPECT_EQ(edit->text().size(), 4) << edit->text().toStdString();
+
+    tw.sim->clearRequests();
+    tw->CHANNEL__USB__SAVE(tw->CHANNEL_USB_SAVE);
+    EXPECT_TRUE(tw.dialogs.messages.isEmpty()) << tw.dialogs.messages.join('|').toStdString();
+    const std::array<int, 6> saved{482, 481, 10, 880, 754, 1};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(tw.sim->eeprom[presetCell(k)], saved[k] & 0xFF) << k;
+        EXPECT_EQ(tw.sim->eeprom[presetCell(k) + 1], saved[k] >> 8) << k;
+        EXPECT_EQ(tw->StationFreqs[k], saved[k]) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PresetLocaleTest,
+                         ::testing::Values(QLocale(QLocale::Russian, QLocale::Russia),
+                                           QLocale(QLocale::English, QLocale::UnitedStates),
+                                           QLocale(QLocale::Arabic, QLocale::Egypt),
+                                           QLocale(QLocale::Persian, QLocale::Iran),
+                                           QLocale(QLocale::Bengali, QLocale::Bangladesh)),
+                         [](const auto& info) { return info.param.name().toStdString(); });
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "VelkorConfig.h"
 
 bool ScriptedDialogs::inputQuery(const QString& caption, const QString& prompt, QString& value) {
+    if (whileShown)
+        whileShown();
     questions << caption + "|" + prompt + "|" + value;
     if (inputAnswers.empty())
         return false;
@@ -22,6 +24,8 @@ bool ScriptedDialogs::inputQuery(const QString& caption, const QString& prompt, 
 }
 
 bool ScriptedDialogs::askYesNo(const QString& text, const QString& caption) {
+    if (whileShown)
+        whileShown();
     questions << caption + "|" + text;
     if (yesNoAnswers.empty())
         return false;

@@ -17,7 +17,12 @@
 // Dialogs whose answers the test scripts; every box shown is recorded.
 class ScriptedDialogs : public Dialogs {
 public:
-    void showMessage(const QString& text) override { messages << text; }
+    void setOwner(QWidget* w) override { owner = w; }
+    void showMessage(const QString& text) override {
+        if (whileShown)
+            whileShown();
+        messages << text;
+    }
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool askYesNo(const QString& text, const QString& caption) override;
 
@@ -25,6 +30,8 @@ public:
     QStringList questions;                             // captions and prompts seen, "caption|prompt|prefill"
     std::deque<std::pair<bool, QString>> inputAnswers; // (confirmed, text)
     std::deque<bool> yesNoAnswers;
+    QWidget* owner = nullptr;
+    std::function<void()> whileShown; // runs while each box is "open"
 };
 
 // A shell that only records what it was asked; it never starts or opens anything.

@@ -1,0 +1,126 @@
+#include "support/TestWindow.h"
+
+#include "platform/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a box looked like while it was open.
+struct Seen {
+    QWidget* parent = nullptr;
+    bool onTop = false;
+    QString title;
+    int width = 0;
+};
+
+// Answers the next modal box from inside its own event loop, after noting how it was made.
+void answerNextBox(Seen& seen, const std::function<void(QDialog*)>& answer) {
+    QTimer::singleShot(0, [&seen, answer] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen.parent = box->parentWidget();
+        seen.onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        seen.title = box->windowTitle();
+        seen.width = box->width();
+        answer(box);
+    });
+}
+
+class OwnedBoxes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        owner.resize(200, 97);
+        owner.show();
+        dialogs.setOwner(&owner);
+    }
+    QWidget owner;
+    QtDialogs dialogs;
+    Seen seen;
+};
+
+} // namespace
+
+TEST_F(OwnedBoxes, MessageBoxBelongsToTheAlwaysOnTopWindow) {
+    answerNextBox(seen, [](QDialog* box) { box->accept(); });
+    dialogs.showMessage(QStringLiteral("Недопустимое значение параметра SNR!"));
+    EXPECT_EQ(seen.parent, &owner);
+    EXPECT_TRUE(seen.onTop);
+}
+
+TEST_F(OwnedBoxes, InputBoxBelongsToTheWindowAndReturnsTheConfirmedText) {
+    answerNextBox(seen, [](QDialog* box) {
+        auto* input = qobject_cast<QInputDialog*>(box);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->labelText(), QStringLiteral("Введите имя"));
+        EXPECT_EQ(input->textValue(), QStringLiteral("Радиостанция 7"));
+        input->setTextValue(QStringLiteral("Маяк"));
+        input->accept();
+    });
+    QString value = QStringLiteral("Радиостанция 7");
+    EXPECT_TRUE(
+        dialogs.inputQuery(QStringLiteral("Добавление радиостанции"), QStringLiteral("Введите имя"), value));
+    EXPECT_EQ(value, QStringLiteral("Маяк"));
+    EXPECT_EQ(seen.parent, &owner);
+    EXPECT_TRUE(seen.onTop);
+    EXPECT_EQ(seen.title, QStringLiteral("Добавление радиостанции"));
+    // The title bar has room for the caption.
+    EXPECT_GT(seen.width, QFontMetrics(QGuiApplication::font()).horizontalAdvance(seen.title) + 100);
+
+    answerNextBox(seen, [](QDialog* box) { box->reject(); });
+    EXPECT_FALSE(dialogs.inputQuery(QStringLiteral("Переименование радиостанции"),
+                                    QStringLiteral("Введите новое имя"), value));
+    EXPECT_EQ(value, QStringLiteral("Маяк"));
+}
+
+TEST_F(OwnedBoxes, QuestionBelongsToTheWindowAndAnswersYesOrNo) {
+    for (const bool yes : {true, false}) {
+        answerNextBox(seen, [yes](QDialog* box) {
+            auto* question = qobject_cast<QMessageBox*>(box);
+            ASSERT_NE(question, nullptr);
+            question->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        EXPECT_EQ(
+            dialogs.askYesNo(QStringLiteral("Удалить \"Маяк\"?"), QStringLiteral("Удаление радиостанции")),
+            yes);
+        EXPECT_EQ(seen.parent, &owner);
+        EXPECT_TRUE(seen.onTop);
+    }
+}
+
+TEST(WindowBoxes, EveryBoxOfTheWindowBelongsToIt) {
+    TestWindow tw;
+    EXPECT_EQ(tw.dialogs.owner, tw.w.get());
+}
+
+TEST(WindowBoxes, DeleteQuestionLeavesTheWindowOnTopAndInPlace) {
+    TestWindow tw;
+    tw.plug();
+    tw->TimerUpdateState->stop();
+    tw->StationFreqs[6] = 500;
+    tw.sim->registers[3] = 500;
+    tw->RefreshStations();
+    ASSERT_EQ(tw->CurrentStation, 6);
+    const WId native = tw->winId();
+    bool onTopMeanwhile = false;
+    bool sameWindowMeanwhile = false;
+    tw.dialogs.whileShown = [&] {
+        onTopMeanwhile = tw->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && tw->isVisible();
+        sameWindowMeanwhile = tw->winId() == native;
+    };
+    tw.dialogs.yesNoAnswers.push_back(false);
+    tw->CHANNEL__DEL(tw->CHANNEL_DEL);
+    ASSERT_EQ(tw.dialogs.questions.size(), 1);
+    EXPECT_TRUE(onTopMeanwhile);
+    EXPECT_TRUE(sameWindowMeanwhile);
+    EXPECT_EQ(tw->winId(), native);
+}

@@ -1,10 +1,12 @@
 #include "app/TMain.h"
 #include "device/UdevHidWatcher.h"
+#include "platform/DataFolders.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "sim/SimulatorWatcher.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <memory>
@@ -57,8 +59,17 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     DesktopShell shell;
 
+    // A copy that may write its own folder keeps its files there; an installed
+    // one keeps them in the user's folders. The update files stay beside the
+    // program in either case.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const DataFolders folders = dataFoldersFor(programDir);
+    QDir().mkpath(folders.settings);
+
     TMainContext ctx;
-    ctx.dataDir = QCoreApplication::applicationDirPath();
+    ctx.dataDir = folders.settings;
+    ctx.logDir = folders.log;
+    ctx.programDir = programDir;
     ctx.controller = watcher.get();
     ctx.dialogs = &dialogs;
     ctx.shell = &shell;

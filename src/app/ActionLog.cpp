@@ -3,6 +3,7 @@
 #include "platform/Stamps.h"
 #include "platform/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 
 ActionLog::ActionLog(QString folder, const Clock& clock) : m_folder(std::move(folder)), m_clock(clock) {}
@@ -17,7 +18,9 @@ void ActionLog::WriteLog(const QString& message) const {
     // Opened and closed for each line, so the file can be read, moved or
     // deleted while the program runs; the next line creates it again.
     QFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The user's data folder may not exist yet: it is made for the first line.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+        !(QDir().mkpath(m_folder) && file.open(QIODevice::WriteOnly | QIODevice::Append)))
         return;
     const QByteArray line = toCp1251(DateTimeStamp(m_clock) + u' ' + message) + QByteArrayLiteral("\r\n");
     file.write(line);

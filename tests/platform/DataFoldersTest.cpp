@@ -1,0 +1,106 @@
+#include "platform/DataFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Points the user's folders into a temporary home and names the application
+// as the program does; both are put back afterwards.
+class DataFoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_home.isValid());
+        m_savedName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Velkor"));
+        for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            m_saved.emplace_back(var, qEnvironmentVariableIsSet(var) ? qgetenv(var) : QByteArray());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath("config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath("data")));
+    }
+    void TearDown() override {
+        QCoreApplication::setApplicationName(m_savedName);
+        for (const auto& [var, value] : m_saved) {
+            if (value.isNull())
+                qunsetenv(var);
+            else
+                qputenv(var, value);
+        }
+    }
+
+    QTemporaryDir m_home;
+    QString m_savedName;
+    std::vector<std::pair<const char*, QByteArray>> m_saved;
+};
+
+TEST_F(DataFoldersTest, WritableProgramFolderKeepsEverythingBesideTheProgram) {
+    QTemporaryDir program;
+    const DataFolders f = dataFoldersFor(program.path());
+    EXPECT_TRUE(f.besideProgram);
+    EXPECT_EQ(f.settings, program.path());
+    EXPECT_EQ(f.log, program.path());
+    // The probe leaves nothing behind, and the user's folders are not made.
+    EXPECT_TRUE(
+        QDir(program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_home.filePath("config")));
+}
+
+TEST_F(DataFoldersTest, UnwritableProgramFolderUsesTheUsersFolders) {
+    QTemporaryDir program;
+    const QString bin = program.filePath("bin");
+    ASSERT_TRUE(QDir().mkdir(bin));
+    ASSERT_TRUE(
+        QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const bool rootWrites = folderIsWritable(bin);
+    const DataFolders f = dataFoldersFor(bin);
+    QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (rootWrites)
+        GTEST_SKIP() << "a read-only folder is writable for this user (running as root); "
+                        "the installed-program test covers it with the capabilities dropped";
+    EXPECT_FALSE(f.besideProgram);
+    EXPECT_EQ(f.settings, m_home.filePath("config/Velkor"));
+    EXPECT_EQ(f.log, m_home.filePath("data/Velkor"));
+    EXPECT_FALSE(QFileInfo::exists(m_home.filePath("config")));
+    EXPECT_FALSE(QFileInfo::exists(m_home.filePath("data")));
+}
+
+struct UnwritableCase {
+    const char* name;
+    QString (*make)(const QTemporaryDir& dir); // the program folder to ask about
+};
+
+class UnwritableFolder : public DataFoldersTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableFolder, CountsAsNotBesideTheProgram) {
+    QTemporaryDir scratch;
+    const QString folder = GetParam().make(scratch);
+    EXPECT_FALSE(folderIsWritable(folder));
+    const DataFolders f = dataFoldersFor(folder);
+    EXPECT_FALSE(f.besideProgram);
+    EXPECT_EQ(f.settings, m_home.filePath("config/Velkor"));
+    EXPECT_EQ(f.log, m_home.filePath("data/Velkor"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableFolder,
+    ::testing::Values(UnwritableCase{"missing", [](const QTemporaryDir& d) { return d.filePath("gone"); }},
+                      UnwritableCase{"a file, not a folder",
+                                     [](const QTemporaryDir& d) {
+                                         QFile f(d.filePath("file"));
+                                         f.open(QIODevice::WriteOnly);
+                                         return f.fileName();
+                                     }},
+                      UnwritableCase{"empty", [](const QTemporaryDir&) { return QString(); }}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (c == ' ' || c == ',')
+                c = '_';
+        return n;
+    });
+
+} // namespace

@@ -9,6 +9,7 @@ packages=(
   libhidapi-dev libudev-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
+  appstream desktop-file-utils dpkg-dev file
 )
 
 missing=()

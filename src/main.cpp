@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velkor"));
     QApplication::setQuitOnLastWindowClosed(false);
+#ifdef VELKOR_APP_ID
+    // Lets the desktop match the window with its entry (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELKOR_APP_ID));
+#endif
 
     std::unique_ptr<HidDeviceWatcher> watcher;
     if (qEnvironmentVariable("VELKOR_SIMULATOR") == QLatin1String("1"))

@@ -15,6 +15,10 @@ struct DataFolders {
 // name set, since the user's folders are named after it. Creates nothing.
 DataFolders dataFoldersFor(const QString& programDir);
 
+// Whether `dir` is one of the system's own program folders (/usr/bin and
+// the like), where only an installed program lies.
+bool isSystemProgramFolder(const QString& dir);
+
 // Whether this user may create files in `dir`; asked by trying, so read-only
 // mounts, access lists and missing folders all count.
 bool folderIsWritable(const QString& dir);

@@ -68,6 +68,20 @@ TEST_F(DataFoldersTest, UnwritableProgramFolderUsesTheUsersFolders) {
     EXPECT_FALSE(QFileInfo::exists(m_home.filePath("data")));
 }
 
+// Whoever runs it, a program in a system folder is installed: root may write
+// /usr/bin, but its settings do not belong there.
+TEST_F(DataFoldersTest, SystemProgramFoldersAreNeverUsedForFiles) {
+    for (const QString& dir : QStringList{"/usr/bin", "/usr/bin/", "/usr/local/bin", "/bin", "/usr/games"}) {
+        EXPECT_TRUE(isSystemProgramFolder(dir)) << dir.toStdString();
+        const DataFolders f = dataFoldersFor(dir);
+        EXPECT_FALSE(f.besideProgram) << dir.toStdString();
+        EXPECT_EQ(f.settings, m_home.filePath("config/Velkor"));
+        EXPECT_EQ(f.log, m_home.filePath("data/Velkor"));
+    }
+    for (const QString& dir : QStringList{"/usr", "/usr/bin/velkor", "/opt/velkor/bin", m_home.path()})
+        EXPECT_FALSE(isSystemProgramFolder(dir)) << dir.toStdString();
+}
+
 struct UnwritableCase {
     const char* name;
     QString (*make)(const QTemporaryDir& dir); // the program folder to ask about

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -58,9 +59,25 @@ TEST_F(DataFoldersTest, UnwritableProgramFolderUsesTheUsersFolders) {
     const bool rootWrites = folderIsWritable(bin);
     const DataFolders f = dataFoldersFor(bin);
     QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (rootWrites)
-        GTEST_SKIP() << "a read-only folder is writable for this user (running as root); "
-                        "the installed-program test covers it with the capabilities dropped";
+    if (rootWrites) {
+        // Root ignores the permission bits; this test then runs again in a
+        // child without root's capabilities, bound by them like any user.
+        ASSERT_FALSE(qEnvironmentVariableIsSet("VELKOR_TEST_NO_CAPABILITIES"))
+            << "the folder stays writable without capabilities";
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELKOR_TEST_NO_CAPABILITIES", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start("setpriv",
+                    {"--bounding-set=-all", "--inh-caps=-all", "--", QCoreApplication::applicationFilePath(),
+                     "--gtest_filter=DataFoldersTest.UnwritableProgramFolderUsesTheUsersFolders"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+        return;
+    }
     EXPECT_FALSE(f.besideProgram);
     EXPECT_EQ(f.settings, m_home.filePath("config/Velkor"));
     EXPECT_EQ(f.log, m_home.filePath("data/Velkor"));

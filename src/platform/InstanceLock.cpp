@@ -22,6 +22,8 @@ constexpr quint32 kRequestTag = 0x564C4B52; // "VLKR"
 constexpr char kAnswer = 'A';
 // A request is a few short arguments; anything larger is not one of ours.
 constexpr qint64 kMaxRequestBytes = 64 * 1024;
+// More arguments than any command line of ours; the rest is not passed on.
+constexpr quint32 kMaxArguments = 1024;
 // A client that connects and then says nothing is dropped after this long.
 constexpr int kClientPatienceMs = 5000;
 
@@ -64,7 +66,9 @@ QByteArray request(const QStringList& arguments) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out << kRequestTag << arguments;
+    out << kRequestTag << static_cast<quint32>(qMin<qsizetype>(arguments.size(), kMaxArguments));
+    for (qsizetype i = 0; i < qMin<qsizetype>(arguments.size(), kMaxArguments); ++i)
+        out << arguments[i];
     return bytes;
 }
 
@@ -82,14 +86,22 @@ void serve(QLocalSocket* socket, const std::function<void(const QStringList&)>& 
         in.setVersion(QDataStream::Qt_6_4);
         in.startTransaction();
         quint32 tag = 0;
-        QStringList arguments;
-        in >> tag >> arguments;
-        if (!in.commitTransaction())
-            return; // wait for the rest
-        if (tag != kRequestTag) {
+        quint32 count = 0;
+        in >> tag >> count;
+        // The count is checked before anything is read by it: a stranger's
+        // bytes must not make this copy reserve room for billions of strings.
+        if (in.status() == QDataStream::Ok && (tag != kRequestTag || count > kMaxArguments)) {
             socket->abort();
             return;
         }
+        QStringList arguments;
+        for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            QString argument;
+            in >> argument;
+            arguments << argument;
+        }
+        if (!in.commitTransaction())
+            return; // wait for the rest
         QPointer<QLocalSocket> alive(socket);
         if (onRequest)
             onRequest(arguments);

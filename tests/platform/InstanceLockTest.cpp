@@ -1,14 +1,17 @@
 #include "platform/InstanceLock.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -195,6 +198,57 @@ TEST_P(SilentHolder, IsNoAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SilentHolder,
                          ::testing::Values(SilentCase{"silent", {}}, SilentCase{"wrong_reply", "?"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct StrangerCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+class StrangerBytes : public InstanceLockTest, public ::testing::WithParamInterface<StrangerCase> {};
+
+// Whatever else connects to the socket is dropped without a request reaching
+// the window, and the holder goes on answering real starts.
+TEST_P(StrangerBytes, AreDroppedAndTheHolderStillAnswers) {
+    InstanceLock first(kName, m_dir.path());
+    ASSERT_TRUE(first.tryLock());
+    std::vector<QStringList> requests;
+    ASSERT_TRUE(first.listen([&requests](const QStringList& args) { requests.push_back(args); }));
+
+    QLocalSocket stranger;
+    stranger.connectToServer(first.socketPath());
+    ASSERT_TRUE(stranger.waitForConnected(10000));
+    stranger.write(GetParam().bytes);
+    ASSERT_TRUE(stranger.waitForBytesWritten(10000));
+    QEventLoop loop;
+    QObject::connect(&stranger, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (stranger.state() == QLocalSocket::ConnectedState)
+        loop.exec();
+    EXPECT_EQ(stranger.state(), QLocalSocket::UnconnectedState);
+    EXPECT_TRUE(stranger.readAll().isEmpty());
+    EXPECT_TRUE(requests.empty());
+
+    InstanceLock second(kName, m_dir.path());
+    EXPECT_TRUE(second.askHolder({"ok"}, 10000));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], QStringList{"ok"});
+}
+
+QByteArray be32(quint32 v) {
+    QByteArray b;
+    QDataStream(&b, QIODevice::WriteOnly) << v;
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StrangerBytes,
+                         ::testing::Values(StrangerCase{"wrong_tag", be32(0x12345678) + be32(0)},
+                                           // the right tag, then a count that would reserve gigabytes
+                                           StrangerCase{"huge_count", be32(0x564C4B52) + be32(0xFFFFFFF0)},
+                                           // the right tag and one argument that never ends
+                                           StrangerCase{"too_long", be32(0x564C4B52) + be32(1) +
+                                                                        be32(200000) +
+                                                                        QByteArray(70 * 1024, 'x')}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A killed copy leaves its socket file; the next holder replaces it.

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
   dbus-daemon fonts-liberation
+  appstream desktop-file-utils dpkg-dev file
 )
 
 missing=()

@@ -1,10 +1,12 @@
 #include "app/TMain.h"
 #include "device/UdevHidWatcher.h"
+#include "platform/DataFolders.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "sim/SimulatorWatcher.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <functional>
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velkor"));
     QApplication::setQuitOnLastWindowClosed(false);
+#ifdef VELKOR_APP_ID
+    // Lets the desktop match the window with its entry (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELKOR_APP_ID));
+#endif
 
     std::unique_ptr<HidDeviceWatcher> watcher;
     if (qEnvironmentVariable("VELKOR_SIMULATOR") == QLatin1String("1"))
@@ -75,8 +81,17 @@ int main(int argc, char** argv) {
     });
 #endif
 
+    // A copy that may write its own folder keeps its files there; an installed
+    // one keeps them in the user's folders. The update files stay beside the
+    // program in either case.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const DataFolders folders = dataFoldersFor(programDir);
+    QDir().mkpath(folders.settings);
+
     TMainContext ctx;
-    ctx.dataDir = QCoreApplication::applicationDirPath();
+    ctx.dataDir = folders.settings;
+    ctx.logDir = folders.log;
+    ctx.programDir = programDir;
     ctx.controller = watcher.get();
     ctx.dialogs = &dialogs;
     ctx.shell = &shell;

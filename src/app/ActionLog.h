@@ -22,7 +22,7 @@ public:
     QString filePath() const;
 
 private:
-    static void appendLine(const QString& path, const QByteArray& line);
+    static void appendLine(const QString& folder, const QString& path, const QByteArray& line);
 
     QString m_folder;
     const Clock& m_clock;

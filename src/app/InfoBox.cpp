@@ -3,6 +3,8 @@
 #include "app/HexText.h"
 #include "receiver/RegisterMap.h"
 
+#include <QDir>
+
 // What the program knows of itself and of the receiver, asked afresh on every
 // click. Lines whose command fails are left out.
 QString TMain::infoText() {
@@ -21,4 +23,11 @@ QString TMain::infoText() {
         text += QStringLiteral("CHIP ID: ") + HexWord(reg) + QStringLiteral("h\n");
     text += QStringLiteral("UPDATE ON");
     return text;
+}
+
+QString TMain::filesText() const {
+    return QStringLiteral("Настройки: ") + QDir::toNativeSeparators(settingsPath()) +
+           QStringLiteral("\nРасписание: ") +
+           QDir::toNativeSeparators(m_ctx.dataDir + QStringLiteral("/Velkor.shd")) +
+           QStringLiteral("\nЛог: ") + QDir::toNativeSeparators(logPath());
 }

@@ -90,7 +90,9 @@ void TMain::saveSettings() {
 
 void TMain::Menu_Settings(QObject* Sender) {
     if (Sender == MenuInfo) {
-        dialogs().showMessage(infoText());
+        // The receiver's lines as they always were; where the files are follows
+        // after a blank line.
+        dialogs().showMessage(infoText() + QStringLiteral("\n\n") + filesText());
         return;
     }
     auto* item = qobject_cast<QAction*>(Sender);

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QTimer>
@@ -47,7 +48,10 @@ const Clock& clockOf(const TMainContext& ctx) {
 
 TMain::TMain(const TMainContext& context)
     : QWidget(nullptr), Link([this](const QString& m) { WriteLog(m); }, clockOf(context)), m_ctx(context),
-      m_clock(&clockOf(context)), m_log(context.dataDir, clockOf(context)) {
+      m_clock(&clockOf(context)),
+      m_log(context.logDir.isEmpty() ? context.dataDir : context.logDir, clockOf(context)) {
+    if (m_ctx.programDir.isEmpty())
+        m_ctx.programDir = m_ctx.dataDir;
     if (m_ctx.programFile.isEmpty())
         m_ctx.programFile = defaultProgramFile();
     if (m_ctx.instanceLockName.isEmpty())
@@ -75,7 +79,18 @@ TMain::TMain(const TMainContext& context)
     // never blocks the next start.
     m_instanceLock = std::make_unique<InstanceLock>(m_ctx.instanceLockName, m_ctx.instanceLockDir);
     if (!m_instanceLock->tryLock()) {
-        ::WaitMs(static_cast<quint32>(m_ctx.instanceWaitMs), *m_clock);
+        // The running copy comes forward instead; this start ends quietly.
+        QElapsedTimer asked;
+        asked.start();
+        if (m_instanceLock->askHolder(m_ctx.arguments, m_ctx.instanceWaitMs)) {
+            HidDeviceController = nullptr;
+            m_shouldRun = false;
+            return;
+        }
+        // No answer: the holder may be closing; give it the rest of the wait.
+        const qint64 rest = m_ctx.instanceWaitMs - asked.elapsed();
+        if (rest > 0)
+            ::WaitMs(static_cast<quint32>(rest), *m_clock);
         if (!m_instanceLock->tryLock()) {
             HidDeviceController = nullptr;
             dialogs().showMessage(QString::fromUtf8(kRefusal));
@@ -83,8 +98,9 @@ TMain::TMain(const TMainContext& context)
             return;
         }
     }
+    m_instanceLock->listen([this](const QStringList& arguments) { showOnSecondStart(arguments); });
 
-    QFile::remove(m_ctx.dataDir + QStringLiteral("/version"));
+    QFile::remove(m_ctx.programDir + QStringLiteral("/version"));
     TimerHTTPGetVersion->start();
     Connected = false;
 
@@ -122,6 +138,8 @@ void TMain::requestClose(CloseReason reason) {
         m_closing = true;
         // Nothing new starts from here on.
         stopTimers();
+        if (m_instanceLock)
+            m_instanceLock->stopListening();
     }
     // Whoever asked to close does not want a question answered first.
     dialogs().dismissAll(m_unattended);
@@ -158,6 +176,8 @@ void TMain::FormClose() {
     m_closing = true;
     m_closeRetry->stop();
     stopTimers();
+    if (m_instanceLock)
+        m_instanceLock->stopListening();
     // The stop line is the last word: a device leaving as the program ends is
     // not news.
     if (HidDeviceController)
@@ -190,6 +210,17 @@ void TMain::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+// No argument of a later start has a meaning yet; whatever it passes is ignored.
+void TMain::showOnSecondStart(const QStringList& arguments) {
+    Q_UNUSED(arguments);
+    if (m_closed)
+        return;
+    if (TrayIconWrapper)
+        TrayIconWrapper->ShowApplication();
+    else
+        showNormal();
+}
+
 void TMain::Menu_Exit() {
     close();
 }
@@ -220,9 +251,9 @@ void TMain::reportIniError(const QString& path) {
 // starts it; the old program has had time to end.
 void TMain::finishUpdate() {
     ::WaitMs(static_cast<quint32>(m_ctx.updateWaitMs), *m_clock);
-    const QString program = m_ctx.dataDir + QLatin1Char('/') + m_ctx.programFile;
+    const QString program = m_ctx.programDir + QLatin1Char('/') + m_ctx.programFile;
     QFile::remove(program);
-    QFile::rename(m_ctx.dataDir + QStringLiteral("/version"), program);
+    QFile::rename(m_ctx.programDir + QStringLiteral("/version"), program);
 #ifndef Q_OS_WIN
     QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup |
                                        QFile::ExeOther | QFile::ReadOwner);

@@ -41,7 +41,9 @@ class TrayIcon;
 // The seams TMain is built from. Production wiring lives in main.cpp; tests
 // pass doubles and a temporary folder.
 struct TMainContext {
-    QString dataDir;                        // where Velkor.ini, Velkor.log, Velkor.shd live
+    QString dataDir;                        // where Velkor.ini and Velkor.shd live
+    QString logDir;                         // where Velkor.log goes; empty: dataDir
+    QString programDir;                     // the program and its update files; empty: dataDir
     HidDeviceWatcher* controller = nullptr; // device arrival and removal
     Dialogs* dialogs = nullptr;
     Shell* shell = nullptr;
@@ -86,6 +88,8 @@ public:
     void Menu_Exit();
     void Menu_Mode(QObject* Sender);
     void Menu_Minimize();
+    // A later start of the program asked this copy to show its window.
+    void showOnSecondStart(const QStringList& arguments);
     void TimerAutoHideTimer();
     void FormMouseMove(QObject* Sender, Qt::MouseButtons buttons, QPoint pos);
     void Menu_WWW(QObject* Sender);
@@ -94,6 +98,9 @@ public:
     QString infoText();
     QString settingsPath() const;
     QString dataDir() const { return m_ctx.dataDir; }
+    QString logPath() const { return m_log.filePath(); }
+    // Where the settings, schedule and log files are, for the information box.
+    QString filesText() const;
     // Runs the closing steps once; later calls do nothing.
     bool closed() const { return m_closed; }
 

@@ -1,10 +1,31 @@
 #include "platform/InstanceLock.h"
 
+#include <QDataStream>
 #include <QDir>
+#include <QEventLoop>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
+
+constexpr quint32 kRequestTag = 0x564C4B52; // "VLKR"
+constexpr char kAnswer = 'A';
+// A request is a few short arguments; anything larger is not one of ours.
+constexpr qint64 kMaxRequestBytes = 64 * 1024;
+// More arguments than any command line of ours; the rest is not passed on.
+constexpr quint32 kMaxArguments = 1024;
+// A client that connects and then says nothing is dropped after this long.
+constexpr int kClientPatienceMs = 5000;
 
 QString lockFolder(const QString& folder) {
     if (!folder.isEmpty())
@@ -13,16 +34,102 @@ QString lockFolder(const QString& folder) {
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
+QString socketName(const QString& folder, const QString& name) {
+#ifdef Q_OS_WIN
+    // Windows names pipes, not files; the user's name keeps them apart.
+    Q_UNUSED(folder);
+    return name + QLatin1Char('-') + qEnvironmentVariable("USERNAME");
+#else
+    return QDir(folder).filePath(name + ".socket");
+#endif
+}
+
+// Only the lock holder calls this, so no live copy can be listening there:
+// whatever socket is left is a dead copy's. Anything that is not a socket
+// (a file, a folder, a link) is not ours to delete.
+bool clearStaleSocket(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISSOCK(st.st_mode))
+        return false;
+    return ::unlink(native.constData()) == 0;
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+QByteArray request(const QStringList& arguments) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kRequestTag << static_cast<quint32>(qMin<qsizetype>(arguments.size(), kMaxArguments));
+    for (qsizetype i = 0; i < qMin<qsizetype>(arguments.size(), kMaxArguments); ++i)
+        out << arguments[i];
+    return bytes;
+}
+
+// Answers one later start: reads its request whole, hands the arguments on,
+// confirms and hangs up.
+void serve(QLocalSocket* socket, const std::function<void(const QStringList&)>& onRequest) {
+    QTimer::singleShot(kClientPatienceMs, socket, &QLocalSocket::abort);
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto readRequest = [socket, onRequest] {
+        if (socket->bytesAvailable() > kMaxRequestBytes) {
+            socket->abort();
+            return;
+        }
+        QDataStream in(socket);
+        in.setVersion(QDataStream::Qt_6_4);
+        in.startTransaction();
+        quint32 tag = 0;
+        quint32 count = 0;
+        in >> tag >> count;
+        // The count is checked before anything is read by it: a stranger's
+        // bytes must not make this copy reserve room for billions of strings.
+        if (in.status() == QDataStream::Ok && (tag != kRequestTag || count > kMaxArguments)) {
+            socket->abort();
+            return;
+        }
+        QStringList arguments;
+        for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            QString argument;
+            in >> argument;
+            arguments << argument;
+        }
+        if (!in.commitTransaction())
+            return; // wait for the rest
+        QPointer<QLocalSocket> alive(socket);
+        if (onRequest)
+            onRequest(arguments);
+        if (!alive)
+            return;
+        socket->write(&kAnswer, 1);
+        socket->disconnectFromServer();
+    };
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, readRequest);
+    if (socket->bytesAvailable() > 0)
+        readRequest();
+}
+
 } // namespace
 
 InstanceLock::InstanceLock(const QString& name, const QString& folder)
-    : m_path(QDir(lockFolder(folder)).filePath(name + ".lock")), m_lock(std::make_unique<QLockFile>(m_path)) {
+    : m_path(QDir(lockFolder(folder)).filePath(name + ".lock")),
+      m_socketPath(socketName(lockFolder(folder), name)), m_lock(std::make_unique<QLockFile>(m_path)) {
     // A running copy holds its lock however long it runs; only a lock whose
     // owner has died counts as stale.
     m_lock->setStaleLockTime(0);
 }
 
-InstanceLock::~InstanceLock() = default;
+InstanceLock::~InstanceLock() {
+    // The socket goes before the lock: a copy that takes the lock over must
+    // never find a file this one would remove after it.
+    m_server.reset();
+}
 
 bool InstanceLock::tryLock() {
     return m_lock->isLocked() || m_lock->tryLock(0);
@@ -32,6 +139,74 @@ bool InstanceLock::isLocked() const {
     return m_lock->isLocked();
 }
 
+void InstanceLock::stopListening() {
+    m_server.reset();
+}
+
 void InstanceLock::unlock() {
+    stopListening();
     m_lock->unlock();
+}
+
+bool InstanceLock::listen(std::function<void(const QStringList&)> onRequest) {
+    if (!isLocked())
+        return false;
+    if (m_server)
+        return true;
+    if (!clearStaleSocket(m_socketPath))
+        return false;
+    auto server = std::make_unique<QLocalServer>();
+    QLocalServer* raw = server.get();
+    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, onRequest = std::move(onRequest)] {
+        while (QLocalSocket* socket = raw->nextPendingConnection())
+            serve(socket, onRequest);
+    });
+    if (!raw->listen(m_socketPath))
+        return false;
+    m_server = std::move(server);
+    return true;
+}
+
+bool InstanceLock::isListening() const {
+    return m_server && m_server->isListening();
+}
+
+bool InstanceLock::askHolder(const QStringList& arguments, int timeoutMs) const {
+    QLocalSocket socket;
+    QEventLoop loop;
+    bool answered = false;
+    bool over = false;
+    auto finish = [&] {
+        over = true;
+        loop.quit();
+    };
+    auto readAnswer = [&] {
+        if (socket.read(1) == QByteArray(1, kAnswer))
+            answered = true;
+        finish();
+    };
+    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(request(arguments)); });
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, readAnswer);
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] {
+        if (socket.bytesAvailable() > 0)
+            readAnswer();
+        else
+            finish();
+    });
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, [&] {
+        if (socket.bytesAvailable() > 0)
+            readAnswer();
+        else
+            finish();
+    });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, finish);
+    timeout.start(timeoutMs);
+    socket.connectToServer(m_socketPath);
+    // A missing or refusing socket is known at once, before the loop runs.
+    if (!over)
+        loop.exec();
+    socket.abort();
+    return answered;
 }

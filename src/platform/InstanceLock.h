@@ -1,13 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
+class QLocalServer;
 class QLockFile;
 
 // Lets one copy of the program run per user. The lock is a QLockFile in the
 // user's runtime (or temp) folder; the OS lock dies with the process, so a
 // killed copy leaves nothing that refuses later starts.
+//
+// Beside the lock the holder listens on a local socket, so that a later start
+// can ask it to come forward instead of being refused.
 class InstanceLock {
 public:
     // `folder` empty: the user's runtime folder, or the temp folder.
@@ -17,10 +23,27 @@ public:
     // True when this process now holds the lock.
     bool tryLock();
     bool isLocked() const;
+    // Stops answering later starts, then lets the lock go.
     void unlock();
+    // Stops answering later starts and keeps the lock: a closing copy can no
+    // longer come forward, so a later start waits for the lock instead.
+    void stopListening();
     QString filePath() const { return m_path; }
+    QString socketPath() const { return m_socketPath; }
+
+    // For the holder: answers later starts, handing each one's arguments to
+    // `onRequest`. False when the socket cannot be set up; the lock still holds.
+    bool listen(std::function<void(const QStringList&)> onRequest);
+    bool isListening() const;
+
+    // For a start that did not get the lock: asks the holder to come forward,
+    // passing `arguments` along. True when the holder answered within
+    // `timeoutMs`. Events keep being processed meanwhile.
+    bool askHolder(const QStringList& arguments, int timeoutMs) const;
 
 private:
     QString m_path;
+    QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server; // declared last: closed before the lock goes
 };

@@ -4,6 +4,7 @@
 #include "receiver/RegisterMap.h"
 
 #include <QAction>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 struct HexCase {
@@ -31,7 +32,8 @@ TEST(InfoBox, WithoutReceiverOnlyTheProgramLines) {
     TestWindow tw;
     tw.enableLog();
     tw->Menu_Settings(tw->MenuInfo);
-    EXPECT_EQ(tw.dialogs.messages, QStringList{QStringLiteral("Версия программы: 9\nUPDATE ON")});
+    EXPECT_EQ(tw.dialogs.messages,
+              QStringList{QStringLiteral("Версия программы: 9\nUPDATE ON\n\n") + tw->filesText()});
     // Each failed command left its line in the log.
     const QString log = tw.logText();
     EXPECT_TRUE(log.contains(QStringLiteral("Ошибка чтения номера версии прошивки")));
@@ -49,7 +51,8 @@ TEST(InfoBox, WithReceiverEveryLine) {
     EXPECT_EQ(
         tw.dialogs.messages,
         QStringList{QStringLiteral("Версия программы: 9\nВерсия USB: 265\nID USB: 0000002Ah\nMANF ID: B002h\n"
-                                   "CHIP ID: 1242h\nUPDATE ON")});
+                                   "CHIP ID: 1242h\nUPDATE ON\n\n") +
+                    tw->filesText()});
     tw->Link.HidDevice = nullptr;
 }
 
@@ -63,4 +66,24 @@ TEST(InfoBox, AFailingRegisterLeavesOnlyItsLineOut) {
     tw.sim->wrongEcho = false;
     EXPECT_TRUE(tw->infoText().contains(QStringLiteral("ID USB: FFFFFFFFh\n")));
     tw->Link.HidDevice = nullptr;
+}
+
+// Below the receiver's lines the box tells where the files are; the log may
+// lie apart from the settings (an installed copy).
+TEST(InfoBox, SaysWhereTheFilesAre) {
+    QTemporaryDir settings;
+    QTemporaryDir logs;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    TMainContext ctx = TestWindow::context(settings.path(), settings.path(), dialogs, shell);
+    ctx.logDir = logs.path() + "/Velkor";
+    TMain w(ctx);
+    ASSERT_TRUE(w.shouldRun());
+    w.Menu_Settings(w.MenuInfo);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString expectedFiles = "Настройки: " + settings.path() +
+                                  "/Velkor.ini\nРасписание: " + settings.path() +
+                                  "/Velkor.shd\nЛог: " + logs.path() + "/Velkor/Velkor.log";
+    EXPECT_EQ(dialogs.messages[0], "Версия программы: 9\nUPDATE ON\n\n" + expectedFiles);
+    w.FormClose();
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +30,24 @@ bool waitFor(const std::function<bool()>& done, int ms) {
         QThread::msleep(50);
     }
     return true;
+}
+
+// What a desktop session gives the program: the offscreen screen, the
+// simulated receiver and a private runtime folder for the instance lock.
+QProcessEnvironment sessionEnvironment(const QString& runtimeDir) {
+    QDir().mkpath(runtimeDir);
+    QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELKOR_SIMULATOR", "1");
+    env.insert("XDG_RUNTIME_DIR", runtimeDir);
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    return env;
+}
+
+bool endWithSigterm(QProcess& p) {
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 } // namespace
@@ -79,3 +99,144 @@ TEST_P(EndedBySignal, ClosesLikeTheMenuDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+
+// A second start hands over to the running copy and ends at once with 0; it
+// shows no box (an offscreen box would never be dismissed) and writes nothing.
+TEST(SecondCopy, EndsQuietlyAndLeavesTheFirstRunning) {
+    QTemporaryDir dir;
+    const QString program = dir.path() + "/Velkor";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELKOR_BINARY), program));
+    {
+        QFile ini(dir.path() + "/Velkor.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[SETTINGS]\r\nLOG=1\r\n");
+    }
+    const QProcessEnvironment env = sessionEnvironment(dir.path() + "/runtime");
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QString log = dir.path() + "/Velkor.log";
+    ASSERT_TRUE(waitFor(
+        [&] { return readText(log).contains(QStringLiteral("USB-устройство Velkor подключено.")); }, 30000))
+        << readText(log).toStdString();
+    const QString logBefore = readText(log);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {"--no-such-option", "UPDATE"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(readText(log), logBefore);
+
+    EXPECT_TRUE(endWithSigterm(first));
+}
+
+// An installed copy: its folder is read-only, so the settings go to the user's
+// configuration folder and the log to the user's data folder, and both are
+// there again at the next start.
+TEST(InstalledProgram, KeepsItsFilesInTheUsersFolders) {
+    QTemporaryDir root;
+    const QString prefix = root.filePath("prefix");
+    QProcess install;
+    install.start(QStringLiteral(VELKOR_CMAKE),
+                  {"--install", QStringLiteral(VELKOR_BUILD_DIR), "--prefix", prefix});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    const QString installed = prefix + "/bin/Velkor";
+    ASSERT_TRUE(QFileInfo(installed).isExecutable());
+
+    // Read-only as a system folder is; the listing is compared at the end.
+    QStringList before;
+    for (QDirIterator it(prefix, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        before << path;
+        QFile::setPermissions(path, QFile::permissions(path) & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                                 QFile::WriteGroup | QFile::WriteOther));
+    }
+    QFile::setPermissions(prefix, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    struct Writable {
+        QString prefix;
+        ~Writable() { QProcess::execute("chmod", {"-R", "u+w", prefix}); }
+    } restore{prefix};
+    before.sort();
+
+    const QString home = root.filePath("home");
+    QProcessEnvironment env = sessionEnvironment(root.filePath("runtime"));
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_CACHE_HOME", home + "/.cache");
+    // Root writes into any folder; without its capabilities it is bound by
+    // the permissions like every other user.
+    QString launcher = installed;
+    QStringList launchArgs;
+    if (::geteuid() == 0) {
+        launcher = QStringLiteral("setpriv");
+        launchArgs = {"--bounding-set=-all", "--inh-caps=-all", "--", installed};
+    }
+    auto start = [&](QProcess& p, const QStringList& args = {}) {
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(root.path());
+        p.start(launcher, launchArgs + args);
+        return p.waitForStarted(10000);
+    };
+    const QString ini = home + "/.config/Velkor/Velkor.ini";
+    const QString log = home + "/.local/share/Velkor/Velkor.log";
+
+    // First start, on a fresh account.
+    QProcess first;
+    ASSERT_TRUE(start(first));
+    ASSERT_TRUE(waitFor([&] { return readText(ini).contains("UpdateState=500"); }, 30000))
+        << first.readAllStandardError().toStdString();
+    // Once a second start has been answered the first copy runs its event loop.
+    QProcess second;
+    ASSERT_TRUE(start(second, {"--show"}));
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(endWithSigterm(first)) << first.readAllStandardError().toStdString();
+    QString text = readText(ini);
+    EXPECT_TRUE(text.contains("TOP_S=100\nLEFT_S=100\n")) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(log)); // the log is off: its folder is not made either
+    EXPECT_FALSE(QFile::exists(home + "/.local/share/Velkor"));
+
+    // What the user changed since (the log switched on, the window moved).
+    {
+        QByteArray bytes;
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+        f.close();
+        bytes.replace("TOP_S=100", "TOP_S=37").replace("LEFT_S=100", "LEFT_S=41");
+        bytes.replace("POWER_OFF=-1", "POWER_OFF=-1\r\nLOG=1");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    QProcess third;
+    ASSERT_TRUE(start(third));
+    ASSERT_TRUE(waitFor(
+        [&] { return readText(log).contains(QStringLiteral("USB-устройство Velkor подключено.")); }, 30000))
+        << third.readAllStandardError().toStdString();
+    ASSERT_TRUE(endWithSigterm(third)) << third.readAllStandardError().toStdString();
+    text = readText(ini);
+    EXPECT_TRUE(text.contains("LOG=1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TOP_S=37\nLEFT_S=41\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("FREQ_0=844\n")) << text.toStdString();
+    const QStringList lines = readText(log).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("Программа запущена. Версия 9.")));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Программа остановлена.")));
+
+    QStringList after;
+    for (QDirIterator it(prefix, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        after << it.next();
+    after.sort();
+    EXPECT_EQ(after, before);
+}

@@ -1,6 +1,7 @@
 #include "support/TestWindow.h"
 
 #include "platform/InstanceLock.h"
+#include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,12 +100,23 @@ TEST(Startup, UpdateStartPutsTheDownloadInPlaceAndStartsIt) {
     EXPECT_FALSE(QFile::exists(tw.dir() + "/velkor-test-lock.lock"));
 }
 
-TEST(Startup, SecondStartIsRefusedAndTouchesNothing) {
+enum class Away { Hidden, Minimized };
+
+class SecondStart : public ::testing::TestWithParam<Away> {};
+
+// The running copy comes forward, whether hidden or minimized; the second
+// start shows nothing, ends, and leaves the first copy's files and receiver alone.
+TEST_P(SecondStart, BringsTheRunningWindowBackAndEndsQuietly) {
     TestWindow first;
     first.enableLog();
     first.plug();
     first->TimerUpdateState->stop(); // the first copy's own polls are not the second's doing
     TestWindow::pump(20);
+    if (GetParam() == Away::Hidden)
+        first->hide();
+    else
+        first->showMinimized();
+    ASSERT_FALSE(first->isVisible() && !first->isMinimized());
     const QByteArray iniBefore = first.iniBytes();
     const QByteArray logBefore = first.logBytes();
     const auto requestsBefore = first.sim->requests.size();
@@ -114,10 +126,16 @@ TEST(Startup, SecondStartIsRefusedAndTouchesNothing) {
     RecordingShell shell;
     ManualHidDeviceWatcher watcher;
     watcher.start();
-    TMain second(TestWindow::context(secondDir.path(), first.dir(), dialogs, shell, &watcher));
+    TMainContext ctx = TestWindow::context(secondDir.path(), first.dir(), dialogs, shell, &watcher);
+    ctx.arguments = QStringList{"--no-such-option", "x"};
+    ctx.instanceWaitMs = 10000; // an answer comes at once; a slow machine must not turn it into a refusal
+    TMain second(ctx);
 
     EXPECT_FALSE(second.shouldRun());
-    EXPECT_EQ(dialogs.messages, QStringList{kRefusal});
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isMinimized());
+    EXPECT_FALSE(first->closed());
     watcher.plug(first.sim);
     TestWindow::pump();
     EXPECT_FALSE(second.Connected);
@@ -125,20 +143,52 @@ TEST(Startup, SecondStartIsRefusedAndTouchesNothing) {
     EXPECT_EQ(first.iniBytes(), iniBefore);
     EXPECT_EQ(first.logBytes(), logBefore);
     EXPECT_EQ(first.sim->requests.size(), requestsBefore);
+    EXPECT_TRUE(first.dialogs.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Away, SecondStart, ::testing::Values(Away::Hidden, Away::Minimized),
+                         [](const auto& info) {
+                             return info.param == Away::Hidden ? "Hidden" : "Minimized";
+                         });
+
+// A running copy that does not answer (hung, or one that never listens) gets
+// the old refusal after the wait.
+TEST(Startup, SecondStartIsRefusedWhenTheRunningCopyDoesNotAnswer) {
+    QTemporaryDir lockDir;
+    InstanceLock running("velkor-test-lock", lockDir.path());
+    ASSERT_TRUE(running.tryLock());
+
+    QTemporaryDir secondDir;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    ManualHidDeviceWatcher watcher;
+    watcher.start();
+    TMain second(TestWindow::context(secondDir.path(), lockDir.path(), dialogs, shell, &watcher));
+
+    EXPECT_FALSE(second.shouldRun());
+    EXPECT_EQ(dialogs.messages, QStringList{kRefusal});
+    EXPECT_TRUE(running.isLocked());
+    EXPECT_TRUE(QDir(secondDir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(Startup, StartAfterTheFirstCopyClosedIsAccepted) {
-    TestWindow first;
-    // The first copy closes while the second one waits for its second look.
-    QTimer::singleShot(5, [&first] { first->close(); });
+    // The first copy has stopped answering and lets its lock go while the
+    // second one waits for its second look.
+    QTemporaryDir lockDir;
+    InstanceLock closing("velkor-test-lock", lockDir.path());
+    ASSERT_TRUE(closing.tryLock());
+    QTimer::singleShot(5, [&closing] { closing.unlock(); });
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     RecordingShell shell;
-    TMainContext ctx = TestWindow::context(dir.path(), first.dir(), dialogs, shell);
+    TMainContext ctx = TestWindow::context(dir.path(), lockDir.path(), dialogs, shell);
     ctx.instanceWaitMs = 200;
     TMain second(ctx);
     EXPECT_TRUE(second.shouldRun());
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    // It now answers later starts itself.
+    InstanceLock third("velkor-test-lock", lockDir.path());
+    EXPECT_TRUE(third.askHolder({}, 10000));
     second.FormClose();
 }
 
@@ -201,4 +251,39 @@ TEST(Startup, UnwritableSettingsFileStillLetsTheProgramClose) {
     EXPECT_TRUE(tw->closed());
     EXPECT_EQ(tw.quitCalls, 1);
     EXPECT_EQ(tw.dialogs.messages, (QStringList{message, message}));
+}
+
+// An installed copy: settings in one folder, the log in another (made by its
+// first line), the update files beside the program.
+TEST(Startup, EachFileGoesToItsOwnFolder) {
+    QTemporaryDir root;
+    const QString config = root.filePath("config/Velkor");
+    const QString data = root.filePath("data/Velkor");
+    const QString program = root.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(config));
+    ASSERT_TRUE(QDir().mkpath(program));
+    writeFile(program + "/version", "half a download");
+    writeFile(config + "/version", "not ours");
+    TestWindow::writeIni(config, "[SETTINGS]\r\nLOG=1\r\n");
+
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    TMainContext ctx = TestWindow::context(config, root.path(), dialogs, shell);
+    ctx.logDir = data;
+    ctx.programDir = program;
+    {
+        TMain w(ctx);
+        ASSERT_TRUE(w.shouldRun());
+        w.FormCreate();
+        EXPECT_EQ(w.settingsPath(), config + "/Velkor.ini");
+        EXPECT_EQ(w.logPath(), data + "/Velkor.log");
+        w.FormClose();
+    }
+    EXPECT_FALSE(QFile::exists(program + "/version"));
+    EXPECT_TRUE(QFile::exists(config + "/version"));
+    EXPECT_TRUE(readFile(config + "/Velkor.ini").contains("TOP_S=100"));
+    const QByteArray log = readFile(data + "/Velkor.log");
+    EXPECT_TRUE(log.endsWith(toCp1251(QStringLiteral("Программа остановлена.")) + "\r\n"))
+        << log.toStdString();
+    EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList{});
 }

@@ -1,14 +1,22 @@
 #include "platform/InstanceLock.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +138,195 @@ TEST_F(InstanceLockTest, DefaultFolderIsTheRuntimeFolder) {
         qputenv("XDG_RUNTIME_DIR", saved);
     else
         qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// ---- a later start asking the running copy to come forward ----
+
+TEST_F(InstanceLockTest, HolderAnswersALaterStartAndGetsItsArguments) {
+    InstanceLock first(kName, m_dir.path());
+    ASSERT_TRUE(first.tryLock());
+    std::vector<QStringList> requests;
+    ASSERT_TRUE(first.listen([&requests](const QStringList& args) { requests.push_back(args); }));
+    EXPECT_EQ(first.socketPath(), QDir(m_dir.path()).filePath(kName + ".socket"));
+    EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+
+    InstanceLock second(kName, m_dir.path());
+    ASSERT_FALSE(second.tryLock());
+    const QStringList args{"--unknown", "два слова", "", "line\nbreak"};
+    EXPECT_TRUE(second.askHolder(args, 10000));
+    EXPECT_TRUE(second.askHolder({}, 10000));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], args);
+    EXPECT_EQ(requests[1], QStringList{});
+}
+
+// A holder that does not listen (an older copy, or one whose socket could not
+// be set up) gives no answer, and the asker learns it without waiting.
+TEST_F(InstanceLockTest, HolderWithoutSocketGivesNoAnswer) {
+    InstanceLock first(kName, m_dir.path());
+    ASSERT_TRUE(first.tryLock());
+    InstanceLock second(kName, m_dir.path());
+    EXPECT_FALSE(second.askHolder({"x"}, 10000));
+}
+
+struct SilentCase {
+    const char* name;
+    QByteArray reply; // what the hung copy writes back, if anything
+};
+
+class SilentHolder : public InstanceLockTest, public ::testing::WithParamInterface<SilentCase> {};
+
+// A copy that accepts the connection but never confirms (busy, hung) or
+// answers something else is no answer once the time is up.
+TEST_P(SilentHolder, IsNoAnswer) {
+    InstanceLock first(kName, m_dir.path());
+    ASSERT_TRUE(first.tryLock());
+    QLocalServer hung;
+    ASSERT_TRUE(hung.listen(first.socketPath()));
+    std::vector<std::unique_ptr<QLocalSocket>> held;
+    QObject::connect(&hung, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket* s = hung.nextPendingConnection()) {
+            held.emplace_back(s);
+            if (!GetParam().reply.isEmpty())
+                s->write(GetParam().reply);
+        }
+    });
+    InstanceLock second(kName, m_dir.path());
+    EXPECT_FALSE(second.askHolder({"x"}, 300));
+    EXPECT_EQ(held.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SilentHolder,
+                         ::testing::Values(SilentCase{"silent", {}}, SilentCase{"wrong_reply", "?"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct StrangerCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+class StrangerBytes : public InstanceLockTest, public ::testing::WithParamInterface<StrangerCase> {};
+
+// Whatever else connects to the socket is dropped without a request reaching
+// the window, and the holder goes on answering real starts.
+TEST_P(StrangerBytes, AreDroppedAndTheHolderStillAnswers) {
+    InstanceLock first(kName, m_dir.path());
+    ASSERT_TRUE(first.tryLock());
+    std::vector<QStringList> requests;
+    ASSERT_TRUE(first.listen([&requests](const QStringList& args) { requests.push_back(args); }));
+
+    QLocalSocket stranger;
+    stranger.connectToServer(first.socketPath());
+    ASSERT_TRUE(stranger.waitForConnected(10000));
+    stranger.write(GetParam().bytes);
+    ASSERT_TRUE(stranger.waitForBytesWritten(10000));
+    QEventLoop loop;
+    QObject::connect(&stranger, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (stranger.state() == QLocalSocket::ConnectedState)
+        loop.exec();
+    EXPECT_EQ(stranger.state(), QLocalSocket::UnconnectedState);
+    EXPECT_TRUE(stranger.readAll().isEmpty());
+    EXPECT_TRUE(requests.empty());
+
+    InstanceLock second(kName, m_dir.path());
+    EXPECT_TRUE(second.askHolder({"ok"}, 10000));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], QStringList{"ok"});
+}
+
+QByteArray be32(quint32 v) {
+    QByteArray b;
+    QDataStream(&b, QIODevice::WriteOnly) << v;
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StrangerBytes,
+                         ::testing::Values(StrangerCase{"wrong_tag", be32(0x12345678) + be32(0)},
+                                           // the right tag, then a count that would reserve gigabytes
+                                           StrangerCase{"huge_count", be32(0x564C4B52) + be32(0xFFFFFFF0)},
+                                           // the right tag and one argument that never ends
+                                           StrangerCase{"too_long", be32(0x564C4B52) + be32(1) +
+                                                                        be32(200000) +
+                                                                        QByteArray(70 * 1024, 'x')}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A killed copy leaves its socket file; the next holder replaces it.
+TEST_F(InstanceLockTest, SocketLeftByADeadCopyIsReplaced) {
+    InstanceLock first(kName, m_dir.path());
+    {
+        // A bound socket whose descriptor is closed: the file stays, nobody listens.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(first.socketPath());
+        ASSERT_LT(path.size(), static_cast<qsizetype>(sizeof addr.sun_path));
+        std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(QFileInfo::exists(first.socketPath()));
+    ASSERT_TRUE(first.tryLock());
+    int requests = 0;
+    ASSERT_TRUE(first.listen([&requests](const QStringList&) { ++requests; }));
+    InstanceLock second(kName, m_dir.path());
+    EXPECT_TRUE(second.askHolder({}, 10000));
+    EXPECT_EQ(requests, 1);
+}
+
+// Only a socket is ever removed; anything else at its place stays untouched,
+// and the copy simply runs without answering later starts.
+TEST_F(InstanceLockTest, WhatIsNotASocketIsLeftAlone) {
+    InstanceLock first(kName, m_dir.path());
+    const QString target = m_dir.filePath("elsewhere");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    for (const bool asLink : {false, true}) {
+        QFile::remove(first.socketPath());
+        if (asLink) {
+            ASSERT_TRUE(QFile::link(target, first.socketPath()));
+        } else {
+            ASSERT_TRUE(QFile::copy(target, first.socketPath()));
+        }
+        ASSERT_TRUE(first.tryLock());
+        EXPECT_FALSE(first.listen({})) << asLink;
+        EXPECT_TRUE(first.isLocked());
+        EXPECT_EQ(QFileInfo(first.socketPath()).isSymLink(), asLink);
+        QFile f(first.socketPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+        first.unlock();
+    }
+}
+
+TEST_F(InstanceLockTest, OnlyTheHolderListens) {
+    InstanceLock first(kName, m_dir.path());
+    ASSERT_TRUE(first.tryLock());
+    ASSERT_TRUE(first.listen({}));
+    InstanceLock second(kName, m_dir.path());
+    EXPECT_FALSE(second.listen({}));
+    // The holder's socket is still there and still answers.
+    EXPECT_TRUE(first.isListening());
+    EXPECT_TRUE(second.askHolder({}, 10000));
+}
+
+// The socket goes with the lock, so a copy that takes over finds nothing of
+// the old one and can listen in its place.
+TEST_F(InstanceLockTest, UnlockStopsAnsweringAndRemovesTheSocket) {
+    InstanceLock first(kName, m_dir.path());
+    ASSERT_TRUE(first.tryLock());
+    ASSERT_TRUE(first.listen({}));
+    first.unlock();
+    EXPECT_FALSE(first.isListening());
+    EXPECT_FALSE(QFileInfo::exists(first.socketPath()));
+    InstanceLock second(kName, m_dir.path());
+    EXPECT_FALSE(second.askHolder({}, 10000));
+    ASSERT_TRUE(second.tryLock());
+    EXPECT_TRUE(second.listen({}));
 }
 
 } // namespace

@@ -206,12 +206,29 @@ TEST_P(ActionLogFifoTest, FifoTakesNoLineAndDoesNotBlock) {
 INSTANTIATE_TEST_SUITE_P(Readers, ActionLogFifoTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WithReader" : "WithoutReader"; });
 
-TEST_F(ActionLogTest, MissingFolderLosesTheLineSilently) {
-    ActionLog log(m_dir.filePath(QStringLiteral("gone")), m_clock);
+// The user's data folder of an installed copy does not exist before the first line.
+TEST_F(ActionLogTest, MissingFolderIsMadeByTheFirstLineOnly) {
+    const QString folder = m_dir.filePath(QStringLiteral("share/Velkor"));
+    ActionLog log(folder, m_clock);
+    log.WriteLog(QStringLiteral("not logged"));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    log.setGate([] { return true; });
+    log.WriteLog(QStringLiteral("first"));
+    QFile f(log.filePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("25.03.2012 09:05:07 first\r\n"));
+}
+
+TEST_F(ActionLogTest, FolderThatCannotBeMadeLosesTheLineSilently) {
+    // A file stands where a folder would have to be made.
+    QFile blocker(m_dir.filePath(QStringLiteral("share")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ActionLog log(m_dir.filePath(QStringLiteral("share/Velkor")), m_clock);
     log.setGate([] { return true; });
     log.WriteLog(QStringLiteral("lost"));
+    EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile());
     EXPECT_FALSE(QFileInfo::exists(log.filePath()));
-    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("gone"))));
 }
 
 TEST_F(ActionLogTest, LogPathThatIsAFolderLosesTheLineSilently) {

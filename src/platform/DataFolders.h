@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps its settings, schedule and log. A copy that may write
+// its own folder (a portable copy, the build tree) keeps everything beside
+// itself; an installed copy uses the user's folders, as the desktop expects.
+struct DataFolders {
+    QString settings; // Velkor.ini and Velkor.shd
+    QString log;      // Velkor.log
+    bool besideProgram = false;
+};
+
+// `programDir`: the folder of the running program. Needs the application's
+// name set, since the user's folders are named after it. Creates nothing.
+DataFolders dataFoldersFor(const QString& programDir);
+
+// Whether `dir` is one of the system's own program folders (/usr/bin and
+// the like), where only an installed program lies.
+bool isSystemProgramFolder(const QString& dir);
+
+// Whether this user may create files in `dir`; asked by trying, so read-only
+// mounts, access lists and missing folders all count.
+bool folderIsWritable(const QString& dir);

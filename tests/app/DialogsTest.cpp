@@ -124,3 +124,47 @@ TEST(WindowBoxes, DeleteQuestionLeavesTheWindowOnTopAndInPlace) {
     EXPECT_TRUE(sameWindowMeanwhile);
     EXPECT_EQ(tw->winId(), native);
 }
+
+namespace {
+
+// At logout a signal answers whatever box is open (as Esc would) and no later
+// box waits; a close the user asked for answers the open boxes only.
+struct DismissCase {
+    const char* name;
+    bool forGood;
+};
+
+class DismissedBoxes : public ::testing::TestWithParam<DismissCase> {};
+
+TEST_P(DismissedBoxes, OpenBoxesAreAnsweredAndLaterOnesFollowTheRequest) {
+    QtDialogs dialogs;
+    EXPECT_FALSE(dialogs.isShowing());
+    bool showingInside = false;
+    int laterBoxes = 0;
+    QTimer::singleShot(0, [&] {
+        showingInside = dialogs.isShowing();
+        dialogs.dismissAll(GetParam().forGood);
+        // A box that is still shown afterwards is answered by the test.
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++laterBoxes;
+                box->reject();
+            }
+        });
+    });
+    QString value = "Маяк";
+    EXPECT_FALSE(dialogs.inputQuery("Caption", "Prompt", value));
+    EXPECT_TRUE(showingInside);
+    EXPECT_EQ(value, "Маяк");
+    EXPECT_FALSE(dialogs.isShowing());
+
+    // The next question: refused at once after a dismissal for good, shown otherwise.
+    EXPECT_FALSE(dialogs.askYesNo("Delete?", "Caption"));
+    EXPECT_EQ(laterBoxes, GetParam().forGood ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, DismissedBoxes,
+                         ::testing::Values(DismissCase{"ForGood", true}, DismissCase{"OpenOnly", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -100,6 +100,30 @@ TEST_P(EndedBySignal, ClosesLikeTheMenuDoes) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
 
+// Logout while a start-up box waits for an answer (the settings file cannot be
+// written: a folder stands in its place): the signal answers the box, the close
+// goes on without waiting for anyone and says what failed on stderr.
+TEST(EndedBySignalDuringABox, EndsWithoutWaitingForAPerson) {
+    QTemporaryDir dir;
+    const QString program = dir.path() + "/Velkor";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELKOR_BINARY), program));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Velkor.ini"));
+    const QString runtime = dir.path() + "/runtime";
+    QProcess velkor;
+    velkor.setProcessEnvironment(sessionEnvironment(runtime));
+    velkor.start(program, {});
+    ASSERT_TRUE(velkor.waitForStarted(10000));
+    // The lock file shows that the window exists and its signal handling with it;
+    // the box of the failed write-back follows straight away.
+    ASSERT_TRUE(waitFor([&] { return !QDir(runtime).entryList({"*.lock"}, QDir::Files).isEmpty(); }, 30000));
+    QThread::msleep(1000);
+    ASSERT_EQ(velkor.state(), QProcess::Running);
+
+    EXPECT_TRUE(endWithSigterm(velkor)) << velkor.exitStatus() << " " << velkor.exitCode();
+    const QString errors = QString::fromLocal8Bit(velkor.readAllStandardError());
+    EXPECT_TRUE(errors.contains("Unable to write to " + dir.path() + "/Velkor.ini")) << errors.toStdString();
+}
+
 // A second start hands over to the running copy and ends at once with 0; it
 // shows no box (an offscreen box would never be dismissed) and writes nothing.
 TEST(SecondCopy, EndsQuietlyAndLeavesTheFirstRunning) {

@@ -287,3 +287,37 @@ TEST(Startup, EachFileGoesToItsOwnFolder) {
         << log.toStdString();
     EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList{});
 }
+
+// A close from a signal (logout) or the remote never waits for a person: a
+// settings file that cannot be written is reported to the log, not in a box.
+TEST(Startup, UnattendedCloseShowsNoBoxAndLogsTheFailure) {
+    TestWindow tw({}, false);
+    ASSERT_TRUE(QDir(tw.dir()).mkdir("Velkor.ini"));
+    tw.create();
+    tw->MenuSettingsLog->setChecked(true);
+    const QStringList before = tw.dialogs.messages;
+    tw->requestClose(TMain::CloseReason::Unattended);
+    EXPECT_TRUE(tw->closed());
+    EXPECT_EQ(tw.quitCalls, 1);
+    EXPECT_EQ(tw.dialogs.messages, before);
+    const QStringList lines = tw.logText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith("Unable to write to " + tw.dir() + "/Velkor.ini"));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Программа остановлена.")));
+}
+
+// The lock is held while the settings are saved, so a copy started during a
+// close cannot read them half written; it goes only after the stop line.
+TEST(Startup, CloseKeepsTheLockUntilTheSettingsAreSaved) {
+    TestWindow tw({}, false);
+    ASSERT_TRUE(QDir(tw.dir()).mkdir("Velkor.ini"));
+    tw.create();
+    tw.dialogs.messages.clear();
+    InstanceLock probe("velkor-test-lock", tw.dir());
+    bool lockedDuringSave = false;
+    tw.dialogs.whileShown = [&] { lockedDuringSave = !probe.tryLock(); };
+    tw->close();
+    ASSERT_EQ(tw.dialogs.messages.size(), 1); // the failed save, shown once
+    EXPECT_TRUE(lockedDuringSave);
+    EXPECT_TRUE(probe.tryLock());
+}

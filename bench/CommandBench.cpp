@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "ProcessCpu.h"
 #include <chrono>
 #include <ctime>
@@ -100,11 +102,5 @@ BENCHMARK(BM_WaitMs5Cpu)->Unit(benchmark::kMillisecond)->Iterations(400);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv); // WaitMs runs an event loop
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

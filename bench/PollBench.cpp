@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "BenchDoubles.h"
+#include "BenchSupport.h"
+
 #include "ProcessCpu.h"
 #include <chrono>
 #include <ctime>
@@ -42,22 +45,6 @@ double mandatedWaitSeconds(const SimulatedReceiver& sim) {
     }
     return ms / 1000.0;
 }
-
-// Nothing in a plain tick asks the desktop for anything; these only make sure
-// nothing real could happen if it did.
-class SilentDialogs : public Dialogs {
-public:
-    void showMessage(const QString&) override {}
-    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-};
-
-class InertShell : public Shell {
-public:
-    void startHidden(const QString&, const QStringList&) override {}
-    void openUrl(const QUrl&) override {}
-    void requestShutdown() override {}
-};
 
 // A window with the simulated receiver attached and every timer stopped, so
 // the only work measured is the tick the benchmark runs.
@@ -134,13 +121,5 @@ BENCHMARK(BM_ConnectedPollTick)->UseManualTime()->Unit(benchmark::kMillisecond)-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -14,24 +14,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "BenchDoubles.h"
+#include "BenchSupport.h"
+
 #include <chrono>
 #include <memory>
 
 namespace {
-
-class SilentDialogs : public Dialogs {
-public:
-    void showMessage(const QString&) override {}
-    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-};
-
-class InertShell : public Shell {
-public:
-    void startHidden(const QString&, const QStringList&) override {}
-    void openUrl(const QUrl&) override {}
-    void requestShutdown() override {}
-};
 
 // About 1 MB of keys in a section of their own, ahead of the program's own.
 QByteArray bulkyFile() {
@@ -102,13 +91,5 @@ BENCHMARK(BM_SettingsLoadAndSave)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -45,6 +45,21 @@ QProcessEnvironment sessionEnvironment(const QString& runtimeDir) {
     return env;
 }
 
+// A copy of the program in a folder of its own, which therefore keeps its
+// files beside it, with `ini` as its settings file (none when empty). Empty
+// when the copy could not be made.
+QString portableCopy(const QString& folder, const QByteArray& ini) {
+    const QString program = folder + "/Velkor";
+    if (!QFile::copy(QStringLiteral(VELKOR_BINARY), program))
+        return {};
+    if (!ini.isEmpty()) {
+        QFile file(folder + "/Velkor.ini");
+        if (!file.open(QIODevice::WriteOnly) || file.write(ini) != ini.size())
+            return {};
+    }
+    return program;
+}
+
 bool endWithSigterm(QProcess& p) {
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -56,13 +71,8 @@ class EndedBySignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndedBySignal, ClosesLikeTheMenuDoes) {
     QTemporaryDir dir;
-    const QString program = dir.path() + "/Velkor";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELKOR_BINARY), program));
-    {
-        QFile ini(dir.path() + "/Velkor.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[SETTINGS]\r\nLOG=1\r\n");
-    }
+    const QString program = portableCopy(dir.path(), "[SETTINGS]\r\nLOG=1\r\n");
+    ASSERT_FALSE(program.isEmpty());
     ASSERT_TRUE(QDir(dir.path()).mkdir("runtime"));
     QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -105,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGI
 // goes on without waiting for anyone and says what failed on stderr.
 TEST(EndedBySignalDuringABox, EndsWithoutWaitingForAPerson) {
     QTemporaryDir dir;
-    const QString program = dir.path() + "/Velkor";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELKOR_BINARY), program));
+    const QString program = portableCopy(dir.path(), {});
+    ASSERT_FALSE(program.isEmpty());
     ASSERT_TRUE(QDir(dir.path()).mkdir("Velkor.ini"));
     const QString runtime = dir.path() + "/runtime";
     QProcess velkor;
@@ -128,13 +138,8 @@ TEST(EndedBySignalDuringABox, EndsWithoutWaitingForAPerson) {
 // shows no box (an offscreen box would never be dismissed) and writes nothing.
 TEST(SecondCopy, EndsQuietlyAndLeavesTheFirstRunning) {
     QTemporaryDir dir;
-    const QString program = dir.path() + "/Velkor";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELKOR_BINARY), program));
-    {
-        QFile ini(dir.path() + "/Velkor.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[SETTINGS]\r\nLOG=1\r\n");
-    }
+    const QString program = portableCopy(dir.path(), "[SETTINGS]\r\nLOG=1\r\n");
+    ASSERT_FALSE(program.isEmpty());
     const QProcessEnvironment env = sessionEnvironment(dir.path() + "/runtime");
     QProcess first;
     first.setProcessEnvironment(env);

@@ -102,7 +102,15 @@ TEST_F(AudioTest, MuteWithoutAReceiverDoesNothing) {
 TEST_F(AudioTest, AReceiverUnpluggedMidFadeStopsTheFadeWhereItWas) {
     attach();
     volumeAt(15);
-    QTimer::singleShot(40, &w(), [this] { tw.unplug(); });
+    // The receiver leaves in the wait after the fade's third level, whatever
+    // the machine's speed.
+    bool unplugPosted = false;
+    QObject::connect(w().VOLUME, &QSlider::valueChanged, &w(), [this, &unplugPosted](int value) {
+        if (value == 13 && !unplugPosted) {
+            unplugPosted = true;
+            QTimer::singleShot(0, &w(), [this] { tw.unplug(); });
+        }
+    });
     w().VOLUME__MUTE(w().VOLUME_MUTE);
 
     EXPECT_FALSE(w().Connected);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -336,6 +337,21 @@ TEST_F(IniFileTest, TwoMegabyteLines) {
     ini.WriteString("A", "k", "2");
     EXPECT_EQ(ini.ReadString("A", "k", "DEF"), "2");
     EXPECT_EQ(ini.ReadString("A", "v", "DEF").size(), huge.size());
+}
+
+// A FIFO of the settings file's name has no writer: opening it to read would
+// wait forever. It reads as defaults, and a write puts a regular file there.
+TEST_F(IniFileTest, FifoReadsAsDefaultsWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    const auto outcome = runInChild({}, [&]() -> QByteArray {
+        ::alarm(10);
+        IniFile ini(path());
+        QByteArray report = ini.ReadString("VIEW", "MODE", "DEF").toUtf8();
+        ini.WriteString("VIEW", "MODE", "SIMPLE");
+        return report + "|" + ini.ReadString("VIEW", "MODE", "DEF").toUtf8();
+    });
+    EXPECT_EQ(outcome, QByteArray("DEF|SIMPLE"));
+    EXPECT_EQ(readBytes(path()), QByteArray("[VIEW]\r\nMODE=SIMPLE\r\n"));
 }
 
 // ---- Files a Windows editor saved as "Unicode" ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TMain.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
@@ -18,3 +19,19 @@ public:
     void openUrl(const QUrl&) override {}
     void requestShutdown() override {}
 };
+
+// The seams of a benchmark's window: doubles, its files and lock in `folder`,
+// no quit of the application.
+inline TMainContext benchContext(const QString& folder, const QString& lockName, HidDeviceWatcher& watcher,
+                                 Dialogs& dialogs, Shell& shell) {
+    TMainContext ctx;
+    ctx.dataDir = folder;
+    ctx.controller = &watcher;
+    ctx.dialogs = &dialogs;
+    ctx.shell = &shell;
+    ctx.instanceLockName = lockName;
+    ctx.instanceLockDir = folder;
+    ctx.programFile = "Velkor";
+    ctx.quit = [] {};
+    return ctx;
+}

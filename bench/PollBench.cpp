@@ -57,15 +57,7 @@ struct Rig {
     std::unique_ptr<TMain> window;
 
     bool start() {
-        TMainContext ctx;
-        ctx.dataDir = dir.path();
-        ctx.controller = &watcher;
-        ctx.dialogs = &dialogs;
-        ctx.shell = &shell;
-        ctx.instanceLockName = "velkor-poll-bench";
-        ctx.instanceLockDir = dir.path();
-        ctx.programFile = "Velkor";
-        ctx.quit = [] {};
+        const TMainContext ctx = benchContext(dir.path(), "velkor-poll-bench", watcher, dialogs, shell);
         window = std::make_unique<TMain>(ctx);
         if (!window->shouldRun())
             return false;

@@ -52,15 +52,7 @@ void BM_SettingsLoadAndSave(benchmark::State& state) {
                 return;
             }
         }
-        TMainContext ctx;
-        ctx.dataDir = dir.path();
-        ctx.controller = &watcher;
-        ctx.dialogs = &dialogs;
-        ctx.shell = &shell;
-        ctx.instanceLockName = "velkor-settings-bench";
-        ctx.instanceLockDir = dir.path();
-        ctx.programFile = "Velkor";
-        ctx.quit = [] {};
+        const TMainContext ctx = benchContext(dir.path(), "velkor-settings-bench", watcher, dialogs, shell);
         TMain window(ctx);
         if (!window.shouldRun()) {
             state.SkipWithError("the instance lock was refused");

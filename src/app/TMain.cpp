@@ -134,13 +134,7 @@ void TMain::requestClose(CloseReason reason) {
             dialogs().dismissAll(true);
         return;
     }
-    if (!m_closing) {
-        m_closing = true;
-        // Nothing new starts from here on.
-        stopTimers();
-        if (m_instanceLock)
-            m_instanceLock->stopListening();
-    }
+    beginClosing();
     // Whoever asked to close does not want a question answered first.
     dialogs().dismissAll(m_unattended);
     if (busy()) {
@@ -163,21 +157,24 @@ bool TMain::busy() const {
     return m_waitDepth > 0 || Link.waiting() || dialogs().isShowing();
 }
 
-void TMain::stopTimers() {
+// Nothing new starts from here on, and a later start no longer hears from us.
+void TMain::beginClosing() {
+    if (m_closing)
+        return;
+    m_closing = true;
     for (QTimer* t :
          {TimerUpdateState, TimerSHD, TimerHTTPGetVersion, TimerAutoHide, TimerVolUp, TimerPowerOff})
         t->stop();
+    if (m_instanceLock)
+        m_instanceLock->stopListening();
 }
 
 void TMain::FormClose() {
     if (m_closed)
         return;
     m_closed = true;
-    m_closing = true;
     m_closeRetry->stop();
-    stopTimers();
-    if (m_instanceLock)
-        m_instanceLock->stopListening();
+    beginClosing();
     // The stop line is the last word: a device leaving as the program ends is
     // not news.
     if (HidDeviceController)

@@ -271,7 +271,7 @@ private:
     void placeLabels();
     void layoutTesting();
     void reportIniError(const QString& path);
-    void stopTimers();
+    void beginClosing();
     void closeWhenIdle();
     // Whether a handler is in the middle of a wait or of a box.
     bool busy() const;

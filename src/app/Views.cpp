@@ -87,22 +87,26 @@ void TMain::Menu_Mode(QObject* Sender) {
                                ini.ReadInteger(kView, topKey, fallback.y()), size(), screenRects(),
                                fallback));
     };
-    if (Sender == MenuModeSimple) {
-        if (MenuModeAdvanced->isChecked()) {
-            write(QStringLiteral("TOP_A"), QString::number(y()));
-            write(QStringLiteral("LEFT_A"), QString::number(x()));
+    if (Sender != MenuModeTest) {
+        // Each of the two views keeps its own position under its own keys.
+        struct View {
+            QAction* item;
+            QString mode;
+            QString suffix;
+            QSize size;
+        };
+        const View simple{MenuModeSimple, QStringLiteral("SIMPLE"), QStringLiteral("_S"), QSize(200, 97)};
+        const View advanced{MenuModeAdvanced, QStringLiteral("ADVANCED"), QStringLiteral("_A"),
+                            QSize(385, 240)};
+        const View& to = Sender == MenuModeSimple ? simple : advanced;
+        const View& from = Sender == MenuModeSimple ? advanced : simple;
+        if (from.item->isChecked()) {
+            write(QStringLiteral("TOP") + from.suffix, QString::number(y()));
+            write(QStringLiteral("LEFT") + from.suffix, QString::number(x()));
         }
-        write(QStringLiteral("MODE"), QStringLiteral("SIMPLE"));
-        resize(200, 97);
-        place(QStringLiteral("LEFT_S"), QStringLiteral("TOP_S"));
-    } else if (Sender == MenuModeAdvanced) {
-        if (MenuModeSimple->isChecked()) {
-            write(QStringLiteral("TOP_S"), QString::number(y()));
-            write(QStringLiteral("LEFT_S"), QString::number(x()));
-        }
-        write(QStringLiteral("MODE"), QStringLiteral("ADVANCED"));
-        resize(385, 240);
-        place(QStringLiteral("LEFT_A"), QStringLiteral("TOP_A"));
+        write(QStringLiteral("MODE"), to.mode);
+        resize(to.size);
+        place(QStringLiteral("LEFT") + to.suffix, QStringLiteral("TOP") + to.suffix);
     }
 
     MenuModeSimple->setChecked(Sender == MenuModeSimple);

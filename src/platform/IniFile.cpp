@@ -230,14 +230,13 @@ void IniFile::save(std::vector<Line> lines) {
         written = file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError && file.commit();
         if (!written)
             file.cancelWriting();
-    } else if (QFileInfo(m_path).isFile() && QFileInfo(m_path).isWritable()) {
+    } else if (const QFileInfo info(m_path); info.isFile() && info.isWritable()) {
         // A writable file in a folder that takes no new files.
         written = writeInPlace(m_path, bytes, m_onDisk);
     }
-    if (!written) {
-        m_parsed = false;
+    // A refused write left the file as it was, and so the parse still holds.
+    if (!written)
         throw IniWriteError(m_path);
-    }
     m_onDisk = bytes;
     m_lines = std::move(lines);
     m_parsed = true;

@@ -1,7 +1,8 @@
+#include "app/Application.h"
 #include "app/TMain.h"
 #include "device/UdevHidWatcher.h"
 #include "platform/DataFolders.h"
-#include "platform/Dialogs.h"
+#include "platform/QtDialogs.h"
 #include "platform/Shell.h"
 #include "sim/SimulatorWatcher.h"
 
@@ -66,16 +67,16 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     DesktopShell shell;
 
-    // Until the window runs its event loop a signal is only noted; the start
-    // then stops at the next step it reaches.
-    TMain* running = nullptr;
+    // Until the event loop runs a signal is only noted; the start then stops
+    // at the next step it reaches.
+    Application* running = nullptr;
     bool signalled = false;
 #ifdef Q_OS_UNIX
     QObject signalOwner;
     closeOnSignals(&signalOwner, [&] {
         signalled = true;
         if (running)
-            running->requestClose(TMain::CloseReason::Unattended);
+            running->requestClose(Application::CloseReason::Unattended);
         else
             dialogs.dismissAll(true);
     });
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     const DataFolders folders = dataFoldersFor(programDir);
     QDir().mkpath(folders.settings);
 
-    TMainContext ctx;
+    AppContext ctx;
     ctx.dataDir = folders.settings;
     ctx.logDir = folders.log;
     ctx.programDir = programDir;
@@ -97,15 +98,16 @@ int main(int argc, char** argv) {
     ctx.shell = &shell;
     ctx.arguments = QCoreApplication::arguments().mid(1);
 
-    TMain window(ctx);
-    if (!window.shouldRun() || signalled)
+    Application velkor(ctx);
+    if (!velkor.shouldRun() || signalled)
         return 0;
+    TMain window(velkor);
     window.FormCreate();
-    running = &window;
+    running = &velkor;
     if (signalled)
-        window.requestClose(TMain::CloseReason::Unattended);
+        velkor.requestClose(Application::CloseReason::Unattended);
     int rc = 0;
-    if (!window.closed())
+    if (!velkor.closed())
         rc = QApplication::exec();
     watcher->stop();
     return rc;

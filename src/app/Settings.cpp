@@ -1,13 +1,14 @@
 // The settings file: read once at start, written piecemeal as things change,
-// station table and window position at close.
-#include "app/TMain.h"
+// station table and window position at close. And what the information box
+// tells.
+#include "app/Application.h"
 
+#include "app/HexText.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "receiver/RegisterMap.h"
 
-#include <QAction>
-#include <QTimer>
+#include <QDir>
 
 namespace {
 
@@ -22,33 +23,28 @@ QString defaultStationName(int n) {
 
 } // namespace
 
-void TMain::loadSettings() {
-    UpdateStateInterval = 500;
+void Application::loadSettings(ViewHost* host) {
+    m_radio.setUpdateStateInterval(500);
     IniFile ini(settingsPath());
 
-    if (ini.ReadBool(kView, QStringLiteral("AUTOHIDE"), false)) {
-        MenuSettingsAutoHide->setChecked(true);
-        TimerAutoHide->start();
-    }
+    if (ini.ReadBool(kView, QStringLiteral("AUTOHIDE"), false))
+        setOptionChecked(Option::AutoHide, true);
     if (ini.ReadBool(kView, QStringLiteral("MESSAGE"), true))
-        MenuSettingsShowMess->setChecked(true);
-    MenuSettingsLog->setChecked(ini.ReadBool(kSettings, QStringLiteral("LOG"), false));
+        setOptionChecked(Option::ShowMessages, true);
+    setOptionChecked(Option::Log, ini.ReadBool(kSettings, QStringLiteral("LOG"), false));
 
     const QString mode = ini.ReadString(kView, QStringLiteral("MODE"), QStringLiteral("SIMPLE"));
-    if (mode == QLatin1String("SIMPLE"))
-        Menu_Mode(MenuModeSimple);
-    else if (mode == QLatin1String("ADVANCED"))
-        Menu_Mode(MenuModeAdvanced);
-    if (TestMode)
-        Menu_Mode(MenuModeTest);
+    if (host)
+        host->applyStartView(mode, m_autoHide);
 
-    for (int n = 0; n < 30; ++n)
-        StationNames[n] = ini.ReadString(kChannels, QStringLiteral("NAME_%1").arg(n), defaultStationName(n));
-    // The presets' channels come from the receiver, never from the file.
-    for (int n = 0; n < 6; ++n)
-        StationFreqs[n] = 0;
-    for (int n = 6; n < 30; ++n)
-        StationFreqs[n] = ini.ReadInteger(kChannels, QStringLiteral("FREQ_%1").arg(n), 1024);
+    for (int n = 0; n < StationBook::Count; ++n) {
+        const QString name =
+            ini.ReadString(kChannels, QStringLiteral("NAME_%1").arg(n), defaultStationName(n));
+        // The presets' channels come from the receiver, never from the file.
+        const std::int32_t freq =
+            n < StationBook::FirstOwn ? 0 : ini.ReadInteger(kChannels, QStringLiteral("FREQ_%1").arg(n), 1024);
+        m_stations.setEntry(n, name, freq);
+    }
 
     // The values are written straight back so the file always shows them. A file
     // that cannot take them is reported and the start goes on with what was read.
@@ -59,61 +55,112 @@ void TMain::loadSettings() {
             reportIniError(e.path());
         }
     };
-    PowerOffSetting = ini.ReadInteger(kSettings, QStringLiteral("POWER_OFF"), -1);
-    writeBack(kSettings, QStringLiteral("POWER_OFF"), PowerOffSetting);
-    UpdateStateInterval = ini.ReadInteger(kView, QStringLiteral("UpdateState"), 500);
-    writeBack(kView, QStringLiteral("UpdateState"), UpdateStateInterval);
+    const int powerOff = ini.ReadInteger(kSettings, QStringLiteral("POWER_OFF"), -1);
+    m_radio.setPowerOffSetting(powerOff);
+    writeBack(kSettings, QStringLiteral("POWER_OFF"), powerOff);
+    const int interval = ini.ReadInteger(kView, QStringLiteral("UpdateState"), 500);
+    m_radio.setUpdateStateInterval(interval);
+    writeBack(kView, QStringLiteral("UpdateState"), interval);
 }
 
-void TMain::saveSettings() {
+void Application::saveSettings() {
     IniFile ini(settingsPath());
-    if (MenuModeSimple->isChecked()) {
-        ini.WriteInteger(kView, QStringLiteral("TOP_S"), y());
-        ini.WriteInteger(kView, QStringLiteral("LEFT_S"), x());
+    const QPoint at = m_host ? m_host->viewPosition() : QPoint();
+    if (m_view == View::Simple) {
+        ini.WriteInteger(kView, QStringLiteral("TOP_S"), at.y());
+        ini.WriteInteger(kView, QStringLiteral("LEFT_S"), at.x());
     }
-    if (MenuModeAdvanced->isChecked()) {
-        ini.WriteInteger(kView, QStringLiteral("TOP_A"), y());
-        ini.WriteInteger(kView, QStringLiteral("LEFT_A"), x());
+    if (m_view == View::Advanced) {
+        ini.WriteInteger(kView, QStringLiteral("TOP_A"), at.y());
+        ini.WriteInteger(kView, QStringLiteral("LEFT_A"), at.x());
     }
-    for (int n = 0; n < 30; ++n) {
+    for (int n = 0; n < StationBook::Count; ++n) {
         const QString name = QStringLiteral("NAME_%1").arg(n);
         const QString freq = QStringLiteral("FREQ_%1").arg(n);
-        if (!isUsedStation(StationFreqs[n])) {
+        if (!isUsedStation(m_stations.freq(n))) {
             ini.DeleteKey(kChannels, name);
             ini.DeleteKey(kChannels, freq);
         } else {
-            ini.WriteString(kChannels, name, StationNames[n]);
-            ini.WriteInteger(kChannels, freq, StationFreqs[n]);
+            ini.WriteString(kChannels, name, m_stations.name(n));
+            ini.WriteInteger(kChannels, freq, m_stations.freq(n));
         }
     }
 }
 
-void TMain::Menu_Settings(QObject* Sender) {
-    if (Sender == MenuInfo) {
-        // The receiver's lines as they always were; where the files are follows
-        // after a blank line.
-        dialogs().showMessage(infoText() + QStringLiteral("\n\n") + filesText());
-        return;
+bool Application::option(Option option) const {
+    switch (option) {
+    case Option::AutoHide:
+        return m_autoHide;
+    case Option::ShowMessages:
+        return m_services.showMessages();
+    case Option::Log:
+        return m_logOn;
     }
-    auto* item = qobject_cast<QAction*>(Sender);
-    QString section;
+    return false;
+}
+
+void Application::setOptionChecked(Option option, bool on) {
+    switch (option) {
+    case Option::AutoHide:
+        m_autoHide = on;
+        break;
+    case Option::ShowMessages:
+        m_services.setShowMessages(on);
+        break;
+    case Option::Log:
+        m_logOn = on;
+        break;
+    }
+    emit optionChanged(option);
+}
+
+void Application::toggleOption(Option option) {
+    QString section = kView;
     QString key;
-    if (item == MenuSettingsAutoHide) {
-        section = kView;
+    switch (option) {
+    case Option::AutoHide:
         key = QStringLiteral("AUTOHIDE");
-    } else if (item == MenuSettingsLog) {
+        break;
+    case Option::Log:
         section = kSettings;
         key = QStringLiteral("LOG");
-    } else if (item == MenuSettingsShowMess) {
-        section = kView;
+        break;
+    case Option::ShowMessages:
         key = QStringLiteral("MESSAGE");
-    } else {
-        return;
+        break;
     }
-    item->setChecked(!item->isChecked());
+    setOptionChecked(option, !this->option(option));
     try {
-        IniFile(settingsPath()).WriteBool(section, key, item->isChecked());
+        IniFile(settingsPath()).WriteBool(section, key, this->option(option));
     } catch (const IniWriteError& e) {
         reportIniError(e.path());
     }
+}
+
+// What the program knows of itself and of the receiver, asked afresh on every
+// click. Lines whose command fails are left out.
+QString Application::infoText() {
+    ReceiverLink& link = m_radio.link();
+    QString text = QStringLiteral("Версия программы: %1\n").arg(ProgramVersion);
+    int version = 0;
+    if (link.READ_VERSION(version))
+        text +=
+            QStringLiteral("Версия USB: ") + DecText(static_cast<std::uint32_t>(version)) + QLatin1Char('\n');
+    std::uint32_t id = 0;
+    if (link.READ_ID(id))
+        text += QStringLiteral("ID USB: ") + HexDword(id) + QStringLiteral("h\n");
+    std::uint32_t reg = 0;
+    if (link.READ_I2C(REG_MANF_ID, reg))
+        text += QStringLiteral("MANF ID: ") + HexWord(reg) + QStringLiteral("h\n");
+    if (link.READ_I2C(REG_CHIP_ID, reg))
+        text += QStringLiteral("CHIP ID: ") + HexWord(reg) + QStringLiteral("h\n");
+    text += QStringLiteral("UPDATE ON");
+    return text;
+}
+
+QString Application::filesText() const {
+    return QStringLiteral("Настройки: ") + QDir::toNativeSeparators(settingsPath()) +
+           QStringLiteral("\nРасписание: ") +
+           QDir::toNativeSeparators(m_ctx.dataDir + QStringLiteral("/Velkor.shd")) +
+           QStringLiteral("\nЛог: ") + QDir::toNativeSeparators(logPath());
 }

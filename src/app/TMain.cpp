@@ -1,216 +1,77 @@
 #include "app/TMain.h"
 
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
-#include "platform/InstanceLock.h"
-#include "platform/Shell.h"
 #include "platform/TrayIcon.h"
-#include "platform/WaitMs.h"
+#include "ui/GradientBar.h"
+#include "ui/SevenSegmentDigits.h"
+#include "ui/SpinButton.h"
 
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QTimer>
-#include <cstdio>
-
-#include "VelkorConfig.h"
+#include <QToolButton>
 
 namespace {
 
-const char* const kRefusal = "Программа уже запущена или завершена некорректно!\n"
-                             "Если программа не запущена - завершите сеанс пользователя и повторите снова.";
-
-// The production-line switch is kept in pieces so that it does not stand in the
-// binary as one searchable word.
-QString factoryTestWord() {
-    QString word;
-    word += QString::fromUtf8(VELKOR_TEST_WORD_1);
-    word += QString::fromUtf8(VELKOR_TEST_WORD_2);
-    word += QString::fromUtf8(VELKOR_TEST_WORD_3);
-    return word;
-}
-
-QString defaultProgramFile() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("Velkor.exe");
-#else
-    return QStringLiteral("Velkor");
-#endif
-}
-
-const Clock& clockOf(const TMainContext& ctx) {
-    return ctx.clock ? *ctx.clock : SystemClock::instance();
-}
+const QColor kNavy(0, 0, 128);
 
 } // namespace
 
-TMain::TMain(const TMainContext& context)
-    : QWidget(nullptr), Link([this](const QString& m) { WriteLog(m); }, clockOf(context)), m_ctx(context),
-      m_clock(&clockOf(context)),
-      m_log(context.logDir.isEmpty() ? context.dataDir : context.logDir, clockOf(context)) {
-    if (m_ctx.programDir.isEmpty())
-        m_ctx.programDir = m_ctx.dataDir;
-    if (m_ctx.programFile.isEmpty())
-        m_ctx.programFile = defaultProgramFile();
-    if (m_ctx.instanceLockName.isEmpty())
-        m_ctx.instanceLockName = QString::fromUtf8(VELKOR_INSTANCE_NAME);
-    m_log.setGate(
-        [this] { return !m_logClosed && MenuSettingsLog && MenuSettingsLog->isChecked() && !TestMode; });
-    HidDeviceController = m_ctx.controller;
-
+TMain::TMain(Application& app) : QWidget(nullptr), m_app(app) {
     buildWindow();
-    m_closeRetry = new QTimer(this);
-    m_closeRetry->setInterval(10);
-    connect(m_closeRetry, &QTimer::timeout, this, &TMain::closeWhenIdle);
-
     setWindowTitle(QStringLiteral("ТАЛВИР - Velkor"));
-    const QString first = m_ctx.arguments.value(0);
-    TestMode = first == factoryTestWord();
-
-    if (first == QLatin1String("UPDATE")) {
-        finishUpdate();
-        m_shouldRun = false;
-        return;
-    }
-
-    // One copy per user. The lock dies with its process, so a crashed copy
-    // never blocks the next start.
-    m_instanceLock = std::make_unique<InstanceLock>(m_ctx.instanceLockName, m_ctx.instanceLockDir);
-    if (!m_instanceLock->tryLock()) {
-        // The running copy comes forward instead; this start ends quietly.
-        QElapsedTimer asked;
-        asked.start();
-        if (m_instanceLock->askHolder(m_ctx.arguments, m_ctx.instanceWaitMs)) {
-            HidDeviceController = nullptr;
-            m_shouldRun = false;
-            return;
-        }
-        // No answer: the holder may be closing; give it the rest of the wait.
-        const qint64 rest = m_ctx.instanceWaitMs - asked.elapsed();
-        if (rest > 0)
-            ::WaitMs(static_cast<quint32>(rest), *m_clock);
-        if (!m_instanceLock->tryLock()) {
-            HidDeviceController = nullptr;
-            dialogs().showMessage(QString::fromUtf8(kRefusal));
-            m_shouldRun = false;
-            return;
-        }
-    }
-    m_instanceLock->listen([this](const QStringList& arguments) { showOnSecondStart(arguments); });
-
-    QFile::remove(m_ctx.programDir + QStringLiteral("/version"));
-    TimerHTTPGetVersion->start();
-    Connected = false;
-
+    m_app.services().setBalloons(TrayIconWrapper);
+    bindRadio();
+    bindStations();
     connectHandlers();
-    TimerUpdateState->start();
 }
 
 TMain::~TMain() {
-    if (HidDeviceController)
-        disconnect(HidDeviceController, nullptr, this, nullptr);
-    Link.HidDevice = nullptr;
+    m_app.services().setBalloons(nullptr);
+    disconnect(&m_app, nullptr, this, nullptr);
+    disconnect(&radio(), nullptr, this, nullptr);
+    disconnect(&stations(), nullptr, this, nullptr);
 }
 
 void TMain::FormCreate() {
     // From here on every box belongs to the window and opens above it.
-    dialogs().setOwner(this);
-    loadSettings();
+    m_app.services().dialogs().setOwner(this);
+    m_app.start(this);
     PANEL->setGeometry(rect());
     TESTING->setGeometry(rect());
-    WriteLog(QStringLiteral("Программа запущена. Версия %1.").arg(ProgramVersion));
-    if (HidDeviceController)
-        HidDeviceController->start();
 }
 
-void TMain::requestClose(CloseReason reason) {
-    if (reason == CloseReason::Unattended)
-        m_unattended = true;
-    if (m_closed) {
-        // A box of the closing steps themselves may be open.
-        if (m_unattended)
-            dialogs().dismissAll(true);
-        return;
-    }
-    beginClosing();
-    // Whoever asked to close does not want a question answered first.
-    dialogs().dismissAll(m_unattended);
-    if (busy()) {
-        // A handler is in the middle of a wait; it sees closing() and ends.
-        m_closeRetry->start();
-        return;
-    }
-    FormClose();
-}
-
-void TMain::closeWhenIdle() {
-    if (busy())
-        return;
-    m_closeRetry->stop();
-    hide();
-    FormClose();
-}
-
-bool TMain::busy() const {
-    return m_waitDepth > 0 || Link.waiting() || dialogs().isShowing();
-}
-
-// Nothing new starts from here on, and a later start no longer hears from us.
-void TMain::beginClosing() {
-    if (m_closing)
-        return;
-    m_closing = true;
-    for (QTimer* t :
-         {TimerUpdateState, TimerSHD, TimerHTTPGetVersion, TimerAutoHide, TimerVolUp, TimerPowerOff})
-        t->stop();
-    if (m_instanceLock)
-        m_instanceLock->stopListening();
-}
-
-void TMain::FormClose() {
-    if (m_closed)
-        return;
-    m_closed = true;
-    m_closeRetry->stop();
-    beginClosing();
-    // The stop line is the last word: a device leaving as the program ends is
-    // not news.
-    if (HidDeviceController)
-        disconnect(HidDeviceController, nullptr, this, nullptr);
-    m_iniErrorShown = false; // a failing close says so once, even after a failing start
-    try {
-        saveSettings();
-    } catch (const IniWriteError& e) {
-        reportIniError(e.path());
-    }
-    WriteLog(QStringLiteral("Программа остановлена."));
-    // The lock goes only now: a copy started during the close waits for the
-    // settings to be saved instead of reading them half written.
-    if (m_instanceLock)
-        m_instanceLock->unlock();
-    // After the stop line nothing reaches the receiver or the log.
-    m_logClosed = true;
-    Link.HidDevice = nullptr;
-    if (m_ctx.quit)
-        m_ctx.quit();
-    else
-        QCoreApplication::quit();
+void TMain::applyStartView(const QString& mode, bool autoHide) {
+    if (autoHide)
+        TimerAutoHide->start();
+    if (mode == QLatin1String("SIMPLE"))
+        Menu_Mode(MenuModeSimple);
+    else if (mode == QLatin1String("ADVANCED"))
+        Menu_Mode(MenuModeAdvanced);
+    if (m_app.testMode())
+        Menu_Mode(MenuModeTest);
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
-    requestClose(CloseReason::User);
-    if (m_closed)
+    m_app.requestClose(Application::CloseReason::User);
+    if (m_app.closed())
         event->accept();
     else
         event->ignore();
 }
 
 // No argument of a later start has a meaning yet; whatever it passes is ignored.
-void TMain::showOnSecondStart(const QStringList& arguments) {
-    Q_UNUSED(arguments);
-    if (m_closed)
+void TMain::showOnSecondStart() {
+    if (m_app.closed())
         return;
     if (TrayIconWrapper)
         TrayIconWrapper->ShowApplication();
@@ -222,62 +83,9 @@ void TMain::Menu_Exit() {
     close();
 }
 
-void TMain::WriteLog(const QString& message) const {
-    m_log.WriteLog(message);
-}
-
-QString TMain::settingsPath() const {
-    return m_ctx.dataDir + QStringLiteral("/Velkor.ini");
-}
-
-void TMain::reportIniError(const QString& path) {
-    const QString text = QStringLiteral("Unable to write to ") + path;
-    WriteLog(text);
-    if (m_unattended) {
-        // Nobody is there to answer a box; whoever ended us may read this.
-        std::fprintf(stderr, "Velkor: %s\n", text.toLocal8Bit().constData());
-        return;
-    }
-    if (!m_iniErrorShown) {
-        m_iniErrorShown = true;
-        dialogs().showMessage(text);
-    }
-}
-
-// The restarted copy puts the downloaded program in place of the old one and
-// starts it; the old program has had time to end.
-void TMain::finishUpdate() {
-    ::WaitMs(static_cast<quint32>(m_ctx.updateWaitMs), *m_clock);
-    const QString program = m_ctx.programDir + QLatin1Char('/') + m_ctx.programFile;
-    QFile::remove(program);
-    QFile::rename(m_ctx.programDir + QStringLiteral("/version"), program);
-#ifndef Q_OS_WIN
-    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup |
-                                       QFile::ExeOther | QFile::ReadOwner);
-#endif
-    shell().startHidden(program, {});
-}
-
-void TMain::WaitMs(std::uint32_t ms) const {
-    // A close ends every handler's wait at once; the commands' own pauses
-    // inside the link still run in full.
-    if (m_closing)
-        return;
-    ++m_waitDepth;
-    ::WaitMs(ms, *m_clock);
-    --m_waitDepth;
-}
-
-void TMain::setTimerEnabled(QTimer* timer, bool on) {
-    if (on && timer->interval() > 0)
-        timer->start();
-    else
-        timer->stop();
-}
-
-void TMain::restartTimer(QTimer* timer) {
-    timer->stop();
-    setTimerEnabled(timer, true);
+void TMain::TEST__RUN(QObject*) {
+    // The production-line test is not built yet; the button exists so that the
+    // attach step can keep its enabled state in step with the receiver.
 }
 
 void TMain::setGroupColor(QWidget* group, const QColor& color) {
@@ -297,9 +105,173 @@ QColor TMain::groupColor(const QWidget* group) const {
     return v.isValid() ? v.value<QColor>() : QColor();
 }
 
-void TMain::flash(QWidget* group, const QColor& color, std::uint32_t ms) {
-    const QVariant before = group->property("velkorColor");
-    setGroupColor(group, color);
-    WaitMs(ms);
-    setGroupColor(group, before.isValid() ? before.value<QColor>() : QColor(0, 0, 128));
+// ---- the radio's state, mirrored ----
+
+void TMain::bindRadio() {
+    Radio& r = radio();
+    connect(&r, &Radio::channelChanged, this, &TMain::showChannel);
+    connect(&r, &Radio::volumeChanged, this, [this](int volume) {
+        const QSignalBlocker quiet(VOLUME);
+        VOLUME->setValue(volume);
+    });
+    connect(&r, &Radio::audioControlsEnabledChanged, this, [this](bool on) {
+        VOLUME_MUTE->setEnabled(on);
+        VOLUME->setEnabled(on);
+    });
+    connect(&r, &Radio::bassBoostChanged, this, [this](int level) {
+        const QSignalBlocker quiet(BassBoostItems);
+        setBassItemIndex(level);
+    });
+    connect(&r, &Radio::stereoChanged, this, [this](Radio::Stereo stereo) {
+        const QSignalBlocker quiet(STEREO);
+        if (stereo == Radio::Stereo::Unknown) {
+            STEREO->setTristate(true);
+            STEREO->setCheckState(Qt::PartiallyChecked);
+            return;
+        }
+        STEREO->setTristate(false);
+        STEREO->setCheckState(stereo == Radio::Stereo::Stereo ? Qt::Checked : Qt::Unchecked);
+    });
+    connect(&r, &Radio::thresholdChanged, this, [this](Radio::Threshold which) {
+        QLineEdit* edit = which == Radio::Threshold::Snr ? SNR : RSSI;
+        const QString text = radio().thresholdText(which);
+        // The user's own typing is already there; setting it again would move
+        // the cursor.
+        if (edit->text() != text)
+            edit->setText(text);
+    });
+    connect(&r, &Radio::signalChanged, this, &TMain::showSignal);
+    connect(&r, &Radio::seekingChanged, this, [this](bool seeking) {
+        SEEK_STOP->setVisible(seeking);
+        SEEK->setVisible(!seeking);
+    });
+    connect(&r, &Radio::tintChanged, this, &TMain::showTint);
+    connect(&m_app, &Application::trayHintChanged, this, [this](const QString& hint) {
+        TrayIconWrapper->setHint(hint);
+    });
+    connect(&m_app, &Application::deviceHandled, this,
+            [this] { TEST_RUN->setEnabled(radio().connected()); });
+    connect(&m_app, &Application::optionChanged, this, [this](Application::Option option) {
+        QAction* item = option == Application::Option::AutoHide       ? MenuSettingsAutoHide
+                        : option == Application::Option::ShowMessages ? MenuSettingsShowMess
+                                                                       : MenuSettingsLog;
+        item->setChecked(m_app.option(option));
+    });
+    connect(&m_app, &Application::showRequested, this, [this] { showOnSecondStart(); });
+    connect(&m_app, &Application::closingStarted, this, [this] { TimerAutoHide->stop(); });
+    connect(&m_app, &Application::closeResumed, this, [this] { hide(); });
+}
+
+void TMain::showChannel() {
+    const ChannelDigits digits = radio().digits();
+    FREQ_M->setValue(digits.mhz);
+    FREQ_100K->setValue(digits.hundreds);
+    FREQ_10K->setValue(digits.tens);
+    const QSignalBlocker quiet(FREQENCY);
+    FREQENCY->setValue(radio().channel());
+}
+
+void TMain::showSignal() {
+    SNR_CUR->setPosition(radio().snr());
+    SNR_CUR->setToolTip(radio().snrHint());
+    RSSI_CUR->setPosition(radio().rssi());
+    RSSI_CUR->setToolTip(radio().rssiHint());
+}
+
+void TMain::showTint(Radio::Group group) {
+    const bool red = radio().tint(group) == Tint::Red;
+    switch (group) {
+    case Radio::Group::BassBoost:
+        setGroupColor(BASSBOOST, red ? QColor(Qt::red) : kNavy);
+        break;
+    case Radio::Group::SnrThreshold:
+        setGroupColor(SNR, red ? QColor(Qt::red) : QColor(Qt::white));
+        break;
+    case Radio::Group::RssiThreshold:
+        setGroupColor(RSSI, red ? QColor(Qt::red) : QColor(Qt::white));
+        break;
+    }
+}
+
+int TMain::bassItemIndex() const {
+    return BassBoostItems->checkedId();
+}
+
+void TMain::setBassItemIndex(int index) {
+    if (QAbstractButton* b = BassBoostItems->button(index))
+        b->setChecked(true);
+}
+
+// ---- the station book, mirrored ----
+
+void TMain::bindStations() {
+    StationBook& s = stations();
+    connect(&s, &StationBook::tableChanged, this, &TMain::showStationTable);
+    connect(&s, &StationBook::captionChanged, this, [this](const QString& name) {
+        CH_NAME->setText(name);
+        FREQ_M->setToolTip(name);
+        FREQ_100K->setToolTip(name);
+        FREQ_10K->setToolTip(name);
+    });
+    connect(&s, &StationBook::buttonsChanged, this, &TMain::showStationButtons);
+    connect(&s, &StationBook::presetTextChanged, this, [this](int k) {
+        const QString text = stations().presetText(k);
+        if (CHANNEL_USBn[k]->text() != text)
+            CHANNEL_USBn[k]->setText(text);
+    });
+    connect(&s, &StationBook::presetsTintChanged, this,
+            [this](Tint tint) { setGroupColor(CHANNEL_USB, tint == Tint::Red ? QColor(Qt::red) : kNavy); });
+}
+
+void TMain::showStationTable() {
+    for (int i = 0; i < StationBook::Count; ++i) {
+        MenuChannel_[i]->setVisible(stations().listed(i));
+        MenuChannel_[i]->setChecked(stations().marked(i));
+    }
+}
+
+void TMain::showStationButtons() {
+    CHANNEL_EDIT->setEnabled(stations().editEnabled());
+    CHANNEL_ADD->setEnabled(stations().addEnabled());
+    CHANNEL_DEL->setEnabled(stations().deleteEnabled());
+    ChangeChannel->setEnabled(stations().switchEnabled());
+}
+
+void TMain::Menu_Channel(QObject* Sender) {
+    for (int i = 0; i < StationBook::Count; ++i)
+        MenuChannel_[i]->setText(stations().name(i));
+    if (Sender == MenuChannel) {
+        stations().menuOpened();
+        return;
+    }
+    for (int i = 0; i < StationBook::Count; ++i)
+        if (Sender == MenuChannel_[i])
+            stations().chooseStation(i);
+}
+
+bool TMain::FindKeyPress(QObject* Sender, int key) {
+    if (Sender == SNR)
+        return radio().thresholdKeyPress(Radio::Threshold::Snr, key);
+    if (Sender == RSSI)
+        return radio().thresholdKeyPress(Radio::Threshold::Rssi, key);
+    return true;
+}
+
+bool TMain::CHANNEL_USB_KeyPress(QObject*, int key) {
+    return StationBook::presetKeyPress(key);
+}
+
+void TMain::Menu_Settings(QObject* Sender) {
+    if (Sender == MenuInfo) {
+        // The receiver's lines as they always were; where the files are follows
+        // after a blank line.
+        m_app.services().dialogs().showMessage(m_app.infoText() + QStringLiteral("\n\n") + m_app.filesText());
+        return;
+    }
+    if (Sender == MenuSettingsAutoHide)
+        m_app.toggleOption(Application::Option::AutoHide);
+    else if (Sender == MenuSettingsLog)
+        m_app.toggleOption(Application::Option::Log);
+    else if (Sender == MenuSettingsShowMess)
+        m_app.toggleOption(Application::Option::ShowMessages);
 }

@@ -4,6 +4,7 @@
 #include "app/ViewGeometry.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "radio/Radio.h"
 #include "platform/TrayIcon.h"
 
 #include <QAction>
@@ -70,7 +71,7 @@ void TMain::Menu_Mode(QObject* Sender) {
     hide();
     // A switch is never half done: a write the file refuses is reported once,
     // after the window stands in its new view.
-    IniFile ini(settingsPath());
+    IniFile ini(m_app.settingsPath());
     QString failedPath;
     auto write = [&ini, &failedPath](const QString& key, const QString& value) {
         if (!failedPath.isEmpty())
@@ -112,16 +113,19 @@ void TMain::Menu_Mode(QObject* Sender) {
     MenuModeSimple->setChecked(Sender == MenuModeSimple);
     MenuModeAdvanced->setChecked(Sender == MenuModeAdvanced);
     MenuModeTest->setChecked(Sender == MenuModeTest);
-    MenuModeTest->setVisible(TestMode);
+    MenuModeTest->setVisible(m_app.testMode());
+    m_app.setView(Sender == MenuModeSimple     ? View::Simple
+                  : Sender == MenuModeAdvanced ? View::Advanced
+                                               : View::Test);
     const bool test = Sender == MenuModeTest;
     TESTING->setVisible(test);
     PANEL->setVisible(!test);
     if (test) {
-        TimerUpdateState->stop();
+        radio().setPolling(false);
         resize(300, 200);
         move(centredOnDesktop(desktopRect(), size()));
     } else {
-        setTimerEnabled(TimerUpdateState, true);
+        radio().setPolling(true);
     }
     PANEL->setGeometry(rect());
     TESTING->setGeometry(rect());
@@ -132,7 +136,7 @@ void TMain::Menu_Mode(QObject* Sender) {
     else
         show();
     if (!failedPath.isEmpty())
-        reportIniError(failedPath);
+        m_app.reportIniError(failedPath);
 }
 
 void TMain::placeLabels() {
@@ -164,7 +168,7 @@ void TMain::TimerAutoHideTimer() {
 
 void TMain::FormMouseMove(QObject*, Qt::MouseButtons buttons, QPoint pos) {
     // Any mouse activity over the window pushes the next poll back a full period.
-    restartTimer(TimerUpdateState);
+    radio().restartPoll();
     if (!(buttons & Qt::LeftButton)) {
         DragActive = false;
         return;
@@ -180,10 +184,10 @@ void TMain::FormMouseMove(QObject*, Qt::MouseButtons buttons, QPoint pos) {
 
 void TMain::Menu_WWW(QObject* Sender) {
     if (Sender == MenuWWWZorvinNews)
-        shell().openUrl(
+        m_app.services().shell().openUrl(
             QUrl(QStringLiteral("http://%1/main/bynew.php").arg(QString::fromUtf8(VELKOR_NEWS_HOST))));
     else if (Sender == MenuWWWSite)
-        shell().openUrl(
+        m_app.services().shell().openUrl(
             QUrl(QStringLiteral("http://%1/Velkor_FAQ").arg(QString::fromUtf8(VELKOR_HELP_HOST))));
 }
 

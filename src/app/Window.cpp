@@ -115,18 +115,8 @@ void TMain::buildWindow() {
     buildTesting();
     buildMenu();
 
-    TimerUpdateState = new QTimer(this);
-    TimerUpdateState->setInterval(10);
-    TimerSHD = new QTimer(this);
-    TimerSHD->setInterval(3000);
-    TimerHTTPGetVersion = new QTimer(this);
-    TimerHTTPGetVersion->setInterval(30000);
-    TimerHTTPGetVersion->setSingleShot(true);
     TimerAutoHide = new QTimer(this);
     TimerAutoHide->setInterval(1000);
-    TimerVolUp = new QTimer(this);
-    TimerVolUp->setInterval(1000);
-    TimerPowerOff = new QTimer(this);
 
     // Every control goes through the window's event filter: presses (a drag
     // starts only on a drag surface), moves over the drag surfaces, clicks on
@@ -371,36 +361,38 @@ void TMain::buildMenu() {
 }
 
 void TMain::connectHandlers() {
-    if (HidDeviceController) {
-        connect(HidDeviceController, &HidDeviceWatcher::arrival, this, &TMain::USB_CONNECT);
-        connect(HidDeviceController, &HidDeviceWatcher::removal, this, &TMain::USB_DISCONNECT);
-    }
-
-    connect(TimerUpdateState, &QTimer::timeout, this, [this] { TimerUpdateStateTimer(TimerUpdateState); });
+    Radio* r = &radio();
+    StationBook* s = &stations();
     connect(TimerAutoHide, &QTimer::timeout, this, &TMain::TimerAutoHideTimer);
-    connect(TimerVolUp, &QTimer::timeout, this, [this] { Timer_VolUp(TimerVolUp); });
 
-    connect(FREQENCY, &QSlider::valueChanged, this, [this] { FREQENCY_SET(FREQENCY); });
-    connect(VOLUME, &QSlider::valueChanged, this, [this] { VOLUMEChange(VOLUME); });
+    connect(FREQENCY, &QSlider::valueChanged, r, &Radio::setChannel);
+    connect(VOLUME, &QSlider::valueChanged, r, &Radio::setVolume);
     connect(STEREO, &QCheckBox::clicked, this, [this] {
         STEREO->setTristate(false);
-        MONO_STEREO(STEREO);
+        radio().setStereo(STEREO->checkState() == Qt::Checked);
     });
-    connect(BassBoostItems, &QButtonGroup::idClicked, this, [this] { BASS_BOOST(BASSBOOST); });
-    connect(ChangeFreq, &SpinButton::upClicked, this, [this] { ChangeFreqUp(ChangeFreq); });
-    connect(ChangeFreq, &SpinButton::downClicked, this, [this] { ChangeFreqDown(ChangeFreq); });
-    connect(SEEK, &SpinButton::upClicked, this, [this] { SEEK_UP(SEEK); });
-    connect(SEEK, &SpinButton::downClicked, this, [this] { SEEK_DOWN(SEEK); });
-    connect(SEEK_STOP, &QToolButton::clicked, this, [this] { SEEK__STOP(SEEK_STOP); });
-    connect(VOLUME_MUTE, &QToolButton::clicked, this, [this] { VOLUME__MUTE(VOLUME_MUTE); });
+    connect(BassBoostItems, &QButtonGroup::idClicked, r, &Radio::chooseBassBoost);
+    connect(ChangeFreq, &SpinButton::upClicked, r, &Radio::changeFreqUp);
+    connect(ChangeFreq, &SpinButton::downClicked, r, &Radio::changeFreqDown);
+    connect(SEEK, &SpinButton::upClicked, r, &Radio::seekUp);
+    connect(SEEK, &SpinButton::downClicked, r, &Radio::seekDown);
+    connect(SEEK_STOP, &QToolButton::clicked, r, &Radio::seekStop);
+    connect(VOLUME_MUTE, &QToolButton::clicked, r, &Radio::volumeMute);
+    connect(SNR, &QLineEdit::textChanged, this,
+            [this](const QString& text) { radio().setThresholdText(Radio::Threshold::Snr, text); });
+    connect(RSSI, &QLineEdit::textChanged, this,
+            [this](const QString& text) { radio().setThresholdText(Radio::Threshold::Rssi, text); });
 
-    connect(ChangeChannel, &SpinButton::upClicked, this, [this] { ChangeChannelUp(ChangeChannel); });
-    connect(ChangeChannel, &SpinButton::downClicked, this, [this] { ChangeChannelDown(ChangeChannel); });
-    connect(CHANNEL_ADD, &QToolButton::clicked, this, [this] { CHANNEL__ADD(CHANNEL_ADD); });
-    connect(CHANNEL_EDIT, &QToolButton::clicked, this, [this] { CHANNEL__EDIT(CHANNEL_EDIT); });
-    connect(CHANNEL_DEL, &QToolButton::clicked, this, [this] { CHANNEL__DEL(CHANNEL_DEL); });
-    connect(CHANNEL_USB_READ, &QPushButton::clicked, this, [this] { CHANNEL__USB__READ(CHANNEL_USB_READ); });
-    connect(CHANNEL_USB_SAVE, &QPushButton::clicked, this, [this] { CHANNEL__USB__SAVE(CHANNEL_USB_SAVE); });
+    connect(ChangeChannel, &SpinButton::upClicked, s, &StationBook::changeChannelUp);
+    connect(ChangeChannel, &SpinButton::downClicked, s, &StationBook::changeChannelDown);
+    connect(CHANNEL_ADD, &QToolButton::clicked, s, &StationBook::channelAdd);
+    connect(CHANNEL_EDIT, &QToolButton::clicked, s, &StationBook::channelEdit);
+    connect(CHANNEL_DEL, &QToolButton::clicked, s, &StationBook::channelDelete);
+    connect(CHANNEL_USB_READ, &QPushButton::clicked, s, &StationBook::presetsRead);
+    connect(CHANNEL_USB_SAVE, &QPushButton::clicked, s, &StationBook::presetsSave);
+    for (int k = 0; k < StationBook::PresetCount; ++k)
+        connect(CHANNEL_USBn[k], &QLineEdit::textChanged, this,
+                [this, k](const QString& text) { stations().setPresetText(k, text); });
     connect(MenuChannelMenu, &QMenu::aboutToShow, this, [this] { Menu_Channel(MenuChannel); });
     // The marks show the tuned station; only the station refresh sets them, so
     // the flip Qt gives a checkable entry on a click is undone first.
@@ -413,8 +405,8 @@ void TMain::connectHandlers() {
 
     for (QAction* a : {MenuModeSimple, MenuModeAdvanced, MenuModeTest})
         connect(a, &QAction::triggered, this, [this, a] { Menu_Mode(a); });
-    // A checkable action flips its own mark before `triggered`; the handler
-    // does the flip itself, so undo Qt's first.
+    // A checkable action flips its own mark before `triggered`; the
+    // application flips the option itself, so undo Qt's first.
     for (QAction* a : {MenuSettingsAutoHide, MenuSettingsShowMess, MenuSettingsLog})
         connect(a, &QAction::triggered, this, [this, a] {
             a->setChecked(!a->isChecked());
@@ -434,13 +426,4 @@ void TMain::makeDragSurface(QWidget* w) {
 
 void TMain::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu->popup(event->globalPos());
-}
-
-int TMain::bassItemIndex() const {
-    return BassBoostItems->checkedId();
-}
-
-void TMain::setBassItemIndex(int index) {
-    if (QAbstractButton* b = BassBoostItems->button(index))
-        b->setChecked(true);
 }

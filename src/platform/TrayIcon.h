@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Balloons.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QString>
@@ -13,10 +15,9 @@ class QWidget;
 // The tray icon behind a thin wrapper that remembers the last hint and balloon
 // (tests read them). When the desktop has no tray, hiding the window minimizes
 // it to the taskbar instead, so it can never be lost.
-class TrayIcon : public QObject {
+class TrayIcon : public QObject, public Balloons {
     Q_OBJECT
 public:
-    enum BalloonKind { btNone = 0, btError = 1, btInfo = 2, btWarning = 3 };
     struct Balloon {
         QString title;
         QString text;
@@ -33,7 +34,7 @@ public:
     const QString& hint() const { return m_hint; }
 
     // Shows a balloon, replacing one still shown.
-    void BalloonHint(const QString& title, const QString& text, BalloonKind kind, int ms);
+    void BalloonHint(const QString& title, const QString& text, BalloonKind kind, int ms) override;
     const Balloon& lastBalloon() const { return m_last; }
 
     // Hides the window and its taskbar entry, leaving the icon; without a tray

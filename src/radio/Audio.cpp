@@ -1,15 +1,11 @@
-#include "app/TMain.h"
+// Volume and its mute fade, bass boost, mono/stereo, and the seek thresholds.
+#include "radio/Radio.h"
+
 #include "platform/Dialogs.h"
 #include "platform/WholeNumber.h"
-#include "receiver/RegisterMap.h"
 
-#include <QCheckBox>
-#include <QColor>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QSlider>
 #include <QTimer>
-#include <QToolButton>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -17,109 +13,159 @@ namespace {
 constexpr std::uint32_t kFadeStepMs = 10;
 constexpr int kKeyBackspace = 8;
 constexpr int kKeyEnter = 13;
-const QColor kNavy(0, 0, 128);
 
 } // namespace
 
-void TMain::VOLUMEChange(QObject*) {
+void Radio::setVolume(int volume) {
+    volume = std::clamp(volume, 0, 15);
+    if (volume == m_volume)
+        return;
+    m_volume = volume;
+    emit volumeChanged(volume);
+    volumeChange();
+}
+
+void Radio::setVolumeDetached(int volume) {
+    volume = std::clamp(volume, 0, 15);
+    if (volume == m_volume)
+        return;
+    m_volume = volume;
+    emit volumeChanged(volume);
+}
+
+void Radio::volumeChange() {
     // A seek running underneath ends at the volume set now.
     if (m_seekVolume >= 0)
-        m_seekVolume = VOLUME->value();
-    setTimerEnabled(TimerUpdateState, false);
+        m_seekVolume = m_volume;
+    setTimerEnabled(m_pollTimer, false);
     std::uint32_t audio = 0;
-    if (Connected && Link.READ_I2C(REG_AUDIO, audio)) {
-        const int volume = VOLUME->value();
-        Link.WRITE_I2C(REG_AUDIO, withVolume(audio, volume));
+    if (m_connected && m_link.READ_I2C(REG_AUDIO, audio)) {
+        const int volume = m_volume;
+        m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, volume));
         std::uint8_t irCode = 0;
         int channel = 0;
         std::uint8_t recordVolume = 0;
         // The receiver keeps its volume in the record and in EEPROM, so it
         // plays at this level on its own too.
-        if (Link.READ_IR_CH_VL(irCode, channel, recordVolume)) {
-            Link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel),
-                                static_cast<std::uint8_t>(volume));
-            Link.WRITE_EEPROM(EE_VOLUME, static_cast<std::uint8_t>(volume));
+        if (m_link.READ_IR_CH_VL(irCode, channel, recordVolume)) {
+            m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel),
+                                  static_cast<std::uint8_t>(volume));
+            m_link.WRITE_EEPROM(EE_VOLUME, static_cast<std::uint8_t>(volume));
         }
     }
-    setTimerEnabled(TimerUpdateState, true);
+    setTimerEnabled(m_pollTimer, true);
 }
 
-void TMain::VOLUME__MUTE(QObject*) {
-    if (!Connected || closing())
+void Radio::volumeMute() {
+    if (!m_connected || m_services.closing())
         return;
     // The user cannot fight the fade while it runs.
-    VOLUME_MUTE->setEnabled(false);
-    VOLUME->setEnabled(false);
+    m_audioEnabled = false;
+    emit audioControlsEnabledChanged(false);
 
-    // Each level goes through the slider, so VOLUMEChange writes it. A
-    // receiver that leaves during the fade ends it where it was last heard; a
-    // close ends it at once at the level it was heading for.
-    const int volume = VOLUME->value();
-    const int target = volume != 0 ? 0 : MutedVolume;
+    // Each level goes through the volume setter, so volumeChange() writes it.
+    // A receiver that leaves during the fade ends it where it was last heard;
+    // a close ends it at once at the level it was heading for.
+    const int volume = m_volume;
+    const int target = volume != 0 ? 0 : m_mutedVolume;
     if (volume != 0)
-        MutedVolume = volume;
+        m_mutedVolume = volume;
     const int step = target < volume ? -1 : 1;
-    for (int n = volume; n != target + step && Connected; n += step) {
-        if (closing()) {
-            VOLUME->setValue(target);
+    for (int n = volume; n != target + step && m_connected; n += step) {
+        if (m_services.closing()) {
+            setVolume(target);
             break;
         }
-        VOLUME->setValue(n);
-        WaitMs(kFadeStepMs);
+        setVolume(n);
+        m_services.waitMs(kFadeStepMs);
     }
 
-    VOLUME_MUTE->setEnabled(true);
-    VOLUME->setEnabled(true);
+    m_audioEnabled = true;
+    emit audioControlsEnabledChanged(true);
 }
 
-void TMain::Timer_VolUp(QObject*) {
-    if (VOLUME->value() == VolumeTarget)
-        setTimerEnabled(TimerVolUp, false);
+void Radio::volUpTick() {
+    if (m_volume == m_volumeTarget)
+        setTimerEnabled(m_volUpTimer, false);
     else
-        VOLUME->setValue(VOLUME->value() + 1);
+        setVolume(m_volume + 1);
 }
 
-void TMain::MONO_STEREO(QObject*) {
-    std::uint32_t mono = 0;
-    if (!Link.READ_I2C(REG_MONO, mono))
+void Radio::setStereo(bool stereo) {
+    setStereoDetached(stereo ? Stereo::Stereo : Stereo::Mono);
+    monoStereo();
+}
+
+void Radio::setStereoDetached(Stereo stereo) {
+    if (stereo == m_stereo)
         return;
-    const std::uint16_t value = withMono(mono, STEREO->checkState() != Qt::Checked);
-    Link.WRITE_I2C(REG_MONO, value);
-    Link.WRITE_EEPROM(EE_MONO, static_cast<std::uint8_t>(value >> 15));
+    m_stereo = stereo;
+    emit stereoChanged(stereo);
 }
 
-void TMain::BASS_BOOST(QObject*) {
+void Radio::monoStereo() {
+    std::uint32_t mono = 0;
+    if (!m_link.READ_I2C(REG_MONO, mono))
+        return;
+    const std::uint16_t value = withMono(mono, m_stereo != Stereo::Stereo);
+    m_link.WRITE_I2C(REG_MONO, value);
+    m_link.WRITE_EEPROM(EE_MONO, static_cast<std::uint8_t>(value >> 15));
+}
+
+void Radio::chooseBassBoost(int level) {
+    setBassDetached(level);
+    bassBoostHandler();
+}
+
+void Radio::setBassDetached(int level) {
+    if (level < 0 || level > 3 || level == m_bassBoost)
+        return;
+    m_bassBoost = level;
+    emit bassBoostChanged(level);
+}
+
+void Radio::bassBoostHandler() {
     std::uint32_t audio = 0;
-    if (!Link.READ_I2C(REG_AUDIO, audio)) {
-        flash(BASSBOOST, Qt::red, 500);
+    if (!m_link.READ_I2C(REG_AUDIO, audio)) {
+        flash(Group::BassBoost, Tint::Red, 500);
         return;
     }
-    const int level = bassItemIndex();
-    const bool written = Link.WRITE_I2C(REG_AUDIO, withBassBoost(audio, level));
-    const bool stored = Link.WRITE_EEPROM(EE_BASS_BOOST, static_cast<std::uint8_t>(level));
+    const int level = m_bassBoost;
+    const bool written = m_link.WRITE_I2C(REG_AUDIO, withBassBoost(audio, level));
+    const bool stored = m_link.WRITE_EEPROM(EE_BASS_BOOST, static_cast<std::uint8_t>(level));
     // A short blink tells whether the receiver took the level.
-    flash(BASSBOOST, written && stored ? kNavy : QColor(Qt::red), 50);
+    flash(Group::BassBoost, written && stored ? Tint::Normal : Tint::Red, 50);
 }
 
-bool TMain::FindKeyPress(QObject* Sender, int key) {
+QString Radio::thresholdText(Threshold which) const {
+    return which == Threshold::Snr ? m_snrText : m_rssiText;
+}
+
+void Radio::setThresholdText(Threshold which, const QString& text) {
+    QString& mine = which == Threshold::Snr ? m_snrText : m_rssiText;
+    if (mine == text)
+        return;
+    mine = text;
+    emit thresholdChanged(which);
+}
+
+bool Radio::thresholdKeyPress(Threshold which, int key) {
     if (key != kKeyEnter)
         return key == kKeyBackspace || (key >= '0' && key <= '9');
 
     // Only the low eight bits count, as the EEPROM cell holds them.
-    if (Sender == SNR) {
-        const std::optional<qint32> number = strToInt(SNR->text());
-        const int low = number ? (*number & 0xFF) : 0;
+    const std::optional<qint32> number = strToInt(thresholdText(which));
+    const int low = number ? (*number & 0xFF) : 0;
+    if (which == Threshold::Snr) {
         if (low == 0)
-            dialogs().showMessage("Недопустимое значение параметра SNR!");
+            m_services.dialogs().showMessage(QStringLiteral("Недопустимое значение параметра SNR!"));
         else
-            Link.WRITE_EEPROM(EE_SNR_THRESHOLD, static_cast<std::uint8_t>(low));
-    } else if (Sender == RSSI) {
-        const std::optional<qint32> number = strToInt(RSSI->text());
-        const int low = number ? (*number & 0xFF) : 0;
+            m_link.WRITE_EEPROM(EE_SNR_THRESHOLD, static_cast<std::uint8_t>(low));
+    } else {
         if (low == 0 || low > 31)
-            dialogs().showMessage("Недопустимое значение параметра RSSI!");
+            m_services.dialogs().showMessage(QStringLiteral("Недопустимое значение параметра RSSI!"));
         else
-            Link.WRITE_EEPROM(EE_RSSI_THRESHOLD, static_cast<std::uint8_t>(low));
+            m_link.WRITE_EEPROM(EE_RSSI_THRESHOLD, static_cast<std::uint8_t>(low));
     }
     // Enter itself reaches the edit.
     return true;

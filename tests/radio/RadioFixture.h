@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TestWindow.h"
+#include "support/TestApp.h"
 
 #include "receiver/RegisterMap.h"
 
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-// A window with the simulated receiver attached and the poller held back, so a
-// test sees exactly the requests of the handler it runs.
+// The program without a window, with the simulated receiver attached and the
+// poller held back, so a test sees exactly the requests of the handler it runs.
 class RadioTest : public ::testing::Test {
 protected:
     // Long enough that no tick falls into a test, short enough to stay a timer.
@@ -20,21 +20,23 @@ protected:
     void SetUp() override { quietPoller(); }
 
     void attach() {
-        tw.plug();
-        ASSERT_TRUE(tw->Connected);
+        ta.plug();
+        ASSERT_TRUE(radio().connected());
         quietPoller();
-        tw.sim->clearRequests();
+        ta.sim->clearRequests();
     }
 
     // The poller keeps its long interval; handlers may still switch it on.
     void quietPoller() {
-        tw->UpdateStateInterval = kQuietMs;
-        tw->TimerUpdateState->stop();
-        tw->TimerUpdateState->setInterval(kQuietMs);
+        radio().setUpdateStateInterval(kQuietMs);
+        radio().pollTimer()->stop();
+        radio().pollTimer()->setInterval(kQuietMs);
     }
 
-    SimulatedReceiver& sim() { return *tw.sim; }
-    TMain& w() { return *tw; }
+    SimulatedReceiver& sim() { return *ta.sim; }
+    Application& app() { return ta.app(); }
+    Radio& radio() { return ta.radio(); }
+    StationBook& stations() { return ta.stations(); }
 
     void setRegister(std::uint8_t reg, std::uint16_t value) { sim().registers[reg] = value; }
     std::uint16_t reg(std::uint8_t r) { return sim().registers[r]; }
@@ -47,12 +49,12 @@ protected:
     // (IR code, channel, volume) of every record write, in order.
     std::vector<std::tuple<int, int, int>> recordWrites() const {
         std::vector<std::tuple<int, int, int>> out;
-        for (const FeatureReport& r : tw.sim->requestsWithCode(0x0C))
+        for (const FeatureReport& r : ta.sim->requestsWithCode(0x0C))
             out.emplace_back(r[2], r[3] << 8 | r[4], r[5]);
         return out;
     }
 
     using Writes = std::vector<std::pair<int, int>>;
 
-    TestWindow tw;
+    TestApp ta;
 };

@@ -1,129 +1,20 @@
 #include "support/TestWindow.h"
 
-#include "platform/TextCodec.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QTimer>
-
-#include "VelkorConfig.h"
-
-bool ScriptedDialogs::inputQuery(const QString& caption, const QString& prompt, QString& value) {
-    if (whileShown)
-        whileShown();
-    questions << caption + "|" + prompt + "|" + value;
-    if (inputAnswers.empty())
-        return false;
-    auto [ok, text] = inputAnswers.front();
-    inputAnswers.pop_front();
-    if (ok)
-        value = text;
-    return ok;
-}
-
-bool ScriptedDialogs::askYesNo(const QString& text, const QString& caption) {
-    if (whileShown)
-        whileShown();
-    questions << caption + "|" + text;
-    if (yesNoAnswers.empty())
-        return false;
-    bool yes = yesNoAnswers.front();
-    yesNoAnswers.pop_front();
-    return yes;
-}
-
-TestWindow::TestWindow(QStringList args, bool doCreate)
-    : sim(std::make_shared<SimulatedReceiver>(QString::fromUtf8(VELKOR_VENDOR_1))),
-      arguments(std::move(args)) {
-    watcher.start();
+TestWindow::TestWindow(QStringList args, bool doCreate) : TestApp(std::move(args), false) {
     if (doCreate)
         create();
 }
 
 TestWindow::~TestWindow() {
-    if (w && !w->closed())
-        w->FormClose();
+    if (application && !application->closed())
+        application->FormClose();
     w.reset();
 }
 
-void TestWindow::writeIni(const QString& folder, const QByteArray& cp1251Text) {
-    QFile f(folder + "/Velkor.ini");
-    if (f.open(QIODevice::WriteOnly))
-        f.write(cp1251Text);
-}
-
-TMainContext TestWindow::context(const QString& dataDir, const QString& lockDir, ScriptedDialogs& dialogs,
-                                 RecordingShell& shell, HidDeviceWatcher* watcher) {
-    TMainContext ctx;
-    ctx.dataDir = dataDir;
-    ctx.controller = watcher;
-    ctx.dialogs = &dialogs;
-    ctx.shell = &shell;
-    ctx.instanceLockName = "velkor-test-lock";
-    ctx.instanceLockDir = lockDir;
-    ctx.programFile = "Velkor";
-    ctx.quit = [] {};
-    ctx.instanceWaitMs = 50;
-    ctx.updateWaitMs = 10;
-    return ctx;
-}
-
 void TestWindow::create() {
-    TMainContext ctx = context(m_dir.path(), m_dir.path(), dialogs, shell, &watcher);
-    ctx.arguments = arguments;
-    ctx.quit = [this] {
-        ++quitCalls;
-        if (onQuit)
-            onQuit();
-    };
-    w = std::make_unique<TMain>(ctx);
-    if (w->shouldRun())
-        w->FormCreate();
-}
-
-void TestWindow::plug() {
-    watcher.plug(sim);
-    pump();
-}
-
-void TestWindow::unplug() {
-    sim->unplugged = true;
-    watcher.unplug(sim);
-    pump();
-}
-
-void TestWindow::pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    while (t.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(std::max<qint64>(1, ms - t.elapsed()), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-QByteArray TestWindow::iniBytes() const {
-    QFile f(m_dir.path() + "/Velkor.ini");
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray TestWindow::logBytes() const {
-    QFile f(m_dir.path() + "/Velkor.log");
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString TestWindow::iniText() const {
-    return fromCp1251(iniBytes()).replace("\r\n", "\n");
-}
-QString TestWindow::logText() const {
-    return fromCp1251(logBytes()).replace("\r\n", "\n");
-}
-
-void TestWindow::enableLog() {
-    if (!w->MenuSettingsLog->isChecked())
-        w->Menu_Settings(w->MenuSettingsLog);
+    build();
+    if (!application->shouldRun())
+        return;
+    w = std::make_unique<TMain>(*application);
+    w->FormCreate();
 }

@@ -1,0 +1,302 @@
+#include "app/Application.h"
+
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/InstanceLock.h"
+#include "platform/Shell.h"
+#include "platform/WaitMs.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+
+#include "VelkorConfig.h"
+
+namespace {
+
+const char* const kRefusal = "Программа уже запущена или завершена некорректно!\n"
+                             "Если программа не запущена - завершите сеанс пользователя и повторите снова.";
+const char* const kInfoTitle = "Velkor - Информация";
+
+// The production-line switch is kept in pieces so that it does not stand in the
+// binary as one searchable word.
+QString factoryTestWord() {
+    QString word;
+    word += QString::fromUtf8(VELKOR_TEST_WORD_1);
+    word += QString::fromUtf8(VELKOR_TEST_WORD_2);
+    word += QString::fromUtf8(VELKOR_TEST_WORD_3);
+    return word;
+}
+
+QString defaultProgramFile() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("Velkor.exe");
+#else
+    return QStringLiteral("Velkor");
+#endif
+}
+
+const Clock& clockOf(const AppContext& ctx) {
+    return ctx.clock ? *ctx.clock : SystemClock::instance();
+}
+
+AppContext withDefaults(AppContext ctx) {
+    if (ctx.programDir.isEmpty())
+        ctx.programDir = ctx.dataDir;
+    if (ctx.programFile.isEmpty())
+        ctx.programFile = defaultProgramFile();
+    if (ctx.instanceLockName.isEmpty())
+        ctx.instanceLockName = QString::fromUtf8(VELKOR_INSTANCE_NAME);
+    return ctx;
+}
+
+} // namespace
+
+Application::Application(const AppContext& context, QObject* parent)
+    : QObject(parent), m_ctx(withDefaults(context)), m_clock(clockOf(context)),
+      m_log(context.logDir.isEmpty() ? context.dataDir : context.logDir, m_clock),
+      m_services(*m_ctx.dialogs, *m_ctx.shell, m_clock, [this](const QString& m) { WriteLog(m); }),
+      m_radio(m_services), m_stations(m_services, m_radio), m_scheduleTimer(new QTimer(this)),
+      m_versionTimer(new QTimer(this)), m_closeRetry(new QTimer(this)) {
+    m_log.setGate([this] { return !m_logClosed && m_logOn && !m_services.testMode(); });
+    m_scheduleTimer->setInterval(3000);
+    m_versionTimer->setInterval(30000);
+    m_versionTimer->setSingleShot(true);
+    m_closeRetry->setInterval(10);
+    connect(m_closeRetry, &QTimer::timeout, this, &Application::closeWhenIdle);
+    connect(&m_radio, &Radio::polled, this, &Application::composeTrayHint);
+    connect(&m_radio, &Radio::closeRequested, this, [this] { requestClose(CloseReason::Unattended); });
+
+    const QString first = m_ctx.arguments.value(0);
+    m_services.setTestMode(first == factoryTestWord());
+
+    if (first == QLatin1String("UPDATE")) {
+        finishUpdate();
+        m_shouldRun = false;
+        return;
+    }
+
+    // One copy per user. The lock dies with its process, so a crashed copy
+    // never blocks the next start.
+    m_instanceLock = std::make_unique<InstanceLock>(m_ctx.instanceLockName, m_ctx.instanceLockDir);
+    if (!m_instanceLock->tryLock()) {
+        // The running copy comes forward instead; this start ends quietly.
+        QElapsedTimer asked;
+        asked.start();
+        if (m_instanceLock->askHolder(m_ctx.arguments, m_ctx.instanceWaitMs)) {
+            m_shouldRun = false;
+            return;
+        }
+        // No answer: the holder may be closing; give it the rest of the wait.
+        const qint64 rest = m_ctx.instanceWaitMs - asked.elapsed();
+        if (rest > 0)
+            ::WaitMs(static_cast<quint32>(rest), m_clock);
+        if (!m_instanceLock->tryLock()) {
+            m_services.dialogs().showMessage(QString::fromUtf8(kRefusal));
+            m_shouldRun = false;
+            return;
+        }
+    }
+    m_instanceLock->listen([this](const QStringList& arguments) {
+        if (!m_closed)
+            emit showRequested(arguments);
+    });
+
+    QFile::remove(m_ctx.programDir + QStringLiteral("/version"));
+    m_versionTimer->start();
+
+    if (m_ctx.controller) {
+        connect(m_ctx.controller, &HidDeviceWatcher::arrival, this, &Application::USB_CONNECT);
+        connect(m_ctx.controller, &HidDeviceWatcher::removal, this, &Application::USB_DISCONNECT);
+    }
+    m_radio.pollTimer()->start();
+}
+
+Application::~Application() {
+    if (m_ctx.controller)
+        disconnect(m_ctx.controller, nullptr, this, nullptr);
+    m_radio.release();
+}
+
+void Application::start(ViewHost* host) {
+    m_host = host;
+    loadSettings(host);
+    WriteLog(QStringLiteral("Программа запущена. Версия %1.").arg(ProgramVersion));
+    if (m_ctx.controller)
+        m_ctx.controller->start();
+}
+
+void Application::WriteLog(const QString& message) const {
+    m_log.WriteLog(message);
+}
+
+QString Application::settingsPath() const {
+    return m_ctx.dataDir + QStringLiteral("/Velkor.ini");
+}
+
+void Application::reportIniError(const QString& path) {
+    const QString text = QStringLiteral("Unable to write to ") + path;
+    WriteLog(text);
+    if (m_unattended) {
+        // Nobody is there to answer a box; whoever ended us may read this.
+        std::fprintf(stderr, "Velkor: %s\n", text.toLocal8Bit().constData());
+        return;
+    }
+    if (!m_iniErrorShown) {
+        m_iniErrorShown = true;
+        m_services.dialogs().showMessage(text);
+    }
+}
+
+// The restarted copy puts the downloaded program in place of the old one and
+// starts it; the old program has had time to end.
+void Application::finishUpdate() {
+    ::WaitMs(static_cast<quint32>(m_ctx.updateWaitMs), m_clock);
+    const QString program = m_ctx.programDir + QLatin1Char('/') + m_ctx.programFile;
+    QFile::remove(program);
+    QFile::rename(m_ctx.programDir + QStringLiteral("/version"), program);
+#ifndef Q_OS_WIN
+    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup |
+                                       QFile::ExeOther | QFile::ReadOwner);
+#endif
+    m_services.shell().startHidden(program, {});
+}
+
+// ---- the receiver comes and goes ----
+
+void Application::USB_CONNECT(const HidDevicePtr& device) {
+    if (m_radio.attach(device)) {
+        m_stations.presetsRead();
+        // The preset reads wait; if the receiver left meanwhile its removal has
+        // been announced already and nothing more is said about it.
+        if (m_radio.connected() && m_radio.device() == device) {
+            WriteLog(QStringLiteral("USB-устройство Velkor подключено."));
+            if (m_services.messagesWanted())
+                m_services.balloon(QString::fromUtf8(kInfoTitle), QStringLiteral("USB-устройство подключено"),
+                                   Balloons::btInfo, 3000);
+            // A request left pending before we attached is dropped unanswered.
+            m_radio.dropPendingRequest();
+        }
+    }
+    emit deviceHandled();
+}
+
+void Application::USB_DISCONNECT(const HidDevicePtr& device) {
+    bool failed = false;
+    if (m_radio.detach(device, failed)) {
+        if (failed) {
+            WriteLog(QStringLiteral("Ошибка извлечения USB-устройства"));
+            return;
+        }
+        WriteLog(QStringLiteral("USB-устройство Velkor извлечено."));
+        if (m_services.messagesWanted())
+            m_services.balloon(QString::fromUtf8(kInfoTitle), QStringLiteral("USB-устройство Velkor извлечено"),
+                               Balloons::btWarning, 3000);
+    }
+    emit deviceHandled();
+}
+
+// ---- the view's texts ----
+
+void Application::setView(View view) {
+    m_view = view;
+}
+
+void Application::composeTrayHint() {
+    QString hint = QStringLiteral("Зорвин\nVelkor(V") + QString::number(ProgramVersion) +
+                   QStringLiteral(") - USB FM радио");
+    if (m_view == View::Simple)
+        hint += QStringLiteral("\nПростой режим");
+    if (m_view == View::Advanced)
+        hint += QStringLiteral("\nРасширенный режим");
+    if (m_view == View::Test)
+        hint += QStringLiteral("\nТестовый режим");
+    hint += QStringLiteral("\nЧастота - ") + channelToText(static_cast<std::uint32_t>(m_radio.channel())) +
+            QStringLiteral("МГц");
+    hint += QStringLiteral("\nРадиостанция - ") + m_stations.caption();
+    hint += QStringLiteral("\nSNR - ") + QString::number(m_radio.snr()) + QStringLiteral(", RSSI - ") +
+            QString::number(m_radio.rssi());
+    // Before the first poll the mode is unknown, which counts as mono.
+    hint += m_radio.stereo() == Radio::Stereo::Stereo ? QStringLiteral(", СТЕРЕО") : QStringLiteral(", МОНО");
+    m_trayHint = hint;
+    emit trayHintChanged(hint);
+}
+
+// ---- the close ----
+
+void Application::requestClose(CloseReason reason) {
+    if (reason == CloseReason::Unattended)
+        m_unattended = true;
+    if (m_closed) {
+        // A box of the closing steps themselves may be open.
+        if (m_unattended)
+            m_services.dialogs().dismissAll(true);
+        return;
+    }
+    beginClosing();
+    // Whoever asked to close does not want a question answered first.
+    m_services.dialogs().dismissAll(m_unattended);
+    if (busy()) {
+        // A handler is in the middle of a wait; it sees closing() and ends.
+        m_closeRetry->start();
+        return;
+    }
+    FormClose();
+}
+
+void Application::closeWhenIdle() {
+    if (busy())
+        return;
+    m_closeRetry->stop();
+    emit closeResumed();
+    FormClose();
+}
+
+bool Application::busy() const {
+    return m_radio.busy() || m_services.dialogs().isShowing();
+}
+
+// Nothing new starts from here on, and a later start no longer hears from us.
+void Application::beginClosing() {
+    if (m_services.closing())
+        return;
+    m_services.beginClosing();
+    for (QTimer* t : {m_radio.pollTimer(), m_scheduleTimer, m_versionTimer, m_radio.volUpTimer(),
+                      m_radio.powerOffTimer()})
+        t->stop();
+    if (m_instanceLock)
+        m_instanceLock->stopListening();
+    emit closingStarted();
+}
+
+void Application::FormClose() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_closeRetry->stop();
+    beginClosing();
+    // The stop line is the last word: a device leaving as the program ends is
+    // not news.
+    if (m_ctx.controller)
+        disconnect(m_ctx.controller, nullptr, this, nullptr);
+    m_iniErrorShown = false; // a failing close says so once, even after a failing start
+    try {
+        saveSettings();
+    } catch (const IniWriteError& e) {
+        reportIniError(e.path());
+    }
+    WriteLog(QStringLiteral("Программа остановлена."));
+    // The lock goes only now: a copy started during the close waits for the
+    // settings to be saved instead of reading them half written.
+    if (m_instanceLock)
+        m_instanceLock->unlock();
+    // After the stop line nothing reaches the receiver or the log.
+    m_logClosed = true;
+    m_radio.release();
+    if (m_ctx.quit)
+        m_ctx.quit();
+    else
+        QCoreApplication::quit();
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/ActionLog.h"
+#include "platform/Clock.h"
+#include "platform/Services.h"
+#include "radio/Radio.h"
+#include "receiver/HidDeviceWatcher.h"
+#include "stations/StationBook.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class IniFile;
+class InstanceLock;
+class QTimer;
+
+// The seams the program is built from. Production wiring lives in main.cpp;
+// tests pass doubles and a temporary folder.
+struct AppContext {
+    QString dataDir;                        // where Velkor.ini and Velkor.shd live
+    QString logDir;                         // where Velkor.log goes; empty: dataDir
+    QString programDir;                     // the program and its update files; empty: dataDir
+    HidDeviceWatcher* controller = nullptr; // device arrival and removal
+    Dialogs* dialogs = nullptr;
+    Shell* shell = nullptr;
+    const Clock* clock = nullptr; // null: the system clock
+    QString instanceLockName;     // empty: the built-in name
+    QString instanceLockDir;      // empty: the user's runtime folder
+    QStringList arguments;        // command-line arguments after the program name
+    QString programFile;          // the running program's file name ("Velkor" / "Velkor.exe")
+    std::function<void()> quit;   // ends the event loop; null: QCoreApplication::quit
+    int instanceWaitMs = 1000;    // the single-instance guard's second look
+    int updateWaitMs = 5000;      // the update finishing step's wait
+};
+
+// The views the program shows itself in; none before the settings chose one.
+enum class View { None, Simple, Advanced, Test };
+
+// What the application asks of whatever shows it (the window, or nothing).
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+    // The settings file's choices at start: the view ("SIMPLE", "ADVANCED" or
+    // anything else, which chooses none) and whether to hide to the tray.
+    virtual void applyStartView(const QString& mode, bool autoHide) = 0;
+    // Where the view stands on the screen, kept per view at the close.
+    virtual QPoint viewPosition() const = 0;
+};
+
+// The program without its window: the receiver's radio, the station book, the
+// settings file, the action log, the single-instance lock, and the start and
+// close sequences. Whatever shows it (the window) binds to its parts.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int ProgramVersion = 9;
+
+    explicit Application(const AppContext& context, QObject* parent = nullptr);
+    ~Application() override;
+
+    // False when this start was refused by the single-instance guard or was the
+    // update finishing step: nothing is shown and the program ends.
+    bool shouldRun() const { return m_shouldRun; }
+
+    Services& services() { return m_services; }
+    Radio& radio() { return m_radio; }
+    StationBook& stations() { return m_stations; }
+    const AppContext& context() const { return m_ctx; }
+    bool testMode() const { return m_services.testMode(); }
+
+    // Reads the settings (the host shows the chosen view meanwhile), logs the
+    // start and begins watching for the receiver.
+    void start(ViewHost* host);
+
+    // ---- the user's options ----
+    enum class Option { AutoHide, ShowMessages, Log };
+    bool option(Option option) const;
+    // A menu click: flips the option and writes it to the settings file.
+    void toggleOption(Option option);
+
+    // ---- the view, as far as the program's own texts name it ----
+    void setView(View view);
+    View view() const { return m_view; }
+    QString trayHint() const { return m_trayHint; }
+
+    // ---- files and texts ----
+    QString settingsPath() const;
+    QString dataDir() const { return m_ctx.dataDir; }
+    QString logPath() const { return m_log.filePath(); }
+    void WriteLog(const QString& message) const;
+    // What the program knows of itself and of the receiver, asked afresh.
+    QString infoText();
+    // Where the settings, schedule and log files are.
+    QString filesText() const;
+    // A settings file that took no write: logged, and said once per run.
+    void reportIniError(const QString& path);
+
+    // ---- timers of the features that hang on the application ----
+    QTimer* scheduleTimer() const { return m_scheduleTimer; }
+    QTimer* versionTimer() const { return m_versionTimer; }
+
+    // ---- the close ----
+    // Every close goes through here: the window, the menu, a signal, the
+    // remote. Handlers that are waiting end within one step and finish their
+    // own work first; the close runs once none is left. An unattended close (a
+    // signal, the remote's power-off) shows no box and answers any open one.
+    enum class CloseReason { User, Unattended };
+    void requestClose(CloseReason reason = CloseReason::User);
+    bool closing() const { return m_services.closing(); }
+    // The closing steps themselves (settings, stop line, lock, quit); once.
+    void FormClose();
+    bool closed() const { return m_closed; }
+
+    // ---- the receiver comes and goes ----
+    void USB_CONNECT(const HidDevicePtr& device);
+    void USB_DISCONNECT(const HidDevicePtr& device);
+
+signals:
+    void optionChanged(Option option);
+    void trayHintChanged(const QString& hint);
+    // A later start of the program asked this copy to show itself.
+    void showRequested(const QStringList& arguments);
+    // An arrival or a removal has been handled.
+    void deviceHandled();
+    // The close begins: nothing new may start.
+    void closingStarted();
+    // A close that waited for the handlers runs now; whatever shows the
+    // program goes away first.
+    void closeResumed();
+
+private:
+    void finishUpdate();
+    void loadSettings(ViewHost* host);
+    void saveSettings();
+    void beginClosing();
+    void closeWhenIdle();
+    // Whether a handler is in the middle of a wait or of a box.
+    bool busy() const;
+    void composeTrayHint();
+    void setOptionChecked(Option option, bool on);
+
+    AppContext m_ctx;
+    const Clock& m_clock;
+    ActionLog m_log;
+    Services m_services;
+    Radio m_radio;
+    StationBook m_stations;
+    std::unique_ptr<InstanceLock> m_instanceLock;
+    ViewHost* m_host = nullptr;
+    QTimer* m_scheduleTimer;
+    QTimer* m_versionTimer;
+    QTimer* m_closeRetry;
+    View m_view = View::None;
+    QString m_trayHint;
+    bool m_autoHide = false;
+    bool m_logOn = false;
+    bool m_shouldRun = true;
+    bool m_closed = false;
+    bool m_unattended = false;
+    bool m_logClosed = false;
+    bool m_iniErrorShown = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Short notices beside the tray icon. The window's tray shows them; tests
+// record them.
+class Balloons {
+public:
+    enum BalloonKind { btNone = 0, btError = 1, btInfo = 2, btWarning = 3 };
+
+    virtual ~Balloons() = default;
+    // Shows a balloon, replacing one still shown.
+    virtual void BalloonHint(const QString& title, const QString& text, BalloonKind kind, int ms) = 0;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QDialog;
+
+// The boxes as Qt message and input dialogs, owned by the window.
+class QtDialogs : public Dialogs {
+public:
+    QtDialogs();
+    ~QtDialogs() override;
+    void setOwner(QObject* owner) override { m_owner = qobject_cast<QWidget*>(owner); }
+    QWidget* owner() const { return m_owner; }
+    void showMessage(const QString& text) override;
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    bool askYesNo(const QString& text, const QString& caption) override;
+    bool isShowing() const override;
+    void dismissAll(bool forGood) override;
+
+private:
+    // A box of an always-on-top owner stays on top as well: not every window
+    // manager raises a transient box above such an owner by itself.
+    void belongToOwner(QWidget* box) const;
+    // Runs `box` modally unless boxes are dismissed; the dialog's result code.
+    int run(QDialog& box);
+
+    QPointer<QWidget> m_owner;
+    struct Open;
+    std::unique_ptr<Open> m_open;
+};

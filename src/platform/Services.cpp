@@ -1,0 +1,24 @@
+#include "platform/Services.h"
+
+#include "platform/WaitMs.h"
+
+Services::Services(Dialogs& dialogs, Shell& shell, const Clock& clock, LogFn log)
+    : m_dialogs(dialogs), m_shell(shell), m_clock(clock), m_log(std::move(log)) {}
+
+void Services::log(const QString& message) const {
+    if (m_log)
+        m_log(message);
+}
+
+void Services::balloon(const QString& title, const QString& text, Balloons::BalloonKind kind, int ms) const {
+    if (m_balloons)
+        m_balloons->BalloonHint(title, text, kind, ms);
+}
+
+void Services::waitMs(std::uint32_t ms) const {
+    if (m_closing)
+        return;
+    ++m_waitDepth;
+    ::WaitMs(ms, m_clock);
+    --m_waitDepth;
+}

@@ -1,0 +1,308 @@
+// The receiver's arrival and removal, the poll, and the remote's requests.
+#include "radio/Radio.h"
+
+#include "platform/Shell.h"
+
+#include "VelkorConfig.h"
+
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kSnrHint = QStringLiteral("Текущее значение SNR=");
+const QString kRssiHint = QStringLiteral("Текущее значение RSSI=");
+
+bool isReceiverVendor(const QString& vendor) {
+    // Exact match, letter case included: a near miss is some other maker's device.
+    return vendor == QString::fromUtf8(VELKOR_VENDOR_1) || vendor == QString::fromUtf8(VELKOR_VENDOR_2);
+}
+
+// Any device call may throw; a device that throws here is not the receiver.
+QString vendorOf(const HidFeatureDevice& device) {
+    try {
+        return device.VendorName();
+    } catch (...) {
+        return {};
+    }
+}
+
+// A throwing open is a failed open.
+bool openQuietly(HidFeatureDevice& device) {
+    try {
+        return device.OpenFile();
+    } catch (...) {
+        return false;
+    }
+}
+
+void closeQuietly(HidFeatureDevice& device) {
+    try {
+        device.CloseFile();
+    } catch (...) {
+        // A device that fails to close is dropped all the same.
+    }
+}
+
+} // namespace
+
+Radio::Radio(Services& services, QObject* parent)
+    : QObject(parent), m_services(services), m_link([&services](const QString& m) { services.log(m); },
+                                                    services.clock()),
+      m_pollTimer(new QTimer(this)), m_volUpTimer(new QTimer(this)), m_powerOffTimer(new QTimer(this)),
+      m_snrHint(QStringLiteral("Текущее значение SNR")), m_rssiHint(QStringLiteral("Текущее значение RSSI")) {
+    m_pollTimer->setInterval(10);
+    m_volUpTimer->setInterval(1000);
+    connect(m_pollTimer, &QTimer::timeout, this, &Radio::pollTick);
+    connect(m_volUpTimer, &QTimer::timeout, this, &Radio::volUpTick);
+}
+
+Radio::~Radio() {
+    m_link.HidDevice = nullptr;
+}
+
+void Radio::setTimerEnabled(QTimer* timer, bool on) {
+    // An interval of 0 never fires, and switching a timer off and on restarts
+    // its full interval.
+    if (on && timer->interval() > 0)
+        timer->start();
+    else
+        timer->stop();
+}
+
+void Radio::setPolling(bool on) {
+    setTimerEnabled(m_pollTimer, on);
+}
+
+void Radio::restartPoll() {
+    m_pollTimer->stop();
+    setTimerEnabled(m_pollTimer, true);
+}
+
+bool Radio::attach(const HidDevicePtr& device) {
+    if (m_connected || !device || !isReceiverVendor(vendorOf(*device)))
+        return false;
+
+    // Nothing of an earlier receiver can still be in use once a new one
+    // arrives from the event loop.
+    m_retired.clear();
+    m_device = device;
+    m_link.HidDevice = device.get();
+    // Every device call may run the event loop while it waits, so a removal
+    // and even a new receiver's whole attach can happen inside this one. From
+    // each such call on, the shared state belongs to this attach only while
+    // m_device is still this device; a failing attach lets go of its own
+    // device and leaves alone whatever a nested attach took up.
+    const bool opened = openQuietly(*device);
+    const bool stillHere = m_device == device;
+    if (!opened) {
+        if (stillHere)
+            dropAttaching();
+        m_services.log(QStringLiteral("Ошибка подключения к USB-устройству."));
+        return false;
+    }
+    if (!stillHere) {
+        closeQuietly(*device);
+        return false;
+    }
+    std::uint8_t family = 0;
+    const bool familyRead = m_link.READ_FAMILY(family);
+    // A removal handled while the family request waited has already let go of
+    // the device: it must not be taken up as attached.
+    if (!familyRead || family != RECEIVER_FAMILY || m_device != device) {
+        if (m_device == device)
+            dropAttaching();
+        closeQuietly(*device);
+        return false;
+    }
+    m_connected = true;
+    emit connectedChanged(true);
+    setTimerEnabled(m_pollTimer, false);
+    m_pollTimer->setInterval(100);
+    setTimerEnabled(m_pollTimer, true);
+    return true;
+}
+
+void Radio::dropAttaching() {
+    m_connected = false;
+    m_link.HidDevice = nullptr;
+    m_device.reset();
+}
+
+void Radio::dropPendingRequest() {
+    std::uint8_t irCode = 0;
+    int channel = 0;
+    std::uint8_t volume = 0;
+    if (m_link.READ_IR_CH_VL(irCode, channel, volume))
+        m_link.WRITE_IR_CH_VL(IR_NONE, static_cast<std::uint16_t>(channel), volume);
+}
+
+bool Radio::detach(const HidDevicePtr& device, bool& failed) {
+    failed = false;
+    if (!m_connected) {
+        // The receiver being attached went away while the attach waited on it:
+        // let go of it so that the attach fails and a later plug attaches again.
+        if (device && device == m_device) {
+            m_link.HidDevice = nullptr;
+            m_retired.push_back(std::move(m_device));
+            m_device.reset();
+        }
+        return false;
+    }
+    if (device != m_device)
+        return false;
+
+    m_connected = false;
+    // Commands still running in an outer handler fail from here on; the object
+    // itself stays alive until the next attach in case one of them is inside a
+    // call on it right now.
+    m_link.HidDevice = nullptr;
+    m_retired.push_back(m_device);
+    m_device.reset();
+    emit connectedChanged(false);
+    try {
+        device->CloseFile();
+    } catch (...) {
+        failed = true;
+    }
+    return true;
+}
+
+void Radio::release() {
+    m_link.HidDevice = nullptr;
+}
+
+void Radio::fillThreshold(std::uint8_t cell, Threshold which) {
+    // Filled from the receiver only while it still shows the start-up "0";
+    // whatever the user typed is left alone.
+    std::uint8_t value = 0;
+    if (m_link.READ_EEPROM(cell, value) && thresholdText(which) == QLatin1String("0"))
+        setThresholdText(which, QString::number(value));
+}
+
+void Radio::pollTick() {
+    if (m_services.testMode())
+        return;
+
+    // Re-applied on every tick: the attach step shortens it once.
+    const bool running = m_pollTimer->isActive();
+    m_pollTimer->setInterval(m_updateStateInterval);
+    setTimerEnabled(m_pollTimer, running);
+
+    if (!m_connected) {
+        setSignal(m_snr, m_rssi, QString(), QString());
+        return;
+    }
+
+    // The commands below wait with the event loop running; no tick may start
+    // in the middle of this one.
+    setTimerEnabled(m_pollTimer, false);
+
+    std::uint32_t value = 0;
+    if (m_link.READ_I2C(REG_CHANNEL, value))
+        showChannel(value, SliderUpdate::Detached);
+    if (m_link.READ_I2C(REG_AUDIO, value)) {
+        setVolumeDetached(volumeOf(value));
+        setBassDetached(bassBoostOf(value));
+    }
+    if (m_link.READ_I2C(REG_MONO, value))
+        setStereoDetached(stereoAllowed(value) ? Stereo::Stereo : Stereo::Mono);
+    fillThreshold(EE_SNR_THRESHOLD, Threshold::Snr);
+    fillThreshold(EE_RSSI_THRESHOLD, Threshold::Rssi);
+    // A failed read keeps the bar where it was but empties the hint, so a stale
+    // number is not offered as current.
+    int snr = m_snr;
+    int rssi = m_rssi;
+    QString snrHint;
+    QString rssiHint;
+    if (m_link.READ_I2C(REG_SNR, value)) {
+        snr = std::clamp(snrOf(value), 0, 255);
+        snrHint = kSnrHint + QString::number(snr);
+    }
+    if (m_link.READ_I2C(REG_RSSI, value)) {
+        rssi = std::clamp(rssiOf(value), 0, 31);
+        rssiHint = kRssiHint + QString::number(rssi);
+    }
+    setSignal(snr, rssi, snrHint, rssiHint);
+
+    emit polled();
+
+    std::uint8_t irCode = 0;
+    int channel = 0;
+    std::uint8_t volume = 0;
+    if (m_link.READ_IR_CH_VL(irCode, channel, volume)) {
+        // Whatever the request, it is taken off the record so it is served once.
+        m_link.WRITE_IR_CH_VL(IR_NONE, static_cast<std::uint16_t>(channel), volume);
+        if (irCode == IR_POWER) {
+            powerOffRequest(irCode, channel);
+        } else if (irCode == IR_TIMER && m_powerOffSetting >= 0) {
+            m_services.balloon(QStringLiteral("Velkor - Информация"),
+                               QStringLiteral("Задействован таймер отключения (") +
+                                   QString::number(m_powerOffSetting) + QStringLiteral(" секунд)!"),
+                               Balloons::btInfo, 5000);
+            // A second request starts the countdown again from the full delay.
+            // The interval is a signed 32-bit count of milliseconds; a longer
+            // delay waits as long as the timer can.
+            const qint64 ms = qint64(m_powerOffSetting) * 1000;
+            setTimerEnabled(m_powerOffTimer, false);
+            m_powerOffTimer->setInterval(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+            setTimerEnabled(m_powerOffTimer, true);
+        }
+    }
+
+    // A power-off request closes the program: there is nothing left to poll.
+    if (!m_services.closing())
+        setTimerEnabled(m_pollTimer, true);
+}
+
+void Radio::powerOffRequest(std::uint8_t irCode, int channel) {
+    if (m_powerOffSetting < 0)
+        return;
+    if (m_powerOffSetting > 0)
+        m_services.shell().requestShutdown();
+
+    std::uint32_t audio = 0;
+    if (m_link.READ_I2C(REG_AUDIO, audio)) {
+        // The sound runs down audibly before the program goes; it is about to
+        // close, so blocking for these few steps does no harm.
+        for (int n = volumeOf(audio); n >= 1; --n) {
+            m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, n));
+            QThread::msleep(50);
+        }
+        m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, 0));
+    }
+    // A seek this request interrupted must not bring the sound back at its end.
+    if (m_seekVolume >= 0)
+        m_seekVolume = 0;
+    m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel), 0);
+    m_link.WRITE_EEPROM(EE_VOLUME, 0);
+    // The computer may be going down: nobody is there to answer a box.
+    emit closeRequested();
+}
+
+void Radio::setSignal(int snr, int rssi, const QString& snrHint, const QString& rssiHint) {
+    if (snr == m_snr && rssi == m_rssi && snrHint == m_snrHint && rssiHint == m_rssiHint)
+        return;
+    m_snr = snr;
+    m_rssi = rssi;
+    m_snrHint = snrHint;
+    m_rssiHint = rssiHint;
+    emit signalChanged();
+}
+
+Tint Radio::tint(Group group) const {
+    return m_tints[static_cast<int>(group)];
+}
+
+void Radio::setTint(Group group, Tint tint) {
+    m_tints[static_cast<int>(group)] = tint;
+    emit tintChanged(group);
+}
+
+void Radio::flash(Group group, Tint tint, std::uint32_t ms) {
+    setTint(group, tint);
+    m_services.waitMs(ms);
+    setTint(group, Tint::Normal);
+}

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "platform/Services.h"
+#include "receiver/HidFeatureDevice.h"
+#include "receiver/ReceiverLink.h"
+#include "receiver/RegisterMap.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QTimer;
+
+// The receiver and everything the user tunes on it: attach and removal, the
+// poll, the frequency (digits and slider), stepping and seek, volume and mute,
+// bass boost, mono/stereo, the two seek thresholds as typed, and the measured
+// SNR and RSSI. It owns the command link and the state that the window shows;
+// every change is announced by a signal.
+//
+// Setters behave as the controls they stand for: setChannel() and setVolume()
+// clamp to the slider's range and run the change handler only when the value
+// changes; the poll's updates are detached and move the value alone.
+class Radio : public QObject {
+    Q_OBJECT
+public:
+    enum class Stereo { Unknown, Mono, Stereo };
+    enum class Group { BassBoost, SnrThreshold, RssiThreshold };
+    enum class Threshold { Snr, Rssi };
+
+    explicit Radio(Services& services, QObject* parent = nullptr);
+    ~Radio() override;
+
+    ReceiverLink& link() { return m_link; }
+    const ReceiverLink& link() const { return m_link; }
+    // Whether a command or a handler is in the middle of a wait.
+    bool busy() const { return m_link.waiting() || m_services.waiting(); }
+
+    // ---- the receiver ----
+    bool connected() const { return m_connected; }
+    const HidDevicePtr& device() const { return m_device; }
+    // A receiver arrives: opens it and checks its family. True when it is now
+    // the attached receiver; the caller then reads what it keeps and announces it.
+    bool attach(const HidDevicePtr& device);
+    // A device leaves. True when it was the attached receiver and has been
+    // closed cleanly; `failed` tells a close that threw.
+    bool detach(const HidDevicePtr& device, bool& failed);
+    // Takes a request left in the receiver's record before we attached off it.
+    void dropPendingRequest();
+    // From the close on, nothing reaches the receiver.
+    void release();
+
+    // ---- the poll ----
+    QTimer* pollTimer() const { return m_pollTimer; }
+    QTimer* volUpTimer() const { return m_volUpTimer; }
+    QTimer* powerOffTimer() const { return m_powerOffTimer; }
+    void setUpdateStateInterval(int ms) { m_updateStateInterval = ms; }
+    int updateStateInterval() const { return m_updateStateInterval; }
+    void setPowerOffSetting(int seconds) { m_powerOffSetting = seconds; }
+    int powerOffSetting() const { return m_powerOffSetting; }
+    void pollTick();
+    // Switches the poll on or off; an interval of 0 never polls.
+    void setPolling(bool on);
+    // The next poll comes one full interval from now.
+    void restartPoll();
+    // The remote's power-off request (IR code 0): sound down, record, close.
+    void powerOffRequest(std::uint8_t irCode, int channel);
+
+    // ---- frequency ----
+    // The slider's channel, 0..kMaxChannel.
+    int channel() const { return m_channel; }
+    ChannelDigits digits() const { return m_digits; }
+    // The user moved the slider: clamps, and on a change tunes the receiver to it.
+    void setChannel(int channel);
+    // Shows a channel read from the receiver without tuning anything.
+    void showChannelDetached(std::uint32_t registerValue);
+    void tuneToChannel(std::uint32_t channel);
+    void tuneToPreset(std::uint8_t cell);
+    void changeFreqUp();
+    void changeFreqDown();
+
+    // ---- seek ----
+    bool seeking() const { return m_seeking; }
+    void seekDown();
+    void seekUp();
+    void seekStop();
+
+    // ---- audio ----
+    int volume() const { return m_volume; }
+    void setVolume(int volume);
+    // The receiver's level shown without writing it back.
+    void setVolumeDetached(int volume);
+    // The mute button and the volume slider take no input while a fade runs.
+    bool audioControlsEnabled() const { return m_audioEnabled; }
+    void volumeMute();
+    void volUpTick();
+    int volumeTarget() const { return m_volumeTarget; }
+    void setVolumeTarget(int volume) { m_volumeTarget = volume; }
+    int mutedVolume() const { return m_mutedVolume; }
+    void setMutedVolume(int volume) { m_mutedVolume = volume; }
+    // -1 until the receiver tells its level.
+    int bassBoost() const { return m_bassBoost; }
+    // A click on one of the four levels (also on the one already chosen).
+    void chooseBassBoost(int level);
+    Stereo stereo() const { return m_stereo; }
+    // A click on the stereo box: ticked asks for stereo.
+    void setStereo(bool stereo);
+
+    // ---- thresholds and measures ----
+    QString thresholdText(Threshold which) const;
+    // What the user typed; nothing is sent until Enter.
+    void setThresholdText(Threshold which, const QString& text);
+    // A key typed into a threshold (8 backspace, 13 Enter, else the character);
+    // false when the key is swallowed. Enter sends the threshold to the receiver.
+    bool thresholdKeyPress(Threshold which, int key);
+    int snr() const { return m_snr; }
+    int rssi() const { return m_rssi; }
+    QString snrHint() const { return m_snrHint; }
+    QString rssiHint() const { return m_rssiHint; }
+
+    Tint tint(Group group) const;
+
+signals:
+    void connectedChanged(bool connected);
+    // The digits and the slider's channel.
+    void channelChanged();
+    void volumeChanged(int volume);
+    void audioControlsEnabledChanged(bool enabled);
+    void bassBoostChanged(int level);
+    void stereoChanged(Stereo stereo);
+    void thresholdChanged(Threshold which);
+    // SNR, RSSI and their hints.
+    void signalChanged();
+    void seekingChanged(bool seeking);
+    void tintChanged(Group group);
+    // The tuned channel was read or shown: the station table is matched
+    // against it again.
+    void matchStations();
+    // A poll has read what the receiver shows; the tray hint follows.
+    void polled();
+    // The receiver asked the program to end (the remote's power-off).
+    void closeRequested();
+
+private:
+    // How a shown channel reaches the slider.
+    enum class SliderUpdate { Handler, Detached, Skip };
+    void showChannel(std::uint32_t registerValue, SliderUpdate slider);
+    void frequencySet();
+    void volumeChange();
+    void monoStereo();
+    void bassBoostHandler();
+    void changeFreq(bool up);
+    void seek(bool down);
+    void setBassDetached(int level);
+    void setStereoDetached(Stereo stereo);
+    void setSignal(int snr, int rssi, const QString& snrHint, const QString& rssiHint);
+    void setTint(Group group, Tint tint);
+    void flash(Group group, Tint tint, std::uint32_t ms);
+    void fillThreshold(std::uint8_t cell, Threshold which);
+    void dropAttaching();
+    static void setTimerEnabled(QTimer* timer, bool on);
+
+    Services& m_services;
+    ReceiverLink m_link;
+    HidDevicePtr m_device;
+    bool m_connected = false;
+    // Receivers detached while a command may still be inside one of their calls
+    // (a removal handled during a wait); released at the next attach.
+    std::vector<HidDevicePtr> m_retired;
+
+    QTimer* m_pollTimer;
+    QTimer* m_volUpTimer;
+    QTimer* m_powerOffTimer;
+    int m_updateStateInterval = 500;
+    int m_powerOffSetting = -1;
+
+    int m_channel = 0;
+    ChannelDigits m_digits{64, 0, 0};
+    int m_volume = 0;
+    bool m_audioEnabled = true;
+    int m_volumeTarget = 0;
+    int m_mutedVolume = 0;
+    int m_bassBoost = -1;
+    Stereo m_stereo = Stereo::Unknown;
+    QString m_snrText = QStringLiteral("0");
+    QString m_rssiText = QStringLiteral("0");
+    int m_snr = 0;
+    int m_rssi = 0;
+    QString m_snrHint;
+    QString m_rssiHint;
+    bool m_seeking = false;
+    // The volume a running seek puts back at its end; -1 while no seek runs.
+    int m_seekVolume = -1;
+    Tint m_tints[3] = {Tint::Normal, Tint::Normal, Tint::Normal};
+};

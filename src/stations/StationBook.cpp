@@ -1,0 +1,195 @@
+// The station table, its switch and its edits.
+#include "stations/StationBook.h"
+
+#include "platform/Dialogs.h"
+#include "radio/Radio.h"
+#include "receiver/RegisterMap.h"
+
+namespace {
+
+constexpr int kLastStation = StationBook::Count - 1;
+constexpr std::uint32_t kStepPauseMs = 250;
+
+QString defaultOwnStationName(int entry) {
+    return QStringLiteral("Радиостанция %1").arg(entry + 1);
+}
+
+} // namespace
+
+StationBook::StationBook(Services& services, Radio& radio, QObject* parent)
+    : QObject(parent), m_services(services), m_radio(radio) {
+    connect(&m_radio, &Radio::matchStations, this, &StationBook::refresh);
+}
+
+void StationBook::setEntry(int entry, const QString& name, std::int32_t freq) {
+    m_names[entry] = name;
+    m_freqs[entry] = freq;
+    emit tableChanged();
+}
+
+bool StationBook::listed(int entry) const {
+    return entry < FirstOwn || isUsedStation(m_freqs[entry]);
+}
+
+void StationBook::refresh() {
+    // Which stations are listed does not depend on the receiver.
+    emit tableChanged();
+
+    std::uint32_t value = 0;
+    // Without the tuned channel the marks would be guesses; the last good ones stay.
+    if (!m_radio.link().READ_I2C(REG_CHANNEL, value))
+        return;
+    const std::int64_t ch = channelOf(value);
+
+    // Every entry on the channel is marked; the last of them is the current one.
+    m_current = -1;
+    for (int i = 0; i < Count; ++i) {
+        m_marks[i] = m_freqs[i] == ch;
+        if (m_marks[i])
+            m_current = i;
+    }
+    emit tableChanged();
+
+    bool room = false;
+    for (int i = FirstOwn; i < Count; ++i)
+        room = room || !isUsedStation(m_freqs[i]);
+
+    const QString name = m_current >= 0 ? m_names[m_current] : QString();
+    if (name != m_caption) {
+        m_caption = name;
+        emit captionChanged(name);
+    }
+    m_editEnabled = m_current != -1;
+    m_addEnabled = m_current == -1 && room;
+    m_deleteEnabled = m_current >= FirstOwn;
+    emit buttonsChanged();
+}
+
+void StationBook::menuOpened() {
+    refresh();
+}
+
+void StationBook::chooseStation(int entry) {
+    if (entry < 0 || entry >= Count)
+        return;
+    // A preset is tuned from the receiver's own cells, which may differ from our mirror.
+    if (entry < FirstOwn)
+        m_radio.tuneToPreset(presetCell(entry));
+    else
+        m_radio.tuneToChannel(static_cast<std::uint32_t>(m_freqs[entry]));
+}
+
+void StationBook::setSwitchEnabled(bool on) {
+    if (on == m_switchEnabled)
+        return;
+    m_switchEnabled = on;
+    emit buttonsChanged();
+}
+
+void StationBook::changeChannelDown() {
+    // A held switch repeats; the disabled switch keeps the steps from piling up.
+    setSwitchEnabled(false);
+    refresh();
+    const int i = m_current;
+    if (i >= 0 && i < FirstOwn - 1)
+        m_radio.tuneToPreset(presetCell(i + 1));
+    else if (i >= -1 && i < kLastStation && isUsedStation(m_freqs[i + 1]))
+        m_radio.tuneToChannel(static_cast<std::uint32_t>(m_freqs[i + 1]));
+    else // past the last entry, or the last used one, the ring closes at preset 1
+        m_radio.tuneToPreset(presetCell(0));
+    m_services.waitMs(kStepPauseMs);
+    setSwitchEnabled(true);
+}
+
+void StationBook::changeChannelUp() {
+    setSwitchEnabled(false);
+    refresh();
+
+    // The marks decide, lowest first: with a channel held by several entries,
+    // the step back starts from the earliest of them.
+    int ticked = -1;
+    for (int i = 0; i <= FirstOwn && ticked < 0; ++i) {
+        if (m_marks[i])
+            ticked = i;
+    }
+
+    if (ticked == 0) {
+        int last = -1;
+        for (int i = kLastStation; i >= FirstOwn && last < 0; --i) {
+            if (isUsedStation(m_freqs[i]))
+                last = i;
+        }
+        if (last >= 0)
+            m_radio.tuneToChannel(static_cast<std::uint32_t>(m_freqs[last]));
+        else
+            m_radio.tuneToPreset(presetCell(5));
+    } else if (ticked > 0) {
+        m_radio.tuneToPreset(presetCell(ticked - 1));
+    } else if (m_current > FirstOwn && m_current <= kLastStation && isUsedStation(m_freqs[m_current - 1])) {
+        m_radio.tuneToChannel(static_cast<std::uint32_t>(m_freqs[m_current - 1]));
+    } else {
+        m_radio.tuneToPreset(presetCell(5));
+    }
+    m_services.waitMs(kStepPauseMs);
+    setSwitchEnabled(true);
+}
+
+void StationBook::pollAfterEdit() {
+    m_radio.pollTick();
+}
+
+void StationBook::channelAdd() {
+    int entry = -1;
+    for (int i = FirstOwn; i < Count && entry < 0; ++i) {
+        if (!isUsedStation(m_freqs[i]))
+            entry = i;
+    }
+    if (entry < 0)
+        return;
+
+    // The box is modal but the poller keeps running; the entry chosen now is the one filled.
+    QString name = m_names[entry];
+    if (m_services.dialogs().inputQuery(QStringLiteral("Добавление радиостанции"),
+                                        QStringLiteral("Введите имя"), name)) {
+        m_names[entry] = name;
+        std::uint32_t value = 0;
+        if (m_radio.link().READ_I2C(REG_CHANNEL, value))
+            m_freqs[entry] = static_cast<std::int32_t>(channelOf(value));
+        emit tableChanged();
+    }
+    pollAfterEdit();
+}
+
+void StationBook::channelEdit() {
+    if (m_current < 0 || m_current > kLastStation)
+        return;
+    const int entry = m_current;
+    QString name = m_names[entry];
+    if (m_services.dialogs().inputQuery(QStringLiteral("Переименование радиостанции"),
+                                        QStringLiteral("Введите новое имя"), name)) {
+        m_names[entry] = name;
+        emit tableChanged();
+    }
+    pollAfterEdit();
+}
+
+void StationBook::channelDelete() {
+    if (m_current < FirstOwn || m_current > kLastStation)
+        return;
+    // The entry asked about is the one removed, whatever the poller makes of
+    // the current entry while the box is open.
+    const int entry = m_current;
+    const QString question = QStringLiteral("Удалить \"%1\"?").arg(m_names[entry]);
+
+    if (m_services.dialogs().askYesNo(question, QStringLiteral("Удаление радиостанции"))) {
+        for (int j = entry; j < kLastStation; ++j) {
+            m_names[j] = m_names[j + 1];
+            m_freqs[j] = m_freqs[j + 1];
+        }
+        m_names[kLastStation] = defaultOwnStationName(kLastStation);
+        m_freqs[kLastStation] = static_cast<std::int32_t>(kEmptyStation);
+        emit tableChanged();
+        pollAfterEdit();
+        --m_current;
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/Application.h"
+#include "platform/Balloons.h"
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+#include "receiver/HidDeviceWatcher.h"
+#include "sim/SimulatedReceiver.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <memory>
+
+// Dialogs whose answers the test scripts; every box shown is recorded.
+class ScriptedDialogs : public Dialogs {
+public:
+    void setOwner(QObject* w) override { owner = w; }
+    void showMessage(const QString& text) override {
+        if (whileShown)
+            whileShown();
+        messages << text;
+    }
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    bool askYesNo(const QString& text, const QString& caption) override;
+
+    QStringList messages;
+    QStringList questions;                             // captions and prompts seen, "caption|prompt|prefill"
+    std::deque<std::pair<bool, QString>> inputAnswers; // (confirmed, text)
+    std::deque<bool> yesNoAnswers;
+    QObject* owner = nullptr;
+    std::function<void()> whileShown; // runs while each box is "open"
+};
+
+// A shell that only records what it was asked; it never starts or opens anything.
+class RecordingShell : public Shell {
+public:
+    void startHidden(const QString& program, const QStringList& arguments) override {
+        started << (program + (arguments.isEmpty() ? QString() : " " + arguments.join(' ')));
+    }
+    void openUrl(const QUrl& url) override { opened << url.toString(); }
+    void requestShutdown() override { ++shutdowns; }
+
+    QStringList started;
+    QStringList opened;
+    int shutdowns = 0;
+};
+
+// Balloons that are only counted and remembered.
+class RecordingBalloons : public Balloons {
+public:
+    struct Balloon {
+        QString title;
+        QString text;
+        BalloonKind kind = btNone;
+        int ms = 0;
+    };
+    void BalloonHint(const QString& title, const QString& text, BalloonKind kind, int ms) override {
+        last = {title, text, kind, ms};
+        ++count;
+    }
+    Balloon last;
+    int count = 0;
+};
+
+// The program without a window, on doubles in its own temporary folder, with a
+// simulated receiver at hand (not plugged in until the test says so).
+class TestApp {
+public:
+    explicit TestApp(QStringList arguments = {}, bool create = true);
+    virtual ~TestApp();
+
+    // The seams of a test program: doubles, data in `dataDir`, the lock in `lockDir`.
+    static AppContext context(const QString& dataDir, const QString& lockDir, ScriptedDialogs& dialogs,
+                              RecordingShell& shell, HidDeviceWatcher* watcher = nullptr);
+
+    // Writes Velkor.ini before the program starts (use with create = false).
+    static void writeIni(const QString& folder, const QByteArray& cp1251Text);
+
+    // Builds the application and starts it, showing nothing.
+    void create();
+    // Plugs the simulated receiver in and lets the event loop deliver it.
+    void plug();
+    void unplug();
+    // Runs the event loop for `ms` milliseconds.
+    static void pump(int ms = 0);
+
+    Application& app() { return *application; }
+    Radio& radio() { return application->radio(); }
+    StationBook& stations() { return application->stations(); }
+
+    QString dir() const { return m_dir.path(); }
+    QByteArray iniBytes() const;
+    QByteArray logBytes() const;
+    QString iniText() const; // decoded, CR LF as \n
+    QString logText() const; // decoded, CR LF as \n
+    void enableLog();
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    RecordingBalloons balloons;
+    ManualHidDeviceWatcher watcher;
+    std::shared_ptr<SimulatedReceiver> sim;
+    QStringList arguments;
+    int quitCalls = 0;
+    std::function<void()> onQuit; // run at the quit, after the counter
+
+    std::unique_ptr<Application> application;
+
+protected:
+    // The application on this fixture's doubles, not yet started.
+    void build();
+};

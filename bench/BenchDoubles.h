@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TMain.h"
+#include "app/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
@@ -20,11 +20,11 @@ public:
     void requestShutdown() override {}
 };
 
-// The seams of a benchmark's window: doubles, its files and lock in `folder`,
+// The seams of a benchmark's program: doubles, its files and lock in `folder`,
 // no quit of the application.
-inline TMainContext benchContext(const QString& folder, const QString& lockName, HidDeviceWatcher& watcher,
-                                 Dialogs& dialogs, Shell& shell) {
-    TMainContext ctx;
+inline AppContext benchContext(const QString& folder, const QString& lockName, HidDeviceWatcher& watcher,
+                               Dialogs& dialogs, Shell& shell) {
+    AppContext ctx;
     ctx.dataDir = folder;
     ctx.controller = &watcher;
     ctx.dialogs = &dialogs;

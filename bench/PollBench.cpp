@@ -46,7 +46,7 @@ double mandatedWaitSeconds(const SimulatedReceiver& sim) {
     return ms / 1000.0;
 }
 
-// A window with the simulated receiver attached and every timer stopped, so
+// The program and its window with the simulated receiver attached and every timer stopped, so
 // the only work measured is the tick the benchmark runs.
 struct Rig {
     QTemporaryDir dir;
@@ -54,26 +54,30 @@ struct Rig {
     InertShell shell;
     ManualHidDeviceWatcher watcher;
     std::shared_ptr<SimulatedReceiver> sim = std::make_shared<SimulatedReceiver>();
+    std::unique_ptr<Application> app;
     std::unique_ptr<TMain> window;
 
     bool start() {
-        const TMainContext ctx = benchContext(dir.path(), "velkor-poll-bench", watcher, dialogs, shell);
-        window = std::make_unique<TMain>(ctx);
-        if (!window->shouldRun())
+        app = std::make_unique<Application>(
+            benchContext(dir.path(), "velkor-poll-bench", watcher, dialogs, shell));
+        if (!app->shouldRun())
             return false;
+        window = std::make_unique<TMain>(*app);
         window->FormCreate();
         watcher.plug(sim);
         QCoreApplication::processEvents();
-        for (QTimer* t : {window->TimerUpdateState, window->TimerSHD, window->TimerHTTPGetVersion,
-                          window->TimerAutoHide, window->TimerVolUp, window->TimerPowerOff})
+        Radio& radio = app->radio();
+        for (QTimer* t : {radio.pollTimer(), app->scheduleTimer(), app->versionTimer(), window->TimerAutoHide,
+                          radio.volUpTimer(), radio.powerOffTimer()})
             t->stop();
-        window->UpdateStateInterval = 24 * 3600 * 1000; // no tick of its own between ours
-        return window->Connected;
+        radio.setUpdateStateInterval(24 * 3600 * 1000); // no tick of its own between ours
+        return radio.connected();
     }
 
     ~Rig() {
-        if (window && !window->closed())
-            window->FormClose();
+        if (app && !app->closed())
+            app->FormClose();
+        window.reset();
     }
 };
 
@@ -83,24 +87,24 @@ void BM_ConnectedPollTick(benchmark::State& state) {
         state.SkipWithError("the simulated receiver did not attach");
         return;
     }
-    TMain& w = *rig.window;
+    Radio& radio = rig.app->radio();
     double beyondWaits = 0;
     double mandated = 0;
     double cpu = 0;
     for (auto _ : state) {
         const double cpuStart = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        w.TimerUpdateStateTimer(w.TimerUpdateState);
+        radio.pollTick();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         cpu += processCpuSeconds() - cpuStart;
-        w.TimerUpdateState->stop();
+        radio.pollTimer()->stop();
         const double waits = mandatedWaitSeconds(*rig.sim);
         rig.sim->clearRequests();
         state.SetIterationTime(elapsed.count());
         mandated += waits;
         beyondWaits += elapsed.count() - waits;
     }
-    if (!rig.window->Connected)
+    if (!radio.connected())
         state.SkipWithError("the receiver went away during the run");
     state.counters["beyond_waits_ms"] =
         benchmark::Counter(beyondWaits * 1e3, benchmark::Counter::kAvgIterations);

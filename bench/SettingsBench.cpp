@@ -52,16 +52,16 @@ void BM_SettingsLoadAndSave(benchmark::State& state) {
                 return;
             }
         }
-        const TMainContext ctx = benchContext(dir.path(), "velkor-settings-bench", watcher, dialogs, shell);
-        TMain window(ctx);
-        if (!window.shouldRun()) {
+        Application app(benchContext(dir.path(), "velkor-settings-bench", watcher, dialogs, shell));
+        if (!app.shouldRun()) {
             state.SkipWithError("the instance lock was refused");
             return;
         }
+        TMain window(app);
         const auto t0 = std::chrono::steady_clock::now();
         window.FormCreate();
         const auto t1 = std::chrono::steady_clock::now();
-        window.FormClose();
+        app.FormClose();
         const auto t2 = std::chrono::steady_clock::now();
         const std::chrono::duration<double> loaded = t1 - t0;
         const std::chrono::duration<double> saved = t2 - t1;

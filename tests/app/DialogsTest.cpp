@@ -1,6 +1,6 @@
 #include "support/TestWindow.h"
 
-#include "platform/Dialogs.h"
+#include "platform/QtDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -105,11 +105,11 @@ TEST(WindowBoxes, EveryBoxOfTheWindowBelongsToIt) {
 TEST(WindowBoxes, DeleteQuestionLeavesTheWindowOnTopAndInPlace) {
     TestWindow tw;
     tw.plug();
-    tw->TimerUpdateState->stop();
-    tw->StationFreqs[6] = 500;
+    tw.radio().pollTimer()->stop();
+    tw.stations().setEntry(6, tw.stations().name(6), 500);
     tw.sim->registers[3] = 500;
-    tw->RefreshStations();
-    ASSERT_EQ(tw->CurrentStation, 6);
+    tw.stations().refresh();
+    ASSERT_EQ(tw.stations().current(), 6);
     const WId native = tw->winId();
     bool onTopMeanwhile = false;
     bool sameWindowMeanwhile = false;
@@ -118,7 +118,7 @@ TEST(WindowBoxes, DeleteQuestionLeavesTheWindowOnTopAndInPlace) {
         sameWindowMeanwhile = tw->winId() == native;
     };
     tw.dialogs.yesNoAnswers.push_back(false);
-    tw->CHANNEL__DEL(tw->CHANNEL_DEL);
+    tw->CHANNEL_DEL->click();
     ASSERT_EQ(tw.dialogs.questions.size(), 1);
     EXPECT_TRUE(onTopMeanwhile);
     EXPECT_TRUE(sameWindowMeanwhile);

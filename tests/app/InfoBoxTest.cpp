@@ -33,7 +33,7 @@ TEST(InfoBox, WithoutReceiverOnlyTheProgramLines) {
     tw.enableLog();
     tw->Menu_Settings(tw->MenuInfo);
     EXPECT_EQ(tw.dialogs.messages,
-              QStringList{QStringLiteral("Версия программы: 9\nUPDATE ON\n\n") + tw->filesText()});
+              QStringList{QStringLiteral("Версия программы: 9\nUPDATE ON\n\n") + tw.app().filesText()});
     // Each failed command left its line in the log.
     const QString log = tw.logText();
     EXPECT_TRUE(log.contains(QStringLiteral("Ошибка чтения номера версии прошивки")));
@@ -46,26 +46,26 @@ TEST(InfoBox, WithReceiverEveryLine) {
     tw.sim->deviceId = 42;
     tw.sim->firmwareVersion = 0x0109;
     tw.sim->registers[REG_CHIP_ID] = 0x1242;
-    tw->Link.HidDevice = tw.sim.get();
+    tw.radio().link().HidDevice = tw.sim.get();
     tw->MenuInfo->trigger();
     EXPECT_EQ(
         tw.dialogs.messages,
         QStringList{QStringLiteral("Версия программы: 9\nВерсия USB: 265\nID USB: 0000002Ah\nMANF ID: B002h\n"
                                    "CHIP ID: 1242h\nUPDATE ON\n\n") +
-                    tw->filesText()});
-    tw->Link.HidDevice = nullptr;
+                    tw.app().filesText()});
+    tw.radio().link().HidDevice = nullptr;
 }
 
 TEST(InfoBox, AFailingRegisterLeavesOnlyItsLineOut) {
     TestWindow tw;
     tw.sim->deviceId = 0xFFFFFFFF;
-    tw->Link.HidDevice = tw.sim.get();
+    tw.radio().link().HidDevice = tw.sim.get();
     tw.sim->wrongEcho = true;
-    const QString none = tw->infoText();
+    const QString none = tw.app().infoText();
     EXPECT_EQ(none, QStringLiteral("Версия программы: 9\nUPDATE ON"));
     tw.sim->wrongEcho = false;
-    EXPECT_TRUE(tw->infoText().contains(QStringLiteral("ID USB: FFFFFFFFh\n")));
-    tw->Link.HidDevice = nullptr;
+    EXPECT_TRUE(tw.app().infoText().contains(QStringLiteral("ID USB: FFFFFFFFh\n")));
+    tw.radio().link().HidDevice = nullptr;
 }
 
 // Below the receiver's lines the box tells where the files are; the log may
@@ -75,15 +75,16 @@ TEST(InfoBox, SaysWhereTheFilesAre) {
     QTemporaryDir logs;
     ScriptedDialogs dialogs;
     RecordingShell shell;
-    TMainContext ctx = TestWindow::context(settings.path(), settings.path(), dialogs, shell);
+    AppContext ctx = TestWindow::context(settings.path(), settings.path(), dialogs, shell);
     ctx.logDir = logs.path() + "/Velkor";
-    TMain w(ctx);
-    ASSERT_TRUE(w.shouldRun());
+    Application app(ctx);
+    ASSERT_TRUE(app.shouldRun());
+    TMain w(app);
     w.Menu_Settings(w.MenuInfo);
     ASSERT_EQ(dialogs.messages.size(), 1);
     const QString expectedFiles = "Настройки: " + settings.path() +
                                   "/Velkor.ini\nРасписание: " + settings.path() +
                                   "/Velkor.shd\nЛог: " + logs.path() + "/Velkor/Velkor.log";
     EXPECT_EQ(dialogs.messages[0], "Версия программы: 9\nUPDATE ON\n\n" + expectedFiles);
-    w.FormClose();
+    app.FormClose();
 }

@@ -125,7 +125,7 @@ TEST_P(CornerLabelTest, ActsOnlyWhenReleasedOverIt) {
         TestWindow tw;
         mouse(tw->CLOSE, QEvent::MouseButtonPress, {2, 2});
         mouse(tw->CLOSE, QEvent::MouseButtonRelease, c.release);
-        EXPECT_EQ(tw->closed(), c.acts);
+        EXPECT_EQ(tw.app().closed(), c.acts);
     }
     {
         TestWindow tw;
@@ -154,14 +154,14 @@ TEST(CornerLabels, AReleaseWithoutAPressOnTheLabelDoesNothing) {
     TestWindow tw;
     mouse(tw->PANEL, QEvent::MouseButtonPress, {60, 80});
     mouse(tw->CLOSE, QEvent::MouseButtonRelease, {2, 2});
-    EXPECT_FALSE(tw->closed());
+    EXPECT_FALSE(tw.app().closed());
 }
 
 // ---- station entries keep the marks the refresh gave them ----
 
 TEST(StationEntries, AClickDoesNotFlipItsOwnMark) {
     TestWindow tw; // no receiver: nothing is tuned, so nothing may change a mark
-    tw->StationFreqs[7] = 500;
+    tw.stations().setEntry(7, tw.stations().name(7), 500);
     tw->Menu_Channel(tw->MenuChannel);
     ASSERT_TRUE(tw->MenuChannel_[7]->isVisible());
     for (int i : {0, 7}) {

@@ -31,14 +31,14 @@ TEST(Settings, FirstStartUsesDefaults) {
     EXPECT_FALSE(tw->TimerAutoHide->isActive());
     EXPECT_TRUE(tw->MenuModeSimple->isChecked());
     EXPECT_EQ(tw->pos(), QPoint(100, 100));
-    EXPECT_EQ(tw->StationNames[0], QStringLiteral("Радиостанция USB 1"));
-    EXPECT_EQ(tw->StationNames[5], QStringLiteral("Радиостанция USB 6"));
-    EXPECT_EQ(tw->StationNames[6], QStringLiteral("Радиостанция 7"));
-    EXPECT_EQ(tw->StationNames[29], QStringLiteral("Радиостанция 30"));
+    EXPECT_EQ(tw.stations().name(0), QStringLiteral("Радиостанция USB 1"));
+    EXPECT_EQ(tw.stations().name(5), QStringLiteral("Радиостанция USB 6"));
+    EXPECT_EQ(tw.stations().name(6), QStringLiteral("Радиостанция 7"));
+    EXPECT_EQ(tw.stations().name(29), QStringLiteral("Радиостанция 30"));
     for (int n = 6; n < 30; ++n)
-        EXPECT_EQ(tw->StationFreqs[n], 1024) << n;
-    EXPECT_EQ(tw->PowerOffSetting, -1);
-    EXPECT_EQ(tw->UpdateStateInterval, 500);
+        EXPECT_EQ(tw.stations().freq(n), 1024) << n;
+    EXPECT_EQ(tw.radio().powerOffSetting(), -1);
+    EXPECT_EQ(tw.radio().updateStateInterval(), 500);
     EXPECT_EQ(nonBlankLines(tw.iniText()),
               (QStringList{"[VIEW]", "MODE=SIMPLE", "UpdateState=500", "[SETTINGS]", "POWER_OFF=-1"}));
 }
@@ -83,7 +83,7 @@ TEST_P(StoredFrequency, OnlyChannelsBelow1024SurviveAClose) {
         ini += QByteArray("FREQ_7=") + c.value + "\r\n";
     TestWindow::writeIni(tw.dir(), toCp1251(QString::fromUtf8(ini)));
     tw.create();
-    EXPECT_EQ(isUsedStation(tw->StationFreqs[7]), c.used);
+    EXPECT_EQ(isUsedStation(tw.stations().freq(7)), c.used);
     tw->close();
     const QString text = tw.iniText();
     if (c.used) {
@@ -104,9 +104,9 @@ TEST(Settings, PresetChannelsInTheFileAreIgnoredAndOverwrittenAtClose) {
     TestWindow tw({}, false);
     TestWindow::writeIni(tw.dir(), "[CHANNELS]\r\nFREQ_0=500\r\nFREQ_3=77\r\n");
     tw.create();
-    EXPECT_EQ(tw->StationFreqs[0], 0);
-    EXPECT_EQ(tw->StationFreqs[3], 0);
-    tw->StationFreqs[3] = 478;
+    EXPECT_EQ(tw.stations().freq(0), 0);
+    EXPECT_EQ(tw.stations().freq(3), 0);
+    tw.stations().setEntry(3, tw.stations().name(3), 478);
     tw->close();
     EXPECT_TRUE(tw.iniText().contains("FREQ_0=0\n"));
     EXPECT_TRUE(tw.iniText().contains("FREQ_3=478\n"));
@@ -116,8 +116,8 @@ TEST(Settings, OddNumbersAreReadAsWholeNumbersAndRewritten) {
     TestWindow tw({}, false);
     TestWindow::writeIni(tw.dir(), "[SETTINGS]\r\nPOWER_OFF=abc\r\n[VIEW]\r\nUpdateState=0x1F4\r\n");
     tw.create();
-    EXPECT_EQ(tw->PowerOffSetting, -1);
-    EXPECT_EQ(tw->UpdateStateInterval, 500);
+    EXPECT_EQ(tw.radio().powerOffSetting(), -1);
+    EXPECT_EQ(tw.radio().updateStateInterval(), 500);
     const QString text = tw.iniText();
     EXPECT_TRUE(text.contains("POWER_OFF=-1\n"));
     EXPECT_TRUE(text.contains("UpdateState=500\n"));
@@ -148,11 +148,10 @@ TEST(Settings, SaveWritesUsedEntriesAndDeletesEmptyOnes) {
     TestWindow::writeIni(
         tw.dir(), toCp1251(QStringLiteral("[CHANNELS]\r\nNAME_6=Старое\r\nFREQ_6=100\r\nNAME_9=Ничья\r\n")));
     tw.create();
-    EXPECT_EQ(tw->StationNames[9], QStringLiteral("Ничья"));
-    tw->StationFreqs[6] = 1024; // emptied during the run
-    tw->StationNames[8] = QStringLiteral("Ретро FM");
-    tw->StationFreqs[8] = 300;
-    tw->StationNames[2] = QStringLiteral("Своя");
+    EXPECT_EQ(tw.stations().name(9), QStringLiteral("Ничья"));
+    tw.stations().setEntry(6, tw.stations().name(6), 1024); // emptied during the run
+    tw.stations().setEntry(8, QStringLiteral("Ретро FM"), 300);
+    tw.stations().setEntry(2, QStringLiteral("Своя"), tw.stations().freq(2));
     tw->close();
     const QString text = tw.iniText();
     EXPECT_FALSE(text.contains("NAME_6"));
@@ -176,11 +175,11 @@ TEST(Settings, GarbageFilesGiveDefaultsAndACleanClose) {
         }
         TestWindow::writeIni(tw.dir(), junk);
         tw.create();
-        ASSERT_TRUE(tw->shouldRun());
-        EXPECT_EQ(tw->UpdateStateInterval, 500) << kind;
-        EXPECT_EQ(tw->PowerOffSetting, -1) << kind;
+        ASSERT_TRUE(tw.app().shouldRun());
+        EXPECT_EQ(tw.radio().updateStateInterval(), 500) << kind;
+        EXPECT_EQ(tw.radio().powerOffSetting(), -1) << kind;
         tw->close();
-        EXPECT_TRUE(tw->closed()) << kind;
+        EXPECT_TRUE(tw.app().closed()) << kind;
         EXPECT_TRUE(tw.dialogs.messages.isEmpty()) << kind;
     }
 }

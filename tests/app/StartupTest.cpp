@@ -39,11 +39,11 @@ TEST(Startup, NormalStartDeletesLeftoverDownloadAndArmsTheUpdateCheck) {
     TestWindow tw({}, false);
     writeFile(tw.dir() + "/version", "half a download");
     tw.create();
-    ASSERT_TRUE(tw->shouldRun());
+    ASSERT_TRUE(tw.app().shouldRun());
     EXPECT_FALSE(QFile::exists(tw.dir() + "/version"));
-    EXPECT_TRUE(tw->TimerHTTPGetVersion->isActive());
-    EXPECT_EQ(tw->TimerHTTPGetVersion->interval(), 30000);
-    EXPECT_FALSE(tw->Connected);
+    EXPECT_TRUE(tw.app().versionTimer()->isActive());
+    EXPECT_EQ(tw.app().versionTimer()->interval(), 30000);
+    EXPECT_FALSE(tw.radio().connected());
     EXPECT_EQ(tw->windowTitle(), QStringLiteral("ТАЛВИР - Velkor"));
     EXPECT_TRUE(tw->isVisible());
 }
@@ -59,8 +59,8 @@ class TestWordTest : public ::testing::TestWithParam<WordCase> {};
 TEST_P(TestWordTest, OnlyTheExactWordTurnsTestModeOn) {
     const WordCase& c = GetParam();
     TestWindow tw(QStringList{c.argument});
-    ASSERT_TRUE(tw->shouldRun()) << c.name;
-    EXPECT_EQ(tw->TestMode, c.testMode) << c.name;
+    ASSERT_TRUE(tw.app().shouldRun()) << c.name;
+    EXPECT_EQ(tw.app().testMode(), c.testMode) << c.name;
     EXPECT_EQ(tw->MenuModeTest->isChecked(), c.testMode) << c.name;
     EXPECT_EQ(tw->MenuModeTest->isVisible(), c.testMode) << c.name;
 }
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Words, TestWordTest,
 
 TEST(Startup, TestWordIsOnlyLookedForInTheFirstArgument) {
     TestWindow tw(QStringList{"x", testWord()});
-    EXPECT_FALSE(tw->TestMode);
+    EXPECT_FALSE(tw.app().testMode());
 }
 
 TEST(Startup, UpdateStartPutsTheDownloadInPlaceAndStartsIt) {
@@ -89,14 +89,14 @@ TEST(Startup, UpdateStartPutsTheDownloadInPlaceAndStartsIt) {
     writeFile(tw.dir() + "/version", "new program");
     tw.create();
 
-    EXPECT_FALSE(tw->shouldRun());
+    EXPECT_FALSE(tw.app().shouldRun());
     EXPECT_EQ(readFile(tw.dir() + "/Velkor"), QByteArray("new program"));
     EXPECT_FALSE(QFile::exists(tw.dir() + "/version"));
     EXPECT_TRUE(QFile::permissions(tw.dir() + "/Velkor") & QFile::ExeOwner);
     EXPECT_EQ(tw.shell.started, QStringList{tw.dir() + "/Velkor"});
     // None of the normal start runs: no settings, no lock, no update check.
     EXPECT_FALSE(QFile::exists(tw.dir() + "/Velkor.ini"));
-    EXPECT_FALSE(tw->TimerHTTPGetVersion->isActive());
+    EXPECT_FALSE(tw.app().versionTimer()->isActive());
     EXPECT_FALSE(QFile::exists(tw.dir() + "/velkor-test-lock.lock"));
 }
 
@@ -110,7 +110,7 @@ TEST_P(SecondStart, BringsTheRunningWindowBackAndEndsQuietly) {
     TestWindow first;
     first.enableLog();
     first.plug();
-    first->TimerUpdateState->stop(); // the first copy's own polls are not the second's doing
+    first.radio().pollTimer()->stop(); // the first copy's own polls are not the second's doing
     TestWindow::pump(20);
     if (GetParam() == Away::Hidden)
         first->hide();
@@ -126,19 +126,19 @@ TEST_P(SecondStart, BringsTheRunningWindowBackAndEndsQuietly) {
     RecordingShell shell;
     ManualHidDeviceWatcher watcher;
     watcher.start();
-    TMainContext ctx = TestWindow::context(secondDir.path(), first.dir(), dialogs, shell, &watcher);
+    AppContext ctx = TestWindow::context(secondDir.path(), first.dir(), dialogs, shell, &watcher);
     ctx.arguments = QStringList{"--no-such-option", "x"};
     ctx.instanceWaitMs = 10000; // an answer comes at once; a slow machine must not turn it into a refusal
-    TMain second(ctx);
+    Application second(ctx);
 
     EXPECT_FALSE(second.shouldRun());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->isMinimized());
-    EXPECT_FALSE(first->closed());
+    EXPECT_FALSE(first.app().closed());
     watcher.plug(first.sim);
     TestWindow::pump();
-    EXPECT_FALSE(second.Connected);
+    EXPECT_FALSE(second.radio().connected());
     EXPECT_TRUE(QDir(secondDir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(first.iniBytes(), iniBefore);
     EXPECT_EQ(first.logBytes(), logBefore);
@@ -163,7 +163,7 @@ TEST(Startup, SecondStartIsRefusedWhenTheRunningCopyDoesNotAnswer) {
     RecordingShell shell;
     ManualHidDeviceWatcher watcher;
     watcher.start();
-    TMain second(TestWindow::context(secondDir.path(), lockDir.path(), dialogs, shell, &watcher));
+    Application second(TestWindow::context(secondDir.path(), lockDir.path(), dialogs, shell, &watcher));
 
     EXPECT_FALSE(second.shouldRun());
     EXPECT_EQ(dialogs.messages, QStringList{kRefusal});
@@ -181,9 +181,9 @@ TEST(Startup, StartAfterTheFirstCopyClosedIsAccepted) {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     RecordingShell shell;
-    TMainContext ctx = TestWindow::context(dir.path(), lockDir.path(), dialogs, shell);
+    AppContext ctx = TestWindow::context(dir.path(), lockDir.path(), dialogs, shell);
     ctx.instanceWaitMs = 200;
-    TMain second(ctx);
+    Application second(ctx);
     EXPECT_TRUE(second.shouldRun());
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // It now answers later starts itself.
@@ -198,7 +198,7 @@ TEST(Startup, StartAfterAKilledCopyIsAccepted) {
     writeFile(tw.dir() + "/velkor-test-lock.lock",
               QByteArray("999999\nVelkor\n") + QSysInfo::machineHostName().toUtf8() + "\n");
     tw.create();
-    EXPECT_TRUE(tw->shouldRun());
+    EXPECT_TRUE(tw.app().shouldRun());
     EXPECT_TRUE(tw.dialogs.messages.isEmpty());
 }
 
@@ -208,14 +208,14 @@ TEST(Startup, CloseReleasesTheLockSavesAndLogs) {
     InstanceLock probe("velkor-test-lock", tw.dir());
     EXPECT_FALSE(probe.tryLock());
     tw->close();
-    EXPECT_TRUE(tw->closed());
+    EXPECT_TRUE(tw.app().closed());
     EXPECT_EQ(tw.quitCalls, 1);
     EXPECT_TRUE(probe.tryLock());
     EXPECT_TRUE(tw.iniText().contains("TOP_S=100"));
     EXPECT_TRUE(tw.logText().endsWith(QStringLiteral("Программа остановлена.\n")));
-    EXPECT_FALSE(tw->TimerUpdateState->isActive());
+    EXPECT_FALSE(tw.radio().pollTimer()->isActive());
     // A second close does nothing more.
-    tw->FormClose();
+    tw.app().FormClose();
     EXPECT_EQ(tw.quitCalls, 1);
 }
 
@@ -245,10 +245,10 @@ TEST(Startup, UnwritableSettingsFileStillLetsTheProgramClose) {
     EXPECT_TRUE(tw->isVisible());
     EXPECT_TRUE(tw->MenuModeSimple->isChecked());
     tw.plug();
-    EXPECT_TRUE(tw->Connected);
+    EXPECT_TRUE(tw.radio().connected());
 
     tw->close();
-    EXPECT_TRUE(tw->closed());
+    EXPECT_TRUE(tw.app().closed());
     EXPECT_EQ(tw.quitCalls, 1);
     EXPECT_EQ(tw.dialogs.messages, (QStringList{message, message}));
 }
@@ -268,16 +268,17 @@ TEST(Startup, EachFileGoesToItsOwnFolder) {
 
     ScriptedDialogs dialogs;
     RecordingShell shell;
-    TMainContext ctx = TestWindow::context(config, root.path(), dialogs, shell);
+    AppContext ctx = TestWindow::context(config, root.path(), dialogs, shell);
     ctx.logDir = data;
     ctx.programDir = program;
     {
-        TMain w(ctx);
-        ASSERT_TRUE(w.shouldRun());
+        Application app(ctx);
+        ASSERT_TRUE(app.shouldRun());
+        TMain w(app);
         w.FormCreate();
-        EXPECT_EQ(w.settingsPath(), config + "/Velkor.ini");
-        EXPECT_EQ(w.logPath(), data + "/Velkor.log");
-        w.FormClose();
+        EXPECT_EQ(app.settingsPath(), config + "/Velkor.ini");
+        EXPECT_EQ(app.logPath(), data + "/Velkor.log");
+        app.FormClose();
     }
     EXPECT_FALSE(QFile::exists(program + "/version"));
     EXPECT_TRUE(QFile::exists(config + "/version"));
@@ -294,10 +295,10 @@ TEST(Startup, UnattendedCloseShowsNoBoxAndLogsTheFailure) {
     TestWindow tw({}, false);
     ASSERT_TRUE(QDir(tw.dir()).mkdir("Velkor.ini"));
     tw.create();
-    tw->MenuSettingsLog->setChecked(true);
+    tw.enableLog();
     const QStringList before = tw.dialogs.messages;
-    tw->requestClose(TMain::CloseReason::Unattended);
-    EXPECT_TRUE(tw->closed());
+    tw.app().requestClose(Application::CloseReason::Unattended);
+    EXPECT_TRUE(tw.app().closed());
     EXPECT_EQ(tw.quitCalls, 1);
     EXPECT_EQ(tw.dialogs.messages, before);
     const QStringList lines = tw.logText().split('\n', Qt::SkipEmptyParts);

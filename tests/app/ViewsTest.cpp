@@ -69,7 +69,7 @@ TEST_P(ViewGeometryTest, SizeAndCornerLabels) {
     EXPECT_EQ(tw->CLOSE->pos(), QPoint(c.closeLeft, 5));
     EXPECT_FALSE(tw->PANEL->isHidden());
     EXPECT_TRUE(tw->TESTING->isHidden());
-    EXPECT_TRUE(tw->TimerUpdateState->isActive());
+    EXPECT_TRUE(tw.radio().pollTimer()->isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ViewGeometryTest,
@@ -157,7 +157,7 @@ TEST(Views, SwitchWithFailingSettingsWriteHappensWhole) {
     TestWindow tw({}, false);
     ASSERT_TRUE(QDir(tw.dir()).mkdir("Velkor.ini"));
     tw.create();
-    tw->MenuSettingsLog->setChecked(true);
+    tw.enableLog();
     const QString message = "Unable to write to " + tw.dir() + "/Velkor.ini";
     const qsizetype before = tw.logText().count(message);
 
@@ -187,7 +187,7 @@ TEST(Views, TestViewStoresNoPositionAndStopsThePoll) {
     EXPECT_EQ(tw->size(), QSize(300, 200));
     EXPECT_TRUE(tw->PANEL->isHidden());
     EXPECT_FALSE(tw->TESTING->isHidden());
-    EXPECT_FALSE(tw->TimerUpdateState->isActive());
+    EXPECT_FALSE(tw.radio().pollTimer()->isActive());
     // The test panel's controls keep their left edges and widen with the panel.
     EXPECT_EQ(tw->TEST_ID->geometry(), QRect(40, 48, 161 + 59, 32));
     EXPECT_EQ(tw->TEST_RUN->geometry(), QRect(32, 128, 177 + 59, 65));
@@ -257,12 +257,12 @@ TEST(Drag, PressOnASliderDoesNotDrag) {
 
 TEST(Drag, MouseMovesPushThePollBack) {
     TestWindow tw;
-    tw->UpdateStateInterval = 500;
-    tw->TimerUpdateState->setInterval(500);
-    tw->TimerUpdateState->stop();
+    tw.radio().setUpdateStateInterval(500);
+    tw.radio().pollTimer()->setInterval(500);
+    tw.radio().pollTimer()->stop();
     sendMove(tw->PANEL, {3, 3}, Qt::NoButton);
-    EXPECT_TRUE(tw->TimerUpdateState->isActive());
-    EXPECT_GT(tw->TimerUpdateState->remainingTime(), 400);
+    EXPECT_TRUE(tw.radio().pollTimer()->isActive());
+    EXPECT_GT(tw.radio().pollTimer()->remainingTime(), 400);
 }
 
 TEST(Menu, StructureCaptionsAndShortcuts) {
@@ -380,7 +380,7 @@ TEST(Menu, CornerLabelsAct) {
     click(tw->MODE);
     EXPECT_TRUE(tw->MenuModeSimple->isChecked());
     click(tw->CLOSE);
-    EXPECT_TRUE(tw->closed());
+    EXPECT_TRUE(tw.app().closed());
 }
 
 TEST(Menu, StationItemsTenAndTwentyBeginAGroupWhenShown) {
@@ -410,7 +410,7 @@ TEST(Menu, StationItemsTenAndTwentyBeginAGroupWhenShown) {
     };
     for (const Case c : {Case{5, 0}, Case{9, 0}, Case{10, 1}, Case{19, 1}, Case{20, 2}, Case{29, 2}}) {
         for (int i = 6; i < 30; ++i)
-            tw->StationFreqs[i] = i <= c.lastUsed ? 100 + i : 1024;
+            tw.stations().setEntry(i, tw.stations().name(i), i <= c.lastUsed ? 100 + i : 1024);
         tw->Menu_Channel(tw->MenuChannel);
         EXPECT_EQ(shownBars(), c.bars) << c.lastUsed;
     }
@@ -420,8 +420,8 @@ TEST(Menu, StationItemsTenAndTwentyBeginAGroupWhenShown) {
 // submenu, down to an entry, Return.
 TEST(Menu, KeyboardPicksAStation) {
     TestWindow tw;
-    tw->StationFreqs[6] = 500;
-    tw->StationFreqs[7] = 510;
+    tw.stations().setEntry(6, tw.stations().name(6), 500);
+    tw.stations().setEntry(7, tw.stations().name(7), 510);
     int picked = -1;
     for (int i = 0; i < 30; ++i)
         QObject::connect(tw->MenuChannel_[i], &QAction::triggered, [&picked, i] { picked = i; });

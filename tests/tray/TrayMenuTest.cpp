@@ -159,10 +159,8 @@ TEST_F(TrayMenuTest, TheStationSubmenuHoldsTheShownEntries) {
 }
 
 TEST_F(TrayMenuTest, AllThirtyStationsOnceTheTrayOpensTheSubmenu) {
-    for (int i = 0; i < 30; ++i) {
-        tw->StationNames[i] = QStringLiteral("Станция №%1").arg(i + 1);
-        tw->StationFreqs[i] = 100 + i;
-    }
+    for (int i = 0; i < 30; ++i)
+        tw.stations().setEntry(i, QStringLiteral("Станция №%1").arg(i + 1), 100 + i);
     const LayoutItem first = layout();
     const LayoutItem* before = stations(first);
     ASSERT_NE(before, nullptr);

@@ -1,0 +1,219 @@
+// The window only mirrors the radio and the station book and forwards input to
+// them: a control's change reaches the core once, and the core's changes reach
+// the controls without running a handler a second time.
+#include "support/TestWindow.h"
+
+#include "platform/TrayIcon.h"
+#include "receiver/RegisterMap.h"
+#include "ui/GradientBar.h"
+#include "ui/SevenSegmentDigits.h"
+#include "ui/SpinButton.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+class BindingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tw.plug();
+        ASSERT_TRUE(tw.radio().connected());
+        quiet();
+    }
+    // No poll of its own falls into a test.
+    void quiet() {
+        tw.radio().setUpdateStateInterval(600000);
+        tw.radio().pollTimer()->stop();
+        tw.radio().pollTimer()->setInterval(600000);
+        tw.sim->clearRequests();
+    }
+    Radio& radio() { return tw.radio(); }
+    StationBook& stations() { return tw.stations(); }
+
+    TestWindow tw;
+};
+
+// ---- input reaches the core, once ----
+
+struct InputCase {
+    const char* name;
+    std::function<void(TMain&)> act;
+    std::function<bool(TestWindow&)> reached; // the core's state after the input
+    int registerWrites;                       // what the handler sends, once
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ControlInput : public BindingTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(ControlInput, ReachesTheCoreOnce) {
+    const InputCase& c = GetParam();
+    tw.sim->registers[REG_AUDIO] = 0x0008;
+    radio().setVolumeDetached(8);
+    tw.sim->clearRequests();
+    c.act(*tw);
+    EXPECT_TRUE(c.reached(tw));
+    EXPECT_EQ(int(tw.sim->registerWrites().size()), c.registerWrites);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ControlInput,
+    ::testing::Values(
+        InputCase{"FrequencySlider", [](TMain& w) { w.FREQENCY->setValue(300); },
+                  [](TestWindow& t) { return t.radio().channel() == 300 && t.sim->channel() == 300; }, 1},
+        InputCase{"VolumeSlider", [](TMain& w) { w.VOLUME->setValue(5); },
+                  [](TestWindow& t) { return t.radio().volume() == 5 && t.sim->volume() == 5; }, 1},
+        InputCase{"StereoBox", [](TMain& w) { w.STEREO->click(); },
+                  [](TestWindow& t) { return t.radio().stereo() == Radio::Stereo::Stereo; }, 1},
+        InputCase{"BassLevel", [](TMain& w) { w.BassBoostItems->button(2)->click(); },
+                  [](TestWindow& t) {
+                      return t.radio().bassBoost() == 2 && (t.sim->registers[REG_AUDIO] & 0x0300) == 0x0200;
+                  },
+                  1},
+        InputCase{"FrequencyStep", [](TMain& w) { emit w.ChangeFreq->upClicked(); },
+                  [](TestWindow& t) { return t.radio().channel() == t.sim->channel(); }, 1},
+        InputCase{"SnrThreshold", [](TMain& w) { w.SNR->setText("12"); },
+                  [](TestWindow& t) { return t.radio().thresholdText(Radio::Threshold::Snr) == "12"; }, 0},
+        InputCase{"RssiThreshold", [](TMain& w) { w.RSSI->setText("7"); },
+                  [](TestWindow& t) { return t.radio().thresholdText(Radio::Threshold::Rssi) == "7"; }, 0},
+        InputCase{"PresetText", [](TMain& w) { w.CHANNEL_USBn[3]->setText("101,7"); },
+                  [](TestWindow& t) { return t.stations().presetText(3) == "101,7"; }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the core's changes reach the controls, and only them ----
+
+TEST_F(BindingTest, ADetachedChannelMovesDigitsAndSliderWithoutTuning) {
+    radio().showChannelDetached(channelWriteValue(437)); // 85.85 MHz
+    EXPECT_EQ(tw->FREQENCY->value(), 437);
+    EXPECT_EQ(tw->FREQ_M->value(), 85);
+    EXPECT_EQ(tw->FREQ_100K->value(), 8);
+    EXPECT_EQ(tw->FREQ_10K->value(), 5);
+    // Only the station marks read the tuned channel; nothing is written.
+    EXPECT_TRUE(tw.sim->registerWrites().empty());
+    EXPECT_TRUE(tw.sim->eepromWrites().empty());
+}
+
+TEST_F(BindingTest, APollMirrorsEveryMeasureIntoItsControl) {
+    tw.sim->registers[REG_CHANNEL] = 600;
+    tw.sim->registers[REG_AUDIO] = 0x0106; // bass level 1, volume 6
+    tw.sim->registers[REG_MONO] = 0x0000;  // stereo allowed
+    radio().pollTick();
+    radio().pollTimer()->stop();
+
+    EXPECT_EQ(tw->FREQENCY->value(), 600);
+    EXPECT_EQ(tw->VOLUME->value(), 6);
+    EXPECT_EQ(tw->BassBoostItems->checkedId(), 1);
+    EXPECT_EQ(tw->STEREO->checkState(), Qt::Checked);
+    EXPECT_FALSE(tw->STEREO->isTristate());
+    ASSERT_FALSE(radio().snrHint().isEmpty());
+    EXPECT_EQ(tw->SNR_CUR->position(), radio().snr());
+    EXPECT_EQ(tw->SNR_CUR->toolTip(), radio().snrHint());
+    EXPECT_EQ(tw->RSSI_CUR->position(), radio().rssi());
+    EXPECT_EQ(tw->RSSI_CUR->toolTip(), radio().rssiHint());
+    EXPECT_EQ(tw->SNR->text(), radio().thresholdText(Radio::Threshold::Snr));
+    EXPECT_EQ(tw->TrayIconWrapper->hint(), tw.app().trayHint());
+    EXPECT_TRUE(tw->TrayIconWrapper->hint().contains(QStringLiteral("Простой режим")));
+    // The poll reads; the mirror must not write anything back.
+    EXPECT_TRUE(tw.sim->registerWrites().empty());
+    EXPECT_TRUE(tw.sim->eepromWrites().empty());
+}
+
+TEST_F(BindingTest, TheStationBookShowsInCaptionMenuAndButtons) {
+    stations().setEntry(8, QStringLiteral("Маяк"), 500);
+    tw.sim->registers[REG_CHANNEL] = 500;
+    stations().refresh();
+    EXPECT_EQ(tw->CH_NAME->text(), QStringLiteral("Маяк"));
+    EXPECT_EQ(tw->FREQ_M->toolTip(), QStringLiteral("Маяк"));
+    EXPECT_TRUE(tw->MenuChannel_[8]->isVisible());
+    EXPECT_TRUE(tw->MenuChannel_[8]->isChecked());
+    EXPECT_FALSE(tw->MenuChannel_[9]->isVisible());
+    EXPECT_TRUE(tw->CHANNEL_EDIT->isEnabled());
+    EXPECT_TRUE(tw->CHANNEL_DEL->isEnabled());
+    EXPECT_FALSE(tw->CHANNEL_ADD->isEnabled());
+
+    tw.sim->registers[REG_CHANNEL] = 501;
+    stations().refresh();
+    EXPECT_EQ(tw->CH_NAME->text(), QString());
+    EXPECT_FALSE(tw->MenuChannel_[8]->isChecked());
+    EXPECT_TRUE(tw->CHANNEL_ADD->isEnabled());
+    EXPECT_FALSE(tw->CHANNEL_DEL->isEnabled());
+
+    // The entries take the names when the menu opens.
+    tw->Menu_Channel(tw->MenuChannel);
+    EXPECT_EQ(tw->MenuChannel_[8]->text(), QStringLiteral("Маяк"));
+}
+
+TEST_F(BindingTest, PresetsReadFromTheReceiverFillTheEdits) {
+    tw.sim->eeprom[presetCell(2)] = 0xB6; // 438: 85.90 MHz
+    tw.sim->eeprom[presetCell(2) + 1] = 0x01;
+    emit tw->CHANNEL_USB_READ->clicked();
+    EXPECT_EQ(tw->CHANNEL_USBn[2]->text(), stations().presetText(2));
+    EXPECT_EQ(tw->CHANNEL_USBn[2]->text(), QStringLiteral("85,9"));
+}
+
+TEST_F(BindingTest, FlashesAndLocksShowWhileTheyLast) {
+    // A bass level the receiver refuses flashes the group red for half a second.
+    tw.sim->unplugged = true;
+    bool redMeanwhile = false;
+    QTimer::singleShot(100, tw.w.get(),
+                       [&] { redMeanwhile = tw->groupColor(tw->BASSBOOST) == QColor(Qt::red); });
+    tw->BassBoostItems->button(1)->click();
+    EXPECT_TRUE(redMeanwhile);
+    EXPECT_EQ(tw->groupColor(tw->BASSBOOST), QColor(0, 0, 128));
+    tw.sim->unplugged = false;
+
+    // The mute fade locks the slider and the button while it runs.
+    radio().setVolumeDetached(3);
+    tw.sim->registers[REG_AUDIO] = 3;
+    bool lockedMeanwhile = false;
+    QTimer::singleShot(5, tw.w.get(),
+                       [&] { lockedMeanwhile = !tw->VOLUME->isEnabled() && !tw->VOLUME_MUTE->isEnabled(); });
+    tw->VOLUME_MUTE->click();
+    EXPECT_TRUE(lockedMeanwhile);
+    EXPECT_TRUE(tw->VOLUME->isEnabled());
+    EXPECT_EQ(tw->VOLUME->value(), 0);
+}
+
+TEST_F(BindingTest, ASeekSwapsItsButtonForTheStopButton) {
+    tw->SNR->setText("200"); // never met: the sweep runs until stopped
+    tw->RSSI->setText("1");
+    bool stopShown = false;
+    QTimer::singleShot(120, tw.w.get(), [&] {
+        stopShown = tw->SEEK_STOP->isVisibleTo(tw->GroupFreq) && !tw->SEEK->isVisibleTo(tw->GroupFreq);
+        tw->SEEK_STOP->click();
+    });
+    emit tw->SEEK->upClicked();
+    EXPECT_TRUE(stopShown);
+    EXPECT_FALSE(radio().seeking());
+    EXPECT_FALSE(tw->SEEK_STOP->isVisibleTo(tw->GroupFreq));
+    EXPECT_TRUE(tw->SEEK->isVisibleTo(tw->GroupFreq));
+}
+
+TEST_F(BindingTest, OptionsAndTheReceiverShowInTheMenuAndTheTestButton) {
+    tw.app().toggleOption(Application::Option::Log);
+    EXPECT_TRUE(tw->MenuSettingsLog->isChecked());
+    tw->MenuSettingsLog->trigger();
+    EXPECT_FALSE(tw.app().option(Application::Option::Log));
+    EXPECT_FALSE(tw->MenuSettingsLog->isChecked());
+
+    EXPECT_TRUE(tw->TEST_RUN->isEnabled());
+    tw.unplug();
+    EXPECT_FALSE(tw->TEST_RUN->isEnabled());
+}
+
+} // namespace

@@ -1,25 +1,19 @@
-#include "support/TestWindow.h"
-#include "support/Timeline.h"
+#include "radio/RadioFixture.h"
 
 #include "receiver/RegisterMap.h"
 
-#include <QCoreApplication>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QLocale>
+#include <QObject>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 #include <utility>
 #include <vector>
 
 namespace {
-
-const QColor kRed(255, 0, 0);
-const QColor kNavy(0, 0, 128);
 
 // The receiver's cells of presets 1 to 6: low byte, high byte.
 constexpr std::array<std::pair<int, int>, 6> kPresetCells = {
@@ -48,13 +42,14 @@ private:
     int m_okSends;
 };
 
-// Records whether a group turned red while a handler ran (the flash pumps events).
-class ColorProbe {
+// Records whether the presets were red while a handler ran (the flash pumps events), as a
+// view that looks at them now and then would see it.
+class TintProbe {
 public:
-    ColorProbe(TestWindow& tw, QWidget* group) {
+    explicit TintProbe(const StationBook& book) {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout,
-                         [this, &tw, group] { m_sawRed = m_sawRed || tw->groupColor(group) == kRed; });
+                         [this, &book] { m_sawRed = m_sawRed || book.presetsTint() == Tint::Red; });
         m_timer.start();
     }
     bool sawRed() const { return m_sawRed; }
@@ -64,33 +59,65 @@ private:
     bool m_sawRed = false;
 };
 
-class PresetsTest : public ::testing::Test {
+// Notes, on the program's clock, each tint the presets are announced in: tests read how
+// long a tint stood from these ticks, not from timers of their own.
+class TintTimeline {
+public:
+    explicit TintTimeline(StationBook& book, const Clock& clock = SystemClock::instance()) {
+        QObject::connect(&book, &StationBook::presetsTintChanged, &m_context,
+                         [this, &clock](Tint tint) { changes.emplace_back(clock.tickMs(), tint); });
+    }
+
+    std::vector<std::pair<quint32, Tint>> changes; // (tick, tint)
+
+    // How long `tint` stood the first time it was set; -1 if it never was or never left.
+    qint64 firstSpell(Tint tint) const {
+        for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
+            if (changes[i].second != tint)
+                continue;
+            for (std::size_t j = i + 1; j < changes.size(); ++j) {
+                if (changes[j].second != tint)
+                    return static_cast<quint32>(changes[j].first - changes[i].first);
+            }
+            return -1;
+        }
+        return -1;
+    }
+
+private:
+    QObject m_context;
+};
+
+class PresetsTest : public RadioTest {
 protected:
     void SetUp() override {
-        tw.plug();
-        ASSERT_TRUE(tw->Connected);
-        tw->TimerUpdateState->stop();
-        tw.sim->clearRequests();
+        RadioTest::SetUp();
+        attach();
     }
-    void TearDown() override { tw->Link.HidDevice = tw.sim.get(); }
+    void TearDown() override { radio().link().HidDevice = ta.sim.get(); }
 
     void setReceiverPreset(int k, int value) {
-        tw.sim->eeprom[kPresetCells[k].first] = value & 0xFF;
-        tw.sim->eeprom[kPresetCells[k].second] = (value >> 8) & 0xFF;
+        sim().eeprom[kPresetCells[k].first] = value & 0xFF;
+        sim().eeprom[kPresetCells[k].second] = (value >> 8) & 0xFF;
     }
-    void setEdits(const std::array<QString, 6>& texts) {
+    void setTexts(const std::array<QString, 6>& texts) {
         for (int k = 0; k < 6; ++k)
-            tw->CHANNEL_USBn[k]->setText(texts[k]);
+            stations().setPresetText(k, texts[k]);
     }
-    std::array<QString, 6> edits() {
-        std::array<QString, 6> texts;
+    std::array<QString, 6> texts() {
+        std::array<QString, 6> t;
         for (int k = 0; k < 6; ++k)
-            texts[k] = tw->CHANNEL_USBn[k]->text();
-        return texts;
+            t[k] = stations().presetText(k);
+        return t;
+    }
+    void setPresetEntries(std::int32_t freq) {
+        for (int k = 0; k < 6; ++k)
+            stations().setEntry(k, stations().name(k), freq);
     }
     std::array<std::int32_t, 6> presetEntries() {
         std::array<std::int32_t, 6> v{};
-        std::copy_n(tw->StationFreqs.begin(), 6, v.begin());
+        for (int k = 0; k < 6; ++k)
+            v[k] = stations().freq(k);
         return v;
     }
     // What a save of these channels writes: low then high byte, preset by preset.
@@ -102,8 +129,6 @@ protected:
         }
         return writes;
     }
-
-    TestWindow tw;
 };
 
 // ---- read ----
@@ -112,13 +137,19 @@ TEST_F(PresetsTest, ReadShowsEachPresetInMegahertzAndMirrorsItInTheTable) {
     const std::array<int, 6> stored = {0x01E2, 0, 481, 880, 1023, 0xFFFF};
     for (int k = 0; k < 6; ++k)
         setReceiverPreset(k, stored[k]);
+    // The edits show only what is announced.
+    std::array<QString, 6> shown;
+    QObject context;
+    QObject::connect(&stations(), &StationBook::presetTextChanged, &context,
+                     [this, &shown](int k) { shown[k] = stations().presetText(k); });
 
-    tw->CHANNEL__USB__READ(tw->CHANNEL_USB_READ);
+    stations().presetsRead();
 
-    EXPECT_EQ(edits(), (std::array<QString, 6>{"88,1", "64", "88,05", "108", "115,15", "3340,8"}));
+    EXPECT_EQ(texts(), (std::array<QString, 6>{"88,1", "64", "88,05", "108", "115,15", "3340,8"}));
+    EXPECT_EQ(shown, texts());
     EXPECT_EQ(presetEntries(), (std::array<std::int32_t, 6>{482, 0, 481, 880, 1023, 65535}));
-    EXPECT_TRUE(tw.sim->eepromWrites().empty());
-    EXPECT_EQ(tw->groupColor(tw->CHANNEL_USB), kNavy);
+    EXPECT_TRUE(sim().eepromWrites().empty());
+    EXPECT_EQ(stations().presetsTint(), Tint::Normal);
 }
 
 struct ReadFailureCase {
@@ -133,30 +164,29 @@ void PrintTo(const ReadFailureCase& c, std::ostream* os) {
 
 class PresetReadFailureTest : public PresetsTest, public ::testing::WithParamInterface<ReadFailureCase> {};
 
-// Presets before the failing one take their new values; from it on, edits and table keep theirs.
+// Presets before the failing one take their new values; from it on, texts and table keep theirs.
 TEST_P(PresetReadFailureTest, StopsAtTheFailingPresetWithARedFlash) {
     const ReadFailureCase& c = GetParam();
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 6; ++k)
         setReceiverPreset(k, 600 + k);
-        tw->StationFreqs[k] = 7;
-    }
-    setEdits({"70", "70", "70", "70", "70", "70"});
-    FailingAfterDevice device(tw.sim, c.okSends);
-    tw->Link.HidDevice = &device;
-    ColorProbe probe(tw, tw->CHANNEL_USB);
-    ColorTimeline colors(tw->CHANNEL_USB);
+    setPresetEntries(7);
+    setTexts({"70", "70", "70", "70", "70", "70"});
+    FailingAfterDevice device(ta.sim, c.okSends);
+    radio().link().HidDevice = &device;
+    TintProbe probe(stations());
+    TintTimeline tints(stations());
 
-    tw->CHANNEL__USB__READ(tw->CHANNEL_USB_READ);
+    stations().presetsRead();
 
-    EXPECT_GE(colors.firstSpell(kRed), 500);
+    EXPECT_GE(tints.firstSpell(Tint::Red), 500);
 
     for (int k = 0; k < 6; ++k) {
         const bool read = k < c.presetsRead;
-        EXPECT_EQ(tw->CHANNEL_USBn[k]->text(), read ? channelToText(600 + k) : QStringLiteral("70")) << k;
-        EXPECT_EQ(tw->StationFreqs[k], read ? 600 + k : 7) << k;
+        EXPECT_EQ(stations().presetText(k), read ? channelToText(600 + k) : QStringLiteral("70")) << k;
+        EXPECT_EQ(stations().freq(k), read ? 600 + k : 7) << k;
     }
     EXPECT_TRUE(probe.sawRed());
-    EXPECT_EQ(tw->groupColor(tw->CHANNEL_USB), kNavy);
+    EXPECT_EQ(stations().presetsTint(), Tint::Normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PresetReadFailureTest,
@@ -169,15 +199,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, PresetReadFailureTest,
 
 TEST_F(PresetsTest, SaveWritesLowThenHighByteOfEveryPreset) {
     // 64,1 is the text that plain double arithmetic gets wrong; 88,07 is cut, not rounded.
-    setEdits({"64", "64,1", "88,07", "88,1", "108", "108,00"});
+    setTexts({"64", "64,1", "88,07", "88,1", "108", "108,00"});
 
-    tw->CHANNEL__USB__SAVE(tw->CHANNEL_USB_SAVE);
+    stations().presetsSave();
 
     const std::vector<int> channels = {0, 2, 481, 482, 880, 880};
-    EXPECT_EQ(tw.sim->eepromWrites(), presetWrites(channels));
+    EXPECT_EQ(sim().eepromWrites(), presetWrites(channels));
     EXPECT_EQ(presetEntries(), (std::array<std::int32_t, 6>{0, 2, 481, 482, 880, 880}));
-    EXPECT_TRUE(tw.dialogs.messages.isEmpty());
-    EXPECT_EQ(tw->groupColor(tw->CHANNEL_USB), kNavy);
+    EXPECT_TRUE(ta.dialogs.messages.isEmpty());
+    EXPECT_EQ(stations().presetsTint(), Tint::Normal);
 }
 
 TEST_F(PresetsTest, ReadThenSaveWritesBackTheSameBytesForEveryBandChannel) {
@@ -189,12 +219,12 @@ TEST_F(PresetsTest, ReadThenSaveWritesBackTheSameBytesForEveryBandChannel) {
         for (int k = 0; k < 6; ++k)
             setReceiverPreset(k, channels[k]);
 
-        tw->CHANNEL__USB__READ(tw->CHANNEL_USB_READ);
-        tw.sim->clearRequests();
-        tw->CHANNEL__USB__SAVE(tw->CHANNEL_USB_SAVE);
+        stations().presetsRead();
+        sim().clearRequests();
+        stations().presetsSave();
 
-        ASSERT_EQ(tw.sim->eepromWrites(), presetWrites(channels)) << "channels from " << first;
-        ASSERT_TRUE(tw.dialogs.messages.isEmpty()) << "channels from " << first;
+        ASSERT_EQ(sim().eepromWrites(), presetWrites(channels)) << "channels from " << first;
+        ASSERT_TRUE(ta.dialogs.messages.isEmpty()) << "channels from " << first;
     }
 }
 
@@ -210,19 +240,18 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
 class RefusedTextTest : public PresetsTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedTextTest, RefusedTextStopsTheSaveBeforeAnyWrite) {
-    setEdits({"88,1", "90", "100,5", GetParam().text, "107,95", "64"});
-    for (int k = 0; k < 6; ++k)
-        tw->StationFreqs[k] = 7;
-    ColorProbe probe(tw, tw->CHANNEL_USB);
+    setTexts({"88,1", "90", "100,5", GetParam().text, "107,95", "64"});
+    setPresetEntries(7);
+    TintProbe probe(stations());
 
-    tw->CHANNEL__USB__SAVE(tw->CHANNEL_USB_SAVE);
+    stations().presetsSave();
 
-    EXPECT_EQ(tw.dialogs.messages,
+    EXPECT_EQ(ta.dialogs.messages,
               QStringList{QStringLiteral("Недопустимое значение частоты радиостанции 4!")});
-    EXPECT_TRUE(tw.sim->eepromWrites().empty());
+    EXPECT_TRUE(sim().eepromWrites().empty());
     EXPECT_EQ(presetEntries(), (std::array<std::int32_t, 6>{7, 7, 7, 7, 7, 7}));
     EXPECT_TRUE(probe.sawRed());
-    EXPECT_EQ(tw->groupColor(tw->CHANNEL_USB), kNavy);
+    EXPECT_EQ(stations().presetsTint(), Tint::Normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RefusedTextTest,
@@ -234,11 +263,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefusedTextTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PresetsTest, RefusalNamesTheFirstBadPreset) {
-    setEdits({"88,1", "", "100,5", "90", "200", "64"});
-    tw->CHANNEL__USB__SAVE(tw->CHANNEL_USB_SAVE);
-    EXPECT_EQ(tw.dialogs.messages,
+    setTexts({"88,1", "", "100,5", "90", "200", "64"});
+    stations().presetsSave();
+    EXPECT_EQ(ta.dialogs.messages,
               QStringList{QStringLiteral("Недопустимое значение частоты радиостанции 2!")});
-    EXPECT_TRUE(tw.sim->eepromWrites().empty());
+    EXPECT_TRUE(sim().eepromWrites().empty());
 }
 
 struct SaveFailureCase {
@@ -258,30 +287,29 @@ class PresetSaveFailureTest : public PresetsTest, public ::testing::WithParamInt
 // not in the receiver; later ones are untouched everywhere.
 TEST_P(PresetSaveFailureTest, StopsAtTheFailingWriteWithARedFlash) {
     const SaveFailureCase& c = GetParam();
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 6; ++k)
         setReceiverPreset(k, 0);
-        tw->StationFreqs[k] = 7;
-    }
-    setEdits({"88,1", "90", "100,5", "101", "107,95", "108"});
+    setPresetEntries(7);
+    setTexts({"88,1", "90", "100,5", "101", "107,95", "108"});
     const std::vector<int> channels = {482, 520, 730, 740, 879, 880};
-    FailingAfterDevice device(tw.sim, c.okSends);
-    tw->Link.HidDevice = &device;
-    ColorProbe probe(tw, tw->CHANNEL_USB);
-    ColorTimeline colors(tw->CHANNEL_USB);
+    FailingAfterDevice device(ta.sim, c.okSends);
+    radio().link().HidDevice = &device;
+    TintProbe probe(stations());
+    TintTimeline tints(stations());
 
-    tw->CHANNEL__USB__SAVE(tw->CHANNEL_USB_SAVE);
+    stations().presetsSave();
 
-    EXPECT_GE(colors.firstSpell(kRed), 500);
+    EXPECT_GE(tints.firstSpell(Tint::Red), 500);
 
     auto expectedWrites = presetWrites({channels.begin(), channels.begin() + c.presetsWritten});
     if (c.lowOfNextWritten)
         expectedWrites.emplace_back(kPresetCells[c.presetsWritten].first, channels[c.presetsWritten] & 0xFF);
-    EXPECT_EQ(tw.sim->eepromWrites(), expectedWrites);
+    EXPECT_EQ(sim().eepromWrites(), expectedWrites);
     for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(tw->StationFreqs[k], k <= c.presetsWritten ? channels[k] : 7) << k;
+        EXPECT_EQ(stations().freq(k), k <= c.presetsWritten ? channels[k] : 7) << k;
     EXPECT_TRUE(probe.sawRed());
-    EXPECT_EQ(tw->groupColor(tw->CHANNEL_USB), kNavy);
-    EXPECT_TRUE(tw.dialogs.messages.isEmpty());
+    EXPECT_EQ(stations().presetsTint(), Tint::Normal);
+    EXPECT_TRUE(ta.dialogs.messages.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PresetSaveFailureTest,
@@ -292,32 +320,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PresetSaveFailureTest,
 
 // ---- key filter ----
 
-TEST(PresetKeyFilter, OnlyDigitsBackspaceCommaAndPointReachTheEdits) {
-    TestWindow tw;
+TEST(PresetKeyFilter, OnlyDigitsBackspaceCommaAndPointReachTheTexts) {
     for (int key : std::initializer_list<int>{'0', '5', '9', 8, ',', '.'})
-        EXPECT_TRUE(tw->CHANNEL_USB_KeyPress(tw->CHANNEL_USBn[0], key)) << key;
+        EXPECT_TRUE(StationBook::presetKeyPress(key)) << key;
     for (int key : std::initializer_list<int>{'-', '+', 'a', 'e', ' ', 13, 0x0431 /* б */})
-        EXPECT_FALSE(tw->CHANNEL_USB_KeyPress(tw->CHANNEL_USBn[0], key)) << key;
-}
-
-TEST(PresetKeyFilter, TypedLettersNeverReachTheEdit) {
-    TestWindow tw;
-    QLineEdit* edit = tw->CHANNEL_USBn[2];
-    edit->setFocus();
-    auto type = [edit](Qt::Key key, const QString& text) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(edit, &press);
-    };
-    type(Qt::Key_8, "8");
-    type(Qt::Key_A, "a");
-    type(Qt::Key_8, "8");
-    type(Qt::Key_Plus, "+");
-    type(Qt::Key_Minus, "-");
-    type(Qt::Key_Comma, ",");
-    type(Qt::Key_1, "1");
-    type(Qt::Key_5, "5");
-    type(Qt::Key_Backspace, "\b");
-    EXPECT_EQ(edit->text(), QStringLiteral("88,1"));
+        EXPECT_FALSE(StationBook::presetKeyPress(key)) << key;
 }
 
 // ---- locales ----
@@ -342,29 +349,29 @@ TEST_P(PresetLocaleTest, ReadTypeAndSaveUnderTheLocale) {
     const std::array<int, 6> channels{482, 481, 0, 880, 754, 1};
     for (int k = 0; k < 6; ++k)
         setReceiverPreset(k, channels[k]);
-    tw->CHANNEL__USB__READ(tw->CHANNEL_USB_READ);
-    EXPECT_EQ(edits()[0], "88" + sep + "1");
-    EXPECT_EQ(edits()[3], QStringLiteral("108"));
+    stations().presetsRead();
+    EXPECT_EQ(texts()[0], "88" + sep + "1");
+    EXPECT_EQ(texts()[3], QStringLiteral("108"));
 
-    // Preset 3 retyped with the other separator: 64.5 or 64,5 is channel 10.
-    QLineEdit* edit = tw->CHANNEL_USBn[2];
-    edit->clear();
-    for (const QString& typed :
-         {QStringLiteral("6"), QStringLiteral("4"), sep == "," ? QStringLiteral(".") : QStringLiteral(","),
-          QStringLiteral("5")}) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
-        QCoreApplication::sendEvent(edit, &press);
+    // Preset 3 retyped with the other separator: 64.5 or 64,5 is channel 10. Every key
+    // passes the filter, so the text holds all four.
+    QString typed;
+    for (const QString& key : {QStringLiteral("6"), QStringLiteral("4"),
+                               sep == "," ? QStringLiteral(".") : QStringLiteral(","), QStringLiteral("5")}) {
+        ASSERT_TRUE(StationBook::presetKeyPress(key.at(0).unicode())) << key.toStdString();
+        typed += key;
     }
-    EXPECT_EQ(edit->text().size(), 4) << edit->text().toStdString();
+    stations().setPresetText(2, typed);
+    EXPECT_EQ(stations().presetText(2), typed);
 
-    tw.sim->clearRequests();
-    tw->CHANNEL__USB__SAVE(tw->CHANNEL_USB_SAVE);
-    EXPECT_TRUE(tw.dialogs.messages.isEmpty()) << tw.dialogs.messages.join('|').toStdString();
+    sim().clearRequests();
+    stations().presetsSave();
+    EXPECT_TRUE(ta.dialogs.messages.isEmpty()) << ta.dialogs.messages.join('|').toStdString();
     const std::array<int, 6> saved{482, 481, 10, 880, 754, 1};
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(tw.sim->eeprom[presetCell(k)], saved[k] & 0xFF) << k;
-        EXPECT_EQ(tw.sim->eeprom[presetCell(k) + 1], saved[k] >> 8) << k;
-        EXPECT_EQ(tw->StationFreqs[k], saved[k]) << k;
+        EXPECT_EQ(sim().eeprom[presetCell(k)], saved[k] & 0xFF) << k;
+        EXPECT_EQ(sim().eeprom[presetCell(k) + 1], saved[k] >> 8) << k;
+        EXPECT_EQ(stations().freq(k), saved[k]) << k;
     }
 }
 

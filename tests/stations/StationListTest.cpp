@@ -1,17 +1,13 @@
-#include "support/TestWindow.h"
-#include "support/Timeline.h"
+#include "radio/RadioFixture.h"
 
 #include "receiver/RegisterMap.h"
-#include "ui/SevenSegmentDigits.h"
-#include "ui/SpinButton.h"
 
-#include <QAction>
-#include <QLabel>
+#include <QObject>
 #include <QTimer>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <set>
 #include <utility>
@@ -48,69 +44,109 @@ QString entryName(int i) {
     return QStringLiteral("Станция %1").arg(i + 1);
 }
 
-// A window with the simulated receiver attached and the poller held still, so every
+// Notes, on the program's clock, each moment the station switch is enabled or disabled.
+class SwitchTimeline {
+public:
+    SwitchTimeline(StationBook& book, const Clock& clock = SystemClock::instance()) {
+        bool last = book.switchEnabled();
+        QObject::connect(&book, &StationBook::buttonsChanged, &m_context,
+                         [this, &book, &clock, last]() mutable {
+                             if (book.switchEnabled() == last)
+                                 return;
+                             last = book.switchEnabled();
+                             changes.emplace_back(clock.tickMs(), last);
+                         });
+    }
+
+    std::vector<std::pair<quint32, bool>> changes; // (tick, enabled)
+
+private:
+    QObject m_context;
+};
+
+// The program with the simulated receiver attached and the poller held still, so every
 // receiver command a test sees comes from the handler under test.
-class StationListTest : public ::testing::Test {
+class StationListTest : public RadioTest {
 protected:
     void SetUp() override {
-        tw.plug();
-        ASSERT_TRUE(tw->Connected);
-        tw->TimerUpdateState->stop();
+        RadioTest::SetUp();
+        attach();
+        if (HasFatalFailure())
+            return;
         for (int k = 0; k < 6; ++k) {
-            tw.sim->eeprom[kPresetCells[k].first] = channelLowByte(receiverPreset(k));
-            tw.sim->eeprom[kPresetCells[k].second] = channelHighByte(receiverPreset(k));
-            tw->StationFreqs[k] = tablePreset(k);
-            tw->StationNames[k] = presetName(k);
+            sim().eeprom[kPresetCells[k].first] = channelLowByte(receiverPreset(k));
+            sim().eeprom[kPresetCells[k].second] = channelHighByte(receiverPreset(k));
+            stations().setEntry(k, presetName(k), tablePreset(k));
         }
-        for (int i = 6; i < 30; ++i) {
-            tw->StationFreqs[i] = kEmpty;
-            tw->StationNames[i] = entryName(i);
-        }
-        tw.sim->clearRequests();
+        for (int i = 6; i < 30; ++i)
+            stations().setEntry(i, entryName(i), kEmpty);
+        sim().clearRequests();
     }
 
     // Fills entries 6, 7, ... with the given values; the rest stay empty.
     void setOwnStations(const std::vector<int>& own) {
-        for (std::size_t n = 0; n < own.size(); ++n)
-            tw->StationFreqs[6 + n] = own[n];
+        for (std::size_t n = 0; n < own.size(); ++n) {
+            const int entry = 6 + static_cast<int>(n);
+            stations().setEntry(entry, stations().name(entry), own[n]);
+        }
     }
-    void tuneReceiver(std::uint16_t reg3) { tw.sim->registers[REG_CHANNEL] = reg3; }
+    void setFreq(int entry, int freq) { stations().setEntry(entry, stations().name(entry), freq); }
+    void setName(int entry, const QString& name) { stations().setEntry(entry, name, stations().freq(entry)); }
+    void tuneReceiver(std::uint16_t reg3) { sim().registers[REG_CHANNEL] = reg3; }
 
-    std::set<int> tickedItems() {
-        std::set<int> ticked;
+    std::set<int> markedEntries() {
+        std::set<int> marked;
         for (int i = 0; i < 30; ++i)
-            if (tw->MenuChannel_[i]->isChecked())
-                ticked.insert(i);
-        return ticked;
+            if (stations().marked(i))
+                marked.insert(i);
+        return marked;
     }
-    std::set<int> hiddenItems() {
-        std::set<int> hidden;
+    std::set<int> unlistedEntries() {
+        std::set<int> unlisted;
         for (int i = 0; i < 30; ++i)
-            if (!tw->MenuChannel_[i]->isVisible())
-                hidden.insert(i);
-        return hidden;
+            if (!stations().listed(i))
+                unlisted.insert(i);
+        return unlisted;
+    }
+    std::array<std::int32_t, 30> freqs() {
+        std::array<std::int32_t, 30> v{};
+        for (int i = 0; i < 30; ++i)
+            v[i] = stations().freq(i);
+        return v;
+    }
+    std::array<QString, 30> names() {
+        std::array<QString, 30> v;
+        for (int i = 0; i < 30; ++i)
+            v[i] = stations().name(i);
+        return v;
     }
     // Channels the handler sent to the tuner.
     std::set<int> tunedChannels() {
         std::set<int> tuned;
-        for (auto [reg, value] : tw.sim->registerWrites())
-            if (reg == REG_CHANNEL)
+        for (auto [r, value] : sim().registerWrites())
+            if (r == REG_CHANNEL)
                 tuned.insert(value);
         return tuned;
     }
-
-    TestWindow tw;
+    // How often the table was announced while `run` ran.
+    template <typename Fn> int tableAnnouncements(Fn run) {
+        int count = 0;
+        QObject context;
+        QObject::connect(&stations(), &StationBook::tableChanged, &context, [&count] { ++count; });
+        run();
+        return count;
+    }
 };
 
-// ---- RefreshStations ----
+// ---- refresh ----
 
 struct RefreshCase {
     const char* name;
     std::vector<int> own;
     std::uint16_t reg3;
-    std::set<int> ticked;
+    std::set<int> marked;
     int current;
-    std::set<int> hiddenOwn; // items among 6..29 that are hidden
+    std::set<int> unlistedOwn; // entries among 6..29 that are not listed
     bool addEnabled;
     bool editEnabled;
     bool delEnabled;
@@ -157,20 +193,24 @@ TEST_P(RefreshStationsTest, MarksNameAndButtonsFollowTheTunedChannel) {
     const RefreshCase& c = GetParam();
     setOwnStations(c.own);
     tuneReceiver(c.reg3);
-    tw->RefreshStations();
+    // The window's caption follows the announcement, not a read of its own.
+    QString announced = stations().caption();
+    QObject context;
+    QObject::connect(&stations(), &StationBook::captionChanged, &context,
+                     [&announced](const QString& caption) { announced = caption; });
 
-    EXPECT_EQ(tickedItems(), c.ticked);
-    EXPECT_EQ(tw->CurrentStation, c.current);
-    EXPECT_EQ(hiddenItems(), c.hiddenOwn);
+    stations().refresh();
 
-    const QString name = c.current >= 0 ? tw->StationNames[c.current] : QString();
-    EXPECT_EQ(tw->CH_NAME->text(), name);
-    EXPECT_EQ(tw->FREQ_M->toolTip(), name);
-    EXPECT_EQ(tw->FREQ_100K->toolTip(), name);
-    EXPECT_EQ(tw->FREQ_10K->toolTip(), name);
-    EXPECT_EQ(tw->CHANNEL_ADD->isEnabled(), c.addEnabled);
-    EXPECT_EQ(tw->CHANNEL_EDIT->isEnabled(), c.editEnabled);
-    EXPECT_EQ(tw->CHANNEL_DEL->isEnabled(), c.delEnabled);
+    EXPECT_EQ(markedEntries(), c.marked);
+    EXPECT_EQ(stations().current(), c.current);
+    EXPECT_EQ(unlistedEntries(), c.unlistedOwn);
+
+    const QString name = c.current >= 0 ? stations().name(c.current) : QString();
+    EXPECT_EQ(stations().caption(), name);
+    EXPECT_EQ(announced, name);
+    EXPECT_EQ(stations().addEnabled(), c.addEnabled);
+    EXPECT_EQ(stations().editEnabled(), c.editEnabled);
+    EXPECT_EQ(stations().deleteEnabled(), c.delEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefreshStationsTest, ::testing::ValuesIn(kRefreshCases),
@@ -179,80 +219,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefreshStationsTest, ::testing::ValuesIn(kRefres
 TEST_F(StationListTest, FailedChannelReadKeepsThePreviousState) {
     setOwnStations({500, 510, 120});
     tuneReceiver(channelWriteValue(120));
-    tw->RefreshStations();
-    ASSERT_EQ(tw->CurrentStation, 8);
+    stations().refresh();
+    ASSERT_EQ(stations().current(), 8);
 
     // The table changes, but without the tuned channel the marks are not
     // recomputed; only the list of stations follows the table.
-    tw->StationFreqs[8] = kEmpty;
-    tw.sim->unplugged = true;
-    tw->RefreshStations();
+    setFreq(8, kEmpty);
+    sim().unplugged = true;
+    const int announced = tableAnnouncements([this] { stations().refresh(); });
 
-    EXPECT_EQ(tickedItems(), (std::set<int>{2, 8}));
-    EXPECT_EQ(tw->CurrentStation, 8);
-    EXPECT_FALSE(tw->MenuChannel_[8]->isVisible());
-    EXPECT_TRUE(tw->MenuChannel_[7]->isVisible());
-    EXPECT_EQ(tw->CH_NAME->text(), entryName(8));
-    EXPECT_TRUE(tw->CHANNEL_DEL->isEnabled());
-    EXPECT_FALSE(tw->CHANNEL_ADD->isEnabled());
+    EXPECT_EQ(markedEntries(), (std::set<int>{2, 8}));
+    EXPECT_EQ(stations().current(), 8);
+    EXPECT_GE(announced, 1);
+    EXPECT_FALSE(stations().listed(8));
+    EXPECT_TRUE(stations().listed(7));
+    EXPECT_EQ(stations().caption(), entryName(8));
+    EXPECT_TRUE(stations().deleteEnabled());
+    EXPECT_FALSE(stations().addEnabled());
 }
 
 // ---- the menu ----
 
 TEST_F(StationListTest, WithoutReceiverTheMenuStillListsTheStoredStations) {
     setOwnStations({500, 510});
-    tw.sim->unplugged = true;
-    tw->Menu_Channel(tw->MenuChannel);
-    EXPECT_TRUE(tw->MenuChannel_[6]->isVisible());
-    EXPECT_TRUE(tw->MenuChannel_[7]->isVisible());
-    EXPECT_FALSE(tw->MenuChannel_[8]->isVisible());
+    sim().unplugged = true;
+    const int announced = tableAnnouncements([this] { stations().menuOpened(); });
+    // The menu relists from the announcement even when the receiver is silent.
+    EXPECT_GE(announced, 1);
+    EXPECT_TRUE(stations().listed(6));
+    EXPECT_TRUE(stations().listed(7));
+    EXPECT_FALSE(stations().listed(8));
 }
 
-TEST_F(StationListTest, OpeningTheMenuRefreshesCaptionsAndHidesEmptyItems) {
+TEST_F(StationListTest, OpeningTheMenuRefreshesMarksCaptionAndHidesEmptyEntries) {
     setOwnStations({500, 510, kEmpty, 530});
-    tw->StationNames[7] = QStringLiteral("Маяк");
-    tw->StationNames[9] = QString();
-    for (QAction* item : tw->MenuChannel_)
-        item->setText(QStringLiteral("прежнее"));
+    setName(7, QStringLiteral("Маяк"));
+    setName(9, QString());
     tuneReceiver(channelWriteValue(510));
 
-    tw->Menu_Channel(tw->MenuChannel);
+    const int announced = tableAnnouncements([this] { stations().menuOpened(); });
 
-    for (int i = 0; i < 30; ++i)
-        EXPECT_EQ(tw->MenuChannel_[i]->text(), tw->StationNames[i]) << "item " << i;
-    EXPECT_EQ(hiddenItems(), with(range(10, 29), 8));
-    EXPECT_EQ(tickedItems(), std::set<int>{7});
-    EXPECT_EQ(tw->CH_NAME->text(), QStringLiteral("Маяк"));
+    EXPECT_GE(announced, 1);
+    EXPECT_EQ(stations().name(7), QStringLiteral("Маяк"));
+    EXPECT_EQ(unlistedEntries(), with(range(10, 29), 8));
+    EXPECT_EQ(markedEntries(), std::set<int>{7});
+    EXPECT_EQ(stations().current(), 7);
+    EXPECT_EQ(stations().caption(), QStringLiteral("Маяк"));
     EXPECT_TRUE(tunedChannels().empty());
 }
 
 struct MenuClickCase {
-    int item;
+    int entry;
     int expected;
 };
 
 void PrintTo(const MenuClickCase& c, std::ostream* os) {
-    *os << "item " << c.item;
+    *os << "entry " << c.entry;
 }
 
 class MenuClickTest : public StationListTest, public ::testing::WithParamInterface<MenuClickCase> {};
 
-// Preset items tune what the receiver holds in its cells; the others tune the table's channel.
-TEST_P(MenuClickTest, ClickTunesTheEntry) {
+// Preset entries tune what the receiver holds in its cells; the others tune the table's channel.
+TEST_P(MenuClickTest, ChoosingTunesTheEntry) {
     setOwnStations({500, 510, 520});
     tuneReceiver(channelWriteValue(300));
 
-    tw->Menu_Channel(tw->MenuChannel_[GetParam().item]);
+    stations().chooseStation(GetParam().entry);
 
     const int expected = GetParam().expected;
-    EXPECT_EQ(tw.sim->channel(), expected);
+    EXPECT_EQ(sim().channel(), expected);
     EXPECT_EQ(tunedChannels(), std::set<int>{channelWriteValue(expected)});
-    EXPECT_EQ(tw.sim->eeprom[EE_CHANNEL_LOW], channelLowByte(expected));
-    EXPECT_EQ(tw.sim->eeprom[EE_CHANNEL_HIGH], channelHighByte(expected));
-    EXPECT_EQ(tw->MenuChannel_[GetParam().item]->text(), tw->StationNames[GetParam().item]);
+    EXPECT_EQ(sim().eeprom[EE_CHANNEL_LOW], channelLowByte(expected));
+    EXPECT_EQ(sim().eeprom[EE_CHANNEL_HIGH], channelHighByte(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, MenuClickTest,
+INSTANTIATE_TEST_SUITE_P(Entries, MenuClickTest,
                          ::testing::Values(MenuClickCase{0, receiverPreset(0)},
                                            MenuClickCase{5, receiverPreset(5)}, MenuClickCase{6, 500},
                                            MenuClickCase{8, 520}));
@@ -290,7 +331,7 @@ const RingCase kRingCases[] = {
     {"UpFromEntry8", true, {500, 510, 520}, 520, 510},
     {"UpFromEntry29", true, fullTable(), 730, 720},
     {"UpFromNoEntry", true, {500, 510, 520}, 300, receiverPreset(5)},
-    // Up starts from the lowest tick among items 0 to 6.
+    // Up starts from the lowest mark among entries 0 to 6.
     {"UpFromSharedStartsAtLowest", true, {500, 510, tablePreset(2), 530}, tablePreset(2), receiverPreset(1)},
     {"UpFromSharedWithEntry6", true, {tablePreset(2), 510, 520}, tablePreset(2), receiverPreset(1)},
     // A table loaded with a gap: the entry before the current one is empty.
@@ -305,15 +346,15 @@ TEST_P(StationSwitchTest, TunesExactlyTheNeighbourInTheRing) {
     tuneReceiver(channelWriteValue(c.tuned));
 
     if (c.up)
-        tw->ChangeChannelUp(tw->ChangeChannel);
+        stations().changeChannelUp();
     else
-        tw->ChangeChannelDown(tw->ChangeChannel);
+        stations().changeChannelDown();
 
-    EXPECT_EQ(tw.sim->channel(), c.expected);
+    EXPECT_EQ(sim().channel(), c.expected);
     EXPECT_EQ(tunedChannels(), std::set<int>{channelWriteValue(c.expected)});
-    EXPECT_EQ(tw.sim->eeprom[EE_CHANNEL_LOW], channelLowByte(c.expected));
-    EXPECT_EQ(tw.sim->eeprom[EE_CHANNEL_HIGH], channelHighByte(c.expected));
-    EXPECT_TRUE(tw->ChangeChannel->isEnabled());
+    EXPECT_EQ(sim().eeprom[EE_CHANNEL_LOW], channelLowByte(c.expected));
+    EXPECT_EQ(sim().eeprom[EE_CHANNEL_HIGH], channelHighByte(c.expected));
+    EXPECT_TRUE(stations().switchEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ring, StationSwitchTest, ::testing::ValuesIn(kRingCases),
@@ -323,16 +364,17 @@ TEST_F(StationListTest, SwitchIsDisabledForTheStepAndItsPause) {
     setOwnStations({500});
     tuneReceiver(channelWriteValue(tablePreset(5)));
     bool enabledDuringPause = true;
-    QTimer::singleShot(100, tw.w.get(), [&] { enabledDuringPause = tw->ChangeChannel->isEnabled(); });
+    QObject context;
+    QTimer::singleShot(100, &context, [&] { enabledDuringPause = stations().switchEnabled(); });
 
-    tw->ChangeChannelDown(tw->ChangeChannel);
+    stations().changeChannelDown();
 
     EXPECT_FALSE(enabledDuringPause);
-    EXPECT_TRUE(tw->ChangeChannel->isEnabled());
-    EXPECT_EQ(tw.sim->channel(), 500);
+    EXPECT_TRUE(stations().switchEnabled());
+    EXPECT_EQ(sim().channel(), 500);
 }
 
-// Both directions keep the button disabled for 250 ms after the tune's last
+// Both directions keep the switch disabled for 250 ms after the tune's last
 // request, measured on the program's clock from the receiver's request times.
 struct PauseCase {
     const char* name;
@@ -347,26 +389,25 @@ void PrintTo(const PauseCase& c, std::ostream* os) {
 
 class SwitchPauseTest : public StationListTest, public ::testing::WithParamInterface<PauseCase> {};
 
-TEST_P(SwitchPauseTest, TheButtonComesBack250MsAfterTheTune) {
+TEST_P(SwitchPauseTest, TheSwitchComesBack250MsAfterTheTune) {
     const PauseCase& c = GetParam();
     setOwnStations({500});
     tuneReceiver(channelWriteValue(c.tuned));
-    // No poll may fall into the pause and blur where the tune ended.
-    tw->UpdateStateInterval = 600000;
-    tw->TimerUpdateState->setInterval(600000);
-    EnabledTimeline enabled(tw->ChangeChannel);
+    // The fixture's quiet poller: no poll may fall into the pause and blur where the tune ended.
+    ASSERT_EQ(radio().updateStateInterval(), kQuietMs);
+    SwitchTimeline enabled(stations());
 
     if (c.up)
-        tw->ChangeChannelUp(tw->ChangeChannel);
+        stations().changeChannelUp();
     else
-        tw->ChangeChannelDown(tw->ChangeChannel);
+        stations().changeChannelDown();
 
-    ASSERT_EQ(tw.sim->channel(), c.expected);
+    ASSERT_EQ(sim().channel(), c.expected);
     ASSERT_EQ(enabled.changes.size(), 2u);
     EXPECT_FALSE(enabled.changes[0].second);
     EXPECT_TRUE(enabled.changes[1].second);
-    ASSERT_FALSE(tw.sim->requestTimes.empty());
-    EXPECT_GE(static_cast<quint32>(enabled.changes[1].first - tw.sim->requestTimes.back()), 250u);
+    ASSERT_FALSE(sim().requestTimes.empty());
+    EXPECT_GE(static_cast<quint32>(enabled.changes[1].first - sim().requestTimes.back()), 250u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, SwitchPauseTest,
@@ -374,13 +415,13 @@ INSTANTIATE_TEST_SUITE_P(Directions, SwitchPauseTest,
                                            PauseCase{"Up", true, 500, receiverPreset(5)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StationListTest, SwitchWithoutReceiverStillReenablesTheButton) {
+TEST_F(StationListTest, SwitchWithoutReceiverStillReenablesTheSwitch) {
     setOwnStations({500});
-    tw.sim->unplugged = true;
-    tw->ChangeChannelDown(tw->ChangeChannel);
-    EXPECT_TRUE(tw->ChangeChannel->isEnabled());
-    tw->ChangeChannelUp(tw->ChangeChannel);
-    EXPECT_TRUE(tw->ChangeChannel->isEnabled());
+    sim().unplugged = true;
+    stations().changeChannelDown();
+    EXPECT_TRUE(stations().switchEnabled());
+    stations().changeChannelUp();
+    EXPECT_TRUE(stations().switchEnabled());
 }
 
 // ---- add ----
@@ -414,29 +455,29 @@ TEST_P(AddStationTest, AddsTheTunedChannelUnderTheTypedName) {
     const AddCase& c = GetParam();
     setOwnStations(c.own);
     tuneReceiver(channelWriteValue(300));
-    tw.dialogs.inputAnswers.push_back({c.confirm, QStringLiteral("Новая")});
-    tw.sim->unplugged = !c.receiverAnswers;
-    const auto before = tw->StationFreqs;
+    ta.dialogs.inputAnswers.push_back({c.confirm, QStringLiteral("Новая")});
+    sim().unplugged = !c.receiverAnswers;
+    const auto before = freqs();
 
-    tw->CHANNEL__ADD(tw->CHANNEL_ADD);
+    stations().channelAdd();
 
     if (c.entry < 0) {
-        EXPECT_TRUE(tw.dialogs.questions.isEmpty());
-        EXPECT_TRUE(tw.sim->requests.empty()) << "no poll either";
-        EXPECT_EQ(tw->StationFreqs, before);
+        EXPECT_TRUE(ta.dialogs.questions.isEmpty());
+        EXPECT_TRUE(sim().requests.empty()) << "no poll either";
+        EXPECT_EQ(freqs(), before);
         return;
     }
-    EXPECT_EQ(tw.dialogs.questions,
+    EXPECT_EQ(ta.dialogs.questions,
               QStringList{QStringLiteral("Добавление радиостанции|Введите имя|") + entryName(c.entry)});
-    EXPECT_EQ(tw->StationNames[c.entry], c.nameAfter);
-    EXPECT_EQ(tw->StationFreqs[c.entry], c.channelAfter);
-    auto others = tw->StationFreqs;
+    EXPECT_EQ(stations().name(c.entry), c.nameAfter);
+    EXPECT_EQ(stations().freq(c.entry), c.channelAfter);
+    auto others = freqs();
     others[c.entry] = before[c.entry];
     EXPECT_EQ(others, before);
     if (c.receiverAnswers && c.confirm) {
         // The poll right after shows the new station at once.
-        EXPECT_EQ(tw->CurrentStation, c.entry);
-        EXPECT_EQ(tw->CH_NAME->text(), c.nameAfter);
+        EXPECT_EQ(stations().current(), c.entry);
+        EXPECT_EQ(stations().caption(), c.nameAfter);
     }
 }
 
@@ -447,36 +488,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddStationTest, ::testing::ValuesIn(kAddCases),
 
 TEST_F(StationListTest, RenamingAPresetChangesOnlyItsNameInTheProgram) {
     tuneReceiver(channelWriteValue(tablePreset(1)));
-    tw->RefreshStations();
-    tw.dialogs.inputAnswers.push_back({true, QStringLiteral("Моя волна")});
+    stations().refresh();
+    ta.dialogs.inputAnswers.push_back({true, QStringLiteral("Моя волна")});
 
-    tw->CHANNEL__EDIT(tw->CHANNEL_EDIT);
+    stations().channelEdit();
 
-    EXPECT_EQ(tw.dialogs.questions,
+    EXPECT_EQ(ta.dialogs.questions,
               QStringList{QStringLiteral("Переименование радиостанции|Введите новое имя|") + presetName(1)});
-    EXPECT_EQ(tw->StationNames[1], QStringLiteral("Моя волна"));
-    EXPECT_EQ(tw->StationFreqs[1], tablePreset(1));
-    EXPECT_TRUE(tw.sim->eepromWrites().empty());
-    EXPECT_EQ(tw->CH_NAME->text(), QStringLiteral("Моя волна"));
+    EXPECT_EQ(stations().name(1), QStringLiteral("Моя волна"));
+    EXPECT_EQ(stations().freq(1), tablePreset(1));
+    EXPECT_TRUE(sim().eepromWrites().empty());
+    EXPECT_EQ(stations().caption(), QStringLiteral("Моя волна"));
 }
 
 TEST_F(StationListTest, CancelledRenameKeepsTheName) {
     setOwnStations({500});
     tuneReceiver(channelWriteValue(500));
-    tw->RefreshStations();
-    tw.dialogs.inputAnswers.push_back({false, QStringLiteral("Другое")});
+    stations().refresh();
+    ta.dialogs.inputAnswers.push_back({false, QStringLiteral("Другое")});
 
-    tw->CHANNEL__EDIT(tw->CHANNEL_EDIT);
+    stations().channelEdit();
 
-    EXPECT_EQ(tw.dialogs.questions.size(), 1);
-    EXPECT_EQ(tw->StationNames[6], entryName(6));
+    EXPECT_EQ(ta.dialogs.questions.size(), 1);
+    EXPECT_EQ(stations().name(6), entryName(6));
 }
 
 TEST_F(StationListTest, RenameWithoutCurrentStationAsksNothing) {
     tuneReceiver(channelWriteValue(300));
-    tw->RefreshStations();
-    tw->CHANNEL__EDIT(tw->CHANNEL_EDIT);
-    EXPECT_TRUE(tw.dialogs.questions.isEmpty());
+    stations().refresh();
+    stations().channelEdit();
+    EXPECT_TRUE(ta.dialogs.questions.isEmpty());
 }
 
 // ---- delete ----
@@ -485,74 +526,70 @@ class DeleteStationTest : public StationListTest {
 protected:
     void SetUp() override {
         StationListTest::SetUp();
+        if (HasFatalFailure())
+            return;
         setOwnStations({500, 510, 520, 530});
         // Entry 29 used as well (a table loaded with a gap), so its emptying shows.
-        tw->StationFreqs[29] = 730;
-        tw->StationNames[29] = QStringLiteral("Последняя");
+        stations().setEntry(29, QStringLiteral("Последняя"), 730);
         tuneReceiver(channelWriteValue(510));
-        tw->RefreshStations();
-        ASSERT_EQ(tw->CurrentStation, 7);
-        tw->show();
-        names = tw->StationNames;
-        freqs = tw->StationFreqs;
+        stations().refresh();
+        ASSERT_EQ(stations().current(), 7);
+        namesBefore = names();
+        freqsBefore = freqs();
     }
 
-    std::array<QString, 30> names;
-    std::array<std::int32_t, 30> freqs;
+    std::array<QString, 30> namesBefore;
+    std::array<std::int32_t, 30> freqsBefore;
 };
 
 TEST_F(DeleteStationTest, YesMovesLaterEntriesDownAndEmptiesTheLast) {
-    tw.dialogs.yesNoAnswers.push_back(true);
+    ta.dialogs.yesNoAnswers.push_back(true);
 
-    tw->CHANNEL__DEL(tw->CHANNEL_DEL);
+    stations().channelDelete();
 
-    EXPECT_EQ(tw.dialogs.questions,
+    EXPECT_EQ(ta.dialogs.questions,
               QStringList{QStringLiteral("Удаление радиостанции|Удалить \"Станция 8\"?")});
     for (int j = 7; j < 29; ++j) {
-        EXPECT_EQ(tw->StationNames[j], names[j + 1]) << "entry " << j;
-        EXPECT_EQ(tw->StationFreqs[j], freqs[j + 1]) << "entry " << j;
+        EXPECT_EQ(stations().name(j), namesBefore[j + 1]) << "entry " << j;
+        EXPECT_EQ(stations().freq(j), freqsBefore[j + 1]) << "entry " << j;
     }
-    EXPECT_EQ(tw->StationFreqs[9], kEmpty); // took entry 10's contents
-    EXPECT_EQ(tw->StationNames[28], QStringLiteral("Последняя"));
-    EXPECT_EQ(tw->StationFreqs[28], 730);
-    EXPECT_EQ(tw->StationNames[29], QStringLiteral("Радиостанция 30"));
-    EXPECT_EQ(tw->StationFreqs[29], kEmpty);
+    EXPECT_EQ(stations().freq(9), kEmpty); // took entry 10's contents
+    EXPECT_EQ(stations().name(28), QStringLiteral("Последняя"));
+    EXPECT_EQ(stations().freq(28), 730);
+    EXPECT_EQ(stations().name(29), QStringLiteral("Радиостанция 30"));
+    EXPECT_EQ(stations().freq(29), kEmpty);
     for (int j = 0; j < 7; ++j)
-        EXPECT_EQ(tw->StationFreqs[j], freqs[j]);
+        EXPECT_EQ(stations().freq(j), freqsBefore[j]);
 
     // The poll found the deleted channel nowhere (-1); the index is then one lower still, so a
     // rename or another delete does nothing until the next refresh.
-    EXPECT_EQ(tw->CurrentStation, -2);
-    tw->CHANNEL__DEL(tw->CHANNEL_DEL);
-    EXPECT_EQ(tw.dialogs.questions.size(), 1);
-
-    EXPECT_TRUE(tw->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(tw->isVisible());
+    EXPECT_EQ(stations().current(), -2);
+    stations().channelDelete();
+    stations().channelEdit();
+    EXPECT_EQ(ta.dialogs.questions.size(), 1);
 }
 
-TEST_F(DeleteStationTest, NoKeepsTheTableAndTheWindowOnTop) {
-    tw.dialogs.yesNoAnswers.push_back(false);
+TEST_F(DeleteStationTest, NoKeepsTheTable) {
+    ta.dialogs.yesNoAnswers.push_back(false);
 
-    tw->CHANNEL__DEL(tw->CHANNEL_DEL);
+    stations().channelDelete();
 
-    EXPECT_EQ(tw.dialogs.questions.size(), 1);
-    EXPECT_EQ(tw->StationNames, names);
-    EXPECT_EQ(tw->StationFreqs, freqs);
-    EXPECT_EQ(tw->CurrentStation, 7);
-    EXPECT_TRUE(tw->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(tw->isVisible());
+    EXPECT_EQ(ta.dialogs.questions.size(), 1);
+    EXPECT_EQ(names(), namesBefore);
+    EXPECT_EQ(freqs(), freqsBefore);
+    EXPECT_EQ(stations().current(), 7);
 }
 
 TEST_F(DeleteStationTest, PresetsCannotBeDeleted) {
     tuneReceiver(channelWriteValue(tablePreset(3)));
-    tw->RefreshStations();
-    ASSERT_EQ(tw->CurrentStation, 3);
-    tw.dialogs.yesNoAnswers.push_back(true);
+    stations().refresh();
+    ASSERT_EQ(stations().current(), 3);
+    ta.dialogs.yesNoAnswers.push_back(true);
 
-    tw->CHANNEL__DEL(tw->CHANNEL_DEL);
+    stations().channelDelete();
 
-    EXPECT_TRUE(tw.dialogs.questions.isEmpty());
-    EXPECT_EQ(tw->StationFreqs, freqs);
+    EXPECT_TRUE(ta.dialogs.questions.isEmpty());
+    EXPECT_EQ(freqs(), freqsBefore);
 }
 
 } // namespace

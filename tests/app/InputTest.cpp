@@ -157,6 +157,29 @@ TEST(CornerLabels, AReleaseWithoutAPressOnTheLabelDoesNothing) {
     EXPECT_FALSE(tw.app().closed());
 }
 
+// Typed into a preset, only what a frequency is made of stays, and the text
+// reaches the station book.
+TEST(PresetKeyFilter, TypedLettersNeverReachTheEdit) {
+    TestWindow tw;
+    QLineEdit* edit = tw->CHANNEL_USBn[2];
+    edit->setFocus();
+    auto type = [edit](Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(edit, &press);
+    };
+    type(Qt::Key_8, "8");
+    type(Qt::Key_A, "a");
+    type(Qt::Key_8, "8");
+    type(Qt::Key_Plus, "+");
+    type(Qt::Key_Minus, "-");
+    type(Qt::Key_Comma, ",");
+    type(Qt::Key_1, "1");
+    type(Qt::Key_5, "5");
+    type(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(edit->text(), QStringLiteral("88,1"));
+    EXPECT_EQ(tw.stations().presetText(2), QStringLiteral("88,1"));
+}
+
 // ---- station entries keep the marks the refresh gave them ----
 
 TEST(StationEntries, AClickDoesNotFlipItsOwnMark) {

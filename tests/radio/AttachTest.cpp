@@ -238,6 +238,31 @@ TEST_F(AttachTest, ACloseThatThrowsOnRemovalIsLoggedAndLeavesTheButton) {
     EXPECT_TRUE(radio().connected());
 }
 
+// Until the next arrival of a device, nothing said of the receiver changes
+// after such a removal: neither another device leaving nor a null arrival is
+// announced as handled.
+TEST_F(AttachTest, AfterACloseThatThrewOnlyAnArrivalIsAnnounced) {
+    auto other = std::make_shared<SimulatedReceiver>(QStringLiteral("Other Maker"));
+    ta.plug();
+    ta.watcher.plug(other);
+    sim().throwOnClose = true;
+    ta.unplug();
+    ASSERT_FALSE(radio().connected());
+    ASSERT_TRUE(testRunnable);
+    const int handledBefore = handled;
+
+    ta.watcher.unplug(other);
+    ta.watcher.unplug(ta.sim);
+    app().USB_CONNECT(nullptr);
+    EXPECT_EQ(handled, handledBefore);
+    EXPECT_TRUE(testRunnable);
+
+    // Any arrival tells the receiver's state again.
+    ta.watcher.plug(other);
+    expectTestRunnable(false);
+    EXPECT_EQ(handled, handledBefore + 1);
+}
+
 TEST_F(AttachTest, ARemovalDuringTheFamilyAnswerIsNotAttached) {
     auto device = std::make_shared<VanishingReceiver>();
     device->vanishOn = 0x1D;

@@ -167,6 +167,9 @@ void Application::finishUpdate() {
 // ---- the receiver comes and goes ----
 
 void Application::USB_CONNECT(const HidDevicePtr& device) {
+    // While a receiver is attached another arrival changes nothing shown.
+    if (m_radio.connected() || !device)
+        return;
     if (m_radio.attach(device)) {
         m_stations.presetsRead();
         // The preset reads wait; if the receiver left meanwhile its removal has
@@ -184,6 +187,9 @@ void Application::USB_CONNECT(const HidDevicePtr& device) {
 }
 
 void Application::USB_DISCONNECT(const HidDevicePtr& device) {
+    // With no receiver attached a device leaving is not news: what a close that
+    // threw left shown stays until the next arrival.
+    const bool wasConnected = m_radio.connected();
     bool failed = false;
     if (m_radio.detach(device, failed)) {
         if (failed) {
@@ -192,10 +198,11 @@ void Application::USB_DISCONNECT(const HidDevicePtr& device) {
         }
         WriteLog(QStringLiteral("USB-устройство Velkor извлечено."));
         if (m_services.messagesWanted())
-            m_services.balloon(QString::fromUtf8(kInfoTitle), QStringLiteral("USB-устройство Velkor извлечено"),
-                               Balloons::btWarning, 3000);
+            m_services.balloon(QString::fromUtf8(kInfoTitle),
+                               QStringLiteral("USB-устройство Velkor извлечено"), Balloons::btWarning, 3000);
     }
-    emit deviceHandled();
+    if (wasConnected)
+        emit deviceHandled();
 }
 
 // ---- the view's texts ----

@@ -1,13 +1,7 @@
 #include "radio/RadioFixture.h"
 
-#include "platform/TrayIcon.h"
-
 #include "VelkorConfig.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QSlider>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -18,17 +12,32 @@ class AttachTest : public RadioTest {
 protected:
     void SetUp() override {
         RadioTest::SetUp();
-        tw.enableLog();
-        w().MenuSettingsShowMess->setChecked(true);
+        ta.enableLog();
+        app().services().setShowMessages(true);
+        // What a view shows of the receiver follows each handled arrival and
+        // removal: the production-line test can run while one is attached.
+        QObject::connect(&app(), &Application::deviceHandled, &app(), [this] {
+            ++handled;
+            testRunnable = radio().connected();
+        });
     }
-    int balloons() { return w().TrayIconWrapper->lastBalloon().count; }
+    int balloons() { return ta.balloons.count; }
+    // The last handled arrival or removal left the receiver so.
+    void expectTestRunnable(bool on) {
+        EXPECT_GT(handled, 0);
+        EXPECT_EQ(testRunnable, on);
+        EXPECT_EQ(radio().connected(), on);
+    }
     // Messages of the log lines written since `before`, without their date and time.
     QStringList logSince(const QString& before) {
         QStringList messages;
-        for (const QString& line : tw.logText().mid(before.size()).split('\n', Qt::SkipEmptyParts))
+        for (const QString& line : ta.logText().mid(before.size()).split('\n', Qt::SkipEmptyParts))
             messages << line.section(' ', 2);
         return messages;
     }
+
+    int handled = 0;           // arrivals and removals handled
+    bool testRunnable = false; // the receiver as the last of them left it
 };
 
 // A receiver whose removal is announced while one of its answers is being
@@ -63,185 +72,214 @@ public:
 class VendorTest : public AttachTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(VendorTest, EitherAcceptedStringAttaches) {
-    tw.sim = std::make_shared<SimulatedReceiver>(QString::fromUtf8(GetParam()));
+    ta.sim = std::make_shared<SimulatedReceiver>(QString::fromUtf8(GetParam()));
     sim().injectIrCode(IR_POWER); // left pending before we came
-    w().PowerOffSetting = 30;
-    const QString before = tw.logText();
+    radio().setPowerOffSetting(30);
+    const QString before = ta.logText();
 
-    tw.plug();
+    ta.plug();
 
-    EXPECT_TRUE(w().Connected);
+    EXPECT_TRUE(radio().connected());
     EXPECT_TRUE(sim().opened);
-    EXPECT_EQ(w().HidDevice, tw.sim);
-    EXPECT_EQ(w().Link.HidDevice, tw.sim.get());
-    EXPECT_TRUE(w().TEST_RUN->isEnabled());
+    EXPECT_EQ(radio().device(), ta.sim);
+    EXPECT_EQ(radio().link().HidDevice, ta.sim.get());
+    expectTestRunnable(true);
     // The first poll is brought forward.
-    EXPECT_TRUE(w().TimerUpdateState->isActive());
-    EXPECT_EQ(w().TimerUpdateState->interval(), 100);
+    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_EQ(radio().pollTimer()->interval(), 100);
     EXPECT_TRUE(logSince(before).contains("USB-устройство Velkor подключено."));
-    const TrayIcon::Balloon& b = w().TrayIconWrapper->lastBalloon();
+    const RecordingBalloons::Balloon& b = ta.balloons.last;
     EXPECT_EQ(b.title, "Velkor - Информация");
     EXPECT_EQ(b.text, "USB-устройство подключено");
-    EXPECT_EQ(b.kind, TrayIcon::btInfo);
+    EXPECT_EQ(b.kind, Balloons::btInfo);
     EXPECT_EQ(b.ms, 3000);
     // The pending request is dropped unanswered.
     EXPECT_EQ(recordWrites(), (std::vector<std::tuple<int, int, int>>{{0xFF, 754, 8}}));
     EXPECT_EQ(sim().irCode, IR_NONE);
-    EXPECT_EQ(tw.shell.shutdowns, 0);
-    EXPECT_FALSE(w().closed());
+    EXPECT_EQ(ta.shell.shutdowns, 0);
+    EXPECT_FALSE(app().closed());
     // The presets were read.
-    EXPECT_EQ(w().StationFreqs[0], 844);
+    EXPECT_EQ(stations().freq(0), 844);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vendors, VendorTest, ::testing::Values(VELKOR_VENDOR_1, VELKOR_VENDOR_2));
 
 TEST_F(AttachTest, NoBalloonWhenMessagesAreOffOrInTestMode) {
-    w().MenuSettingsShowMess->setChecked(false);
+    app().services().setShowMessages(false);
     const int before = balloons();
-    const QString log = tw.logText();
-    tw.plug();
-    ASSERT_TRUE(w().Connected);
+    const QString log = ta.logText();
+    ta.plug();
+    ASSERT_TRUE(radio().connected());
     EXPECT_EQ(balloons(), before);
     EXPECT_TRUE(logSince(log).contains("USB-устройство Velkor подключено."));
 
-    tw.unplug();
+    ta.unplug();
     EXPECT_EQ(balloons(), before);
     EXPECT_TRUE(logSince(log).contains("USB-устройство Velkor извлечено."));
 
-    w().MenuSettingsShowMess->setChecked(true);
-    w().TestMode = true;
+    app().services().setShowMessages(true);
+    app().services().setTestMode(true);
     sim().unplugged = false;
-    tw.plug();
-    ASSERT_TRUE(w().Connected);
+    ta.plug();
+    ASSERT_TRUE(radio().connected());
     EXPECT_EQ(balloons(), before);
 }
 
 TEST_F(AttachTest, AVendorStringDifferingOnlyInCaseIsIgnored) {
-    tw.sim = std::make_shared<SimulatedReceiver>(QString::fromUtf8(VELKOR_VENDOR_1).toUpper());
+    ta.sim = std::make_shared<SimulatedReceiver>(QString::fromUtf8(VELKOR_VENDOR_1).toUpper());
     ASSERT_NE(sim().VendorName(), QString::fromUtf8(VELKOR_VENDOR_1));
-    const QString log = tw.logText();
-    tw.plug();
-    EXPECT_FALSE(w().Connected);
+    const QString log = ta.logText();
+    ta.plug();
+    EXPECT_FALSE(radio().connected());
     EXPECT_FALSE(sim().opened);
     EXPECT_TRUE(sim().requests.empty());
     EXPECT_EQ(logSince(log), QStringList());
-    EXPECT_FALSE(w().TEST_RUN->isEnabled());
+    expectTestRunnable(false);
 }
 
 TEST_F(AttachTest, AWrongFamilyIsClosedWithoutALogLine) {
     sim().family = 0x2E;
-    const QString log = tw.logText();
-    tw.plug();
-    EXPECT_FALSE(w().Connected);
+    const QString log = ta.logText();
+    ta.plug();
+    EXPECT_FALSE(radio().connected());
     EXPECT_FALSE(sim().opened);
-    EXPECT_EQ(w().HidDevice, nullptr);
-    EXPECT_EQ(w().Link.HidDevice, nullptr);
+    EXPECT_EQ(radio().device(), nullptr);
+    EXPECT_EQ(radio().link().HidDevice, nullptr);
     EXPECT_EQ(sim().requests.size(), 1u); // the family request, nothing after it
     EXPECT_EQ(logSince(log), QStringList());
-    EXPECT_FALSE(w().TEST_RUN->isEnabled());
+    expectTestRunnable(false);
 }
 
 TEST_F(AttachTest, AFailingOpenIsLogged) {
     sim().openFails = true;
-    const QString log = tw.logText();
-    tw.plug();
-    EXPECT_FALSE(w().Connected);
-    EXPECT_EQ(w().HidDevice, nullptr);
+    const QString log = ta.logText();
+    ta.plug();
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(radio().device(), nullptr);
     EXPECT_TRUE(sim().requests.empty());
     EXPECT_EQ(logSince(log), QStringList{"Ошибка подключения к USB-устройству."});
 }
 
 TEST_F(AttachTest, ASecondReceiverIsIgnoredAndNotTakenUpLater) {
-    tw.plug();
-    ASSERT_TRUE(w().Connected);
+    ta.plug();
+    ASSERT_TRUE(radio().connected());
     auto second = std::make_shared<SimulatedReceiver>(QString::fromUtf8(VELKOR_VENDOR_1));
-    tw.watcher.plug(second);
+    ta.watcher.plug(second);
     EXPECT_FALSE(second->opened);
     EXPECT_TRUE(second->requests.empty());
-    EXPECT_EQ(w().HidDevice, tw.sim);
+    EXPECT_EQ(radio().device(), ta.sim);
 
-    tw.unplug();
-    EXPECT_FALSE(w().Connected);
+    ta.unplug();
+    EXPECT_FALSE(radio().connected());
     EXPECT_FALSE(second->opened);
 
     // Only a new arrival of it attaches it.
-    tw.watcher.unplug(second);
-    tw.watcher.plug(second);
-    EXPECT_TRUE(w().Connected);
-    EXPECT_EQ(w().HidDevice, second);
+    ta.watcher.unplug(second);
+    ta.watcher.plug(second);
+    EXPECT_TRUE(radio().connected());
+    EXPECT_EQ(radio().device(), second);
 }
 
 TEST_F(AttachTest, RemovingAnotherDeviceKeepsTheReceiver) {
-    tw.plug();
+    ta.plug();
     auto other = std::make_shared<SimulatedReceiver>(QStringLiteral("Other Maker"));
-    tw.watcher.plug(other);
-    const QString log = tw.logText();
+    ta.watcher.plug(other);
+    const QString log = ta.logText();
     const int before = balloons();
-    tw.watcher.unplug(other);
-    EXPECT_TRUE(w().Connected);
-    EXPECT_EQ(w().HidDevice, tw.sim);
-    EXPECT_TRUE(w().TEST_RUN->isEnabled());
+    ta.watcher.unplug(other);
+    EXPECT_TRUE(radio().connected());
+    EXPECT_EQ(radio().device(), ta.sim);
+    expectTestRunnable(true);
     EXPECT_EQ(logSince(log), QStringList());
     EXPECT_EQ(balloons(), before);
 }
 
-TEST_F(AttachTest, RemovalDetachesAndKeepsTheWindowsValues) {
-    tw.plug();
-    w().TimerUpdateStateTimer(w().TimerUpdateState);
-    const int shown = w().FREQENCY->value();
-    const QString log = tw.logText();
+TEST_F(AttachTest, RemovalDetachesAndKeepsTheShownValues) {
+    ta.plug();
+    radio().pollTick();
+    const int shown = radio().channel();
+    const QString log = ta.logText();
 
-    tw.unplug();
+    ta.unplug();
 
-    EXPECT_FALSE(w().Connected);
-    EXPECT_EQ(w().HidDevice, nullptr);
-    EXPECT_EQ(w().Link.HidDevice, nullptr);
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(radio().device(), nullptr);
+    EXPECT_EQ(radio().link().HidDevice, nullptr);
     EXPECT_FALSE(sim().opened);
-    EXPECT_FALSE(w().TEST_RUN->isEnabled());
-    EXPECT_EQ(w().FREQENCY->value(), shown);
+    expectTestRunnable(false);
+    EXPECT_EQ(radio().channel(), shown);
     EXPECT_EQ(logSince(log), QStringList{"USB-устройство Velkor извлечено."});
-    const TrayIcon::Balloon& b = w().TrayIconWrapper->lastBalloon();
+    const RecordingBalloons::Balloon& b = ta.balloons.last;
     EXPECT_EQ(b.title, "Velkor - Информация");
     EXPECT_EQ(b.text, "USB-устройство Velkor извлечено");
-    EXPECT_EQ(b.kind, TrayIcon::btWarning);
+    EXPECT_EQ(b.kind, Balloons::btWarning);
     EXPECT_EQ(b.ms, 3000);
 }
 
+// The removal is not announced as handled, so what the view shows of the
+// receiver stays as it was.
 TEST_F(AttachTest, ACloseThatThrowsOnRemovalIsLoggedAndLeavesTheButton) {
-    tw.plug();
+    ta.plug();
     sim().throwOnClose = true;
-    const QString log = tw.logText();
+    const QString log = ta.logText();
     const int before = balloons();
-    tw.unplug();
-    EXPECT_FALSE(w().Connected);
-    EXPECT_EQ(w().HidDevice, nullptr);
-    EXPECT_TRUE(w().TEST_RUN->isEnabled());
+    const int handledBefore = handled;
+    ta.unplug();
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(radio().device(), nullptr);
+    EXPECT_EQ(handled, handledBefore);
+    EXPECT_TRUE(testRunnable);
     EXPECT_EQ(logSince(log), QStringList{"Ошибка извлечения USB-устройства"});
     EXPECT_EQ(balloons(), before);
 
     sim().throwOnClose = false;
     sim().unplugged = false;
-    tw.plug();
-    EXPECT_TRUE(w().Connected);
+    ta.plug();
+    EXPECT_TRUE(radio().connected());
+}
+
+// Until the next arrival of a device, nothing said of the receiver changes
+// after such a removal: neither another device leaving nor a null arrival is
+// announced as handled.
+TEST_F(AttachTest, AfterACloseThatThrewOnlyAnArrivalIsAnnounced) {
+    auto other = std::make_shared<SimulatedReceiver>(QStringLiteral("Other Maker"));
+    ta.plug();
+    ta.watcher.plug(other);
+    sim().throwOnClose = true;
+    ta.unplug();
+    ASSERT_FALSE(radio().connected());
+    ASSERT_TRUE(testRunnable);
+    const int handledBefore = handled;
+
+    ta.watcher.unplug(other);
+    ta.watcher.unplug(ta.sim);
+    app().USB_CONNECT(nullptr);
+    EXPECT_EQ(handled, handledBefore);
+    EXPECT_TRUE(testRunnable);
+
+    // Any arrival tells the receiver's state again.
+    ta.watcher.plug(other);
+    expectTestRunnable(false);
+    EXPECT_EQ(handled, handledBefore + 1);
 }
 
 TEST_F(AttachTest, ARemovalDuringTheFamilyAnswerIsNotAttached) {
     auto device = std::make_shared<VanishingReceiver>();
     device->vanishOn = 0x1D;
-    device->onVanish = [this, device] { tw.watcher.unplug(device); };
-    const QString log = tw.logText();
+    device->onVanish = [this, device] { ta.watcher.unplug(device); };
+    const QString log = ta.logText();
 
-    tw.watcher.plug(device);
+    ta.watcher.plug(device);
 
-    EXPECT_FALSE(w().Connected);
-    EXPECT_EQ(w().HidDevice, nullptr);
-    EXPECT_EQ(w().Link.HidDevice, nullptr);
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(radio().device(), nullptr);
+    EXPECT_EQ(radio().link().HidDevice, nullptr);
     EXPECT_FALSE(device->opened);
-    EXPECT_FALSE(w().TEST_RUN->isEnabled());
+    expectTestRunnable(false);
     EXPECT_FALSE(logSince(log).contains("USB-устройство Velkor подключено."));
 
-    tw.watcher.plug(device);
-    EXPECT_TRUE(w().Connected);
+    ta.watcher.plug(device);
+    EXPECT_TRUE(radio().connected());
     device->onVanish = nullptr;
 }
 
@@ -250,27 +288,27 @@ TEST_F(AttachTest, ARemovalDuringThePresetReadEndsTheAttach) {
     device->vanishOn = 0xE0;
     device->onVanish = [this, device] {
         device->unplugged = true;
-        tw.watcher.unplug(device);
+        ta.watcher.unplug(device);
     };
-    const QString log = tw.logText();
+    const QString log = ta.logText();
     const int before = balloons();
 
-    tw.watcher.plug(device);
+    ta.watcher.plug(device);
 
-    EXPECT_FALSE(w().Connected);
-    EXPECT_EQ(w().HidDevice, nullptr);
-    EXPECT_FALSE(w().TEST_RUN->isEnabled());
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(radio().device(), nullptr);
+    expectTestRunnable(false);
     const QStringList lines = logSince(log);
     EXPECT_TRUE(lines.contains("USB-устройство Velkor извлечено."));
     EXPECT_FALSE(lines.contains("USB-устройство Velkor подключено."));
-    EXPECT_EQ(w().TrayIconWrapper->lastBalloon().kind, TrayIcon::btWarning);
+    EXPECT_EQ(ta.balloons.last.kind, Balloons::btWarning);
     EXPECT_EQ(balloons(), before + 1);
     // Nothing was written to the receiver after it left.
     EXPECT_TRUE(device->requestsWithCode(0x0C).empty());
 
     device->unplugged = false;
-    tw.watcher.plug(device);
-    EXPECT_TRUE(w().Connected);
+    ta.watcher.plug(device);
+    EXPECT_TRUE(radio().connected());
 }
 
 // ---- a receiver re-plugged while it is being attached ----
@@ -297,26 +335,26 @@ TEST_P(ReplugTest, TheNewReceiverStaysAttached) {
     old->vanishOn = c.code;
     old->onVanish = [this, old, c] {
         old->unplugged = c.openFails || !c.inOpen;
-        tw.watcher.unplug(old);
-        tw.watcher.plug(tw.sim);
+        ta.watcher.unplug(old);
+        ta.watcher.plug(ta.sim);
     };
 
-    tw.watcher.plug(old);
+    ta.watcher.plug(old);
 
-    EXPECT_TRUE(w().Connected);
-    EXPECT_EQ(w().HidDevice, tw.sim);
-    EXPECT_EQ(w().Link.HidDevice, tw.sim.get());
-    EXPECT_TRUE(w().TEST_RUN->isEnabled());
+    EXPECT_TRUE(radio().connected());
+    EXPECT_EQ(radio().device(), ta.sim);
+    EXPECT_EQ(radio().link().HidDevice, ta.sim.get());
+    expectTestRunnable(true);
     EXPECT_TRUE(sim().opened);
     EXPECT_FALSE(old->opened);
-    EXPECT_EQ(w().StationFreqs[0], 844);
+    EXPECT_EQ(stations().freq(0), 844);
 
     // The new receiver is the one the program talks to from here on.
     sim().clearRequests();
-    w().TimerUpdateStateTimer(w().TimerUpdateState);
+    radio().pollTick();
     EXPECT_FALSE(sim().requests.empty());
-    tw.unplug();
-    EXPECT_FALSE(w().Connected);
+    ta.unplug();
+    EXPECT_FALSE(radio().connected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ReplugTest,
@@ -335,33 +373,33 @@ public:
 
 TEST_F(AttachTest, AnOpenThatThrowsIsAFailedAttach) {
     sim().throwOnCall = true;
-    const QString log = tw.logText();
+    const QString log = ta.logText();
 
-    tw.plug();
+    ta.plug();
 
-    EXPECT_FALSE(w().Connected);
-    EXPECT_EQ(w().HidDevice, nullptr);
-    EXPECT_EQ(w().Link.HidDevice, nullptr);
-    EXPECT_FALSE(w().TEST_RUN->isEnabled());
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(radio().device(), nullptr);
+    EXPECT_EQ(radio().link().HidDevice, nullptr);
+    expectTestRunnable(false);
     EXPECT_EQ(logSince(log), QStringList{"Ошибка подключения к USB-устройству."});
 
     sim().throwOnCall = false;
-    tw.watcher.unplug(tw.sim);
-    tw.plug();
-    EXPECT_TRUE(w().Connected);
+    ta.watcher.unplug(ta.sim);
+    ta.plug();
+    EXPECT_TRUE(radio().connected());
 }
 
 TEST_F(AttachTest, AVendorStringThatThrowsIsNotTheReceiver) {
     auto device = std::make_shared<ThrowingVendorReceiver>();
-    const QString log = tw.logText();
-    tw.watcher.plug(device);
-    EXPECT_FALSE(w().Connected);
+    const QString log = ta.logText();
+    ta.watcher.plug(device);
+    EXPECT_FALSE(radio().connected());
     EXPECT_FALSE(device->opened);
     EXPECT_TRUE(device->requests.empty());
     EXPECT_EQ(logSince(log), QStringList());
 
-    tw.plug();
-    EXPECT_TRUE(w().Connected);
+    ta.plug();
+    EXPECT_TRUE(radio().connected());
 }
 
 } // namespace

@@ -1,24 +1,16 @@
 #include "radio/RadioFixture.h"
-#include "support/Timeline.h"
 
-#include <QCheckBox>
-#include <QColor>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QSignalBlocker>
-#include <QSlider>
-#include <QToolButton>
+#include <optional>
 #include <ostream>
 
 namespace {
 
 class AudioTest : public RadioTest {
 protected:
-    // Receiver and slider at `volume`, as a poll would have left them.
+    // Receiver and program at `volume`, as a poll would have left them.
     void volumeAt(int volume, std::uint16_t otherBits = 0) {
         setRegister(REG_AUDIO, static_cast<std::uint16_t>(otherBits | volume));
-        const QSignalBlocker quiet(w().VOLUME);
-        w().VOLUME->setValue(volume);
+        radio().setVolumeDetached(volume);
     }
 
     // Volumes written to register 4, in order.
@@ -41,16 +33,22 @@ protected:
 TEST_F(AudioTest, TheSliderSetsTunerRecordAndCell) {
     attach();
     volumeAt(8, 0x0230);
-    w().VOLUME->setValue(3);
+    radio().setVolume(3);
     EXPECT_EQ(sim().registerWrites(), (Writes{{4, 0x0233}}));
     EXPECT_EQ(recordWrites(), (std::vector<std::tuple<int, int, int>>{{0xFF, 754, 3}}));
     EXPECT_EQ(sim().eepromWrites(), (Writes{{EE_VOLUME, 3}}));
-    EXPECT_TRUE(w().TimerUpdateState->isActive());
+    EXPECT_EQ(radio().volume(), 3);
+    EXPECT_TRUE(radio().pollTimer()->isActive());
+
+    // The same level again is no change.
+    sim().clearRequests();
+    radio().setVolume(3);
+    EXPECT_TRUE(sim().requests.empty());
 }
 
 TEST_F(AudioTest, WithoutAReceiverOnlyTheSliderMoves) {
-    w().VOLUME->setValue(3);
-    EXPECT_EQ(w().VOLUME->value(), 3);
+    radio().setVolume(3);
+    EXPECT_EQ(radio().volume(), 3);
     EXPECT_TRUE(sim().requests.empty());
 }
 
@@ -60,43 +58,39 @@ TEST_F(AudioTest, MuteFadesOutAndBackIn) {
     attach();
     volumeAt(9);
     bool lockedDuringFade = false;
-    QTimer::singleShot(30, &w(),
-                       [&] { lockedDuringFade = !w().VOLUME->isEnabled() && !w().VOLUME_MUTE->isEnabled(); });
-    w().VOLUME__MUTE(w().VOLUME_MUTE);
+    QTimer::singleShot(30, &radio(), [&] { lockedDuringFade = !radio().audioControlsEnabled(); });
+    radio().volumeMute();
 
     EXPECT_TRUE(lockedDuringFade);
     EXPECT_EQ(volumesWritten(), (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(volumeCells(), (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1, 0}));
-    EXPECT_EQ(w().MutedVolume, 9);
-    EXPECT_EQ(w().VOLUME->value(), 0);
+    EXPECT_EQ(radio().mutedVolume(), 9);
+    EXPECT_EQ(radio().volume(), 0);
     EXPECT_EQ(sim().volume(), 0);
-    EXPECT_TRUE(w().VOLUME->isEnabled());
-    EXPECT_TRUE(w().VOLUME_MUTE->isEnabled());
+    EXPECT_TRUE(radio().audioControlsEnabled());
 
     sim().clearRequests();
-    w().VOLUME__MUTE(w().VOLUME_MUTE);
+    radio().volumeMute();
     EXPECT_EQ(volumesWritten(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(w().VOLUME->value(), 9);
-    EXPECT_EQ(w().MutedVolume, 9);
+    EXPECT_EQ(radio().volume(), 9);
+    EXPECT_EQ(radio().mutedVolume(), 9);
 }
 
 TEST_F(AudioTest, MuteAtZeroBeforeAnyFadeChangesNothing) {
     attach();
     volumeAt(0);
-    w().VOLUME__MUTE(w().VOLUME_MUTE);
+    radio().volumeMute();
     EXPECT_TRUE(sim().requests.empty());
-    EXPECT_EQ(w().VOLUME->value(), 0);
-    EXPECT_TRUE(w().VOLUME->isEnabled());
+    EXPECT_EQ(radio().volume(), 0);
+    EXPECT_TRUE(radio().audioControlsEnabled());
 }
 
 TEST_F(AudioTest, MuteWithoutAReceiverDoesNothing) {
-    {
-        const QSignalBlocker quiet(w().VOLUME);
-        w().VOLUME->setValue(7);
-    }
-    w().VOLUME__MUTE(w().VOLUME_MUTE);
-    EXPECT_EQ(w().VOLUME->value(), 7);
-    EXPECT_EQ(w().MutedVolume, 0);
+    radio().setVolumeDetached(7);
+    radio().volumeMute();
+    EXPECT_EQ(radio().volume(), 7);
+    EXPECT_EQ(radio().mutedVolume(), 0);
+    EXPECT_TRUE(radio().audioControlsEnabled());
 }
 
 TEST_F(AudioTest, AReceiverUnpluggedMidFadeStopsTheFadeWhereItWas) {
@@ -105,27 +99,26 @@ TEST_F(AudioTest, AReceiverUnpluggedMidFadeStopsTheFadeWhereItWas) {
     // The receiver leaves in the wait after the fade's third level, whatever
     // the machine's speed.
     bool unplugPosted = false;
-    QObject::connect(w().VOLUME, &QSlider::valueChanged, &w(), [this, &unplugPosted](int value) {
+    QObject::connect(&radio(), &Radio::volumeChanged, &radio(), [this, &unplugPosted](int value) {
         if (value == 13 && !unplugPosted) {
             unplugPosted = true;
-            QTimer::singleShot(0, &w(), [this] { tw.unplug(); });
+            QTimer::singleShot(0, &radio(), [this] { ta.unplug(); });
         }
     });
-    w().VOLUME__MUTE(w().VOLUME_MUTE);
+    radio().volumeMute();
 
-    EXPECT_FALSE(w().Connected);
+    EXPECT_FALSE(radio().connected());
     const std::vector<int> written = volumesWritten();
     ASSERT_FALSE(written.empty());
-    // The slider shows the last level the fade reached, no further.
-    EXPECT_GT(w().VOLUME->value(), 0);
-    EXPECT_LE(w().VOLUME->value(), written.back());
-    EXPECT_TRUE(w().VOLUME->isEnabled());
-    EXPECT_TRUE(w().VOLUME_MUTE->isEnabled());
-    EXPECT_TRUE(w().TimerUpdateState->isActive());
+    // The program shows the last level the fade reached, no further.
+    EXPECT_GT(radio().volume(), 0);
+    EXPECT_LE(radio().volume(), written.back());
+    EXPECT_TRUE(radio().audioControlsEnabled());
+    EXPECT_TRUE(radio().pollTimer()->isActive());
 
     sim().unplugged = false;
-    tw.plug();
-    EXPECT_TRUE(w().Connected);
+    ta.plug();
+    EXPECT_TRUE(radio().connected());
 }
 
 // ---- the volume ramp ----
@@ -133,37 +126,37 @@ TEST_F(AudioTest, AReceiverUnpluggedMidFadeStopsTheFadeWhereItWas) {
 TEST_F(AudioTest, TheRampRaisesOneStepPerTickAndStopsAtTheTarget) {
     attach();
     volumeAt(0);
-    w().VolumeTarget = 5;
-    w().TimerVolUp->start(60000);
+    radio().setVolumeTarget(5);
+    radio().volUpTimer()->start(60000);
     for (int i = 0; i < 5; ++i)
-        w().Timer_VolUp(w().TimerVolUp);
+        radio().volUpTick();
     EXPECT_EQ(volumesWritten(), (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_TRUE(w().TimerVolUp->isActive());
+    EXPECT_TRUE(radio().volUpTimer()->isActive());
 
     sim().clearRequests();
-    w().Timer_VolUp(w().TimerVolUp);
-    EXPECT_FALSE(w().TimerVolUp->isActive());
+    radio().volUpTick();
+    EXPECT_FALSE(radio().volUpTimer()->isActive());
     EXPECT_TRUE(sim().requests.empty());
-    EXPECT_EQ(w().VOLUME->value(), 5);
+    EXPECT_EQ(radio().volume(), 5);
 }
 
 TEST_F(AudioTest, ATargetAboveTheTopIsNeverReached) {
     attach();
     volumeAt(14);
-    w().VolumeTarget = 20;
-    w().TimerVolUp->start(60000);
+    radio().setVolumeTarget(20);
+    radio().volUpTimer()->start(60000);
     for (int i = 0; i < 3; ++i)
-        w().Timer_VolUp(w().TimerVolUp);
+        radio().volUpTick();
     EXPECT_EQ(volumesWritten(), std::vector<int>{15});
-    EXPECT_EQ(w().VOLUME->value(), 15);
-    EXPECT_TRUE(w().TimerVolUp->isActive());
+    EXPECT_EQ(radio().volume(), 15);
+    EXPECT_TRUE(radio().volUpTimer()->isActive());
 }
 
 // ---- mono / stereo and bass boost ----
 
 struct MonoCase {
     std::uint16_t reg5;
-    Qt::CheckState box;
+    bool stereo;
     int written;
     int cell;
 };
@@ -174,24 +167,20 @@ TEST_P(MonoTest, WritesBitFifteenAndStoresIt) {
     const MonoCase& c = GetParam();
     attach();
     setRegister(REG_MONO, c.reg5);
-    {
-        const QSignalBlocker quiet(w().STEREO);
-        w().STEREO->setTristate(false);
-        w().STEREO->setCheckState(c.box);
-    }
-    w().MONO_STEREO(w().STEREO);
+    radio().setStereo(c.stereo);
+    EXPECT_EQ(radio().stereo(), c.stereo ? Radio::Stereo::Stereo : Radio::Stereo::Mono);
     EXPECT_EQ(sim().registerWrites(), (Writes{{REG_MONO, c.written}}));
     EXPECT_EQ(sim().eepromWrites(), (Writes{{EE_MONO, c.cell}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MonoTest,
-                         ::testing::Values(MonoCase{0x9234, Qt::Checked, 0x1234, 0},
-                                           MonoCase{0x1234, Qt::Unchecked, 0x9234, 1}));
+                         ::testing::Values(MonoCase{0x9234, true, 0x1234, 0},
+                                           MonoCase{0x1234, false, 0x9234, 1}));
 
 TEST_F(AudioTest, MonoStereoWithoutTheRegisterChangesNothing) {
     attach();
     sim().failFetches = 9;
-    w().MONO_STEREO(w().STEREO);
+    radio().setStereo(true);
     EXPECT_TRUE(sim().registerWrites().empty());
     EXPECT_TRUE(sim().eepromWrites().empty());
 }
@@ -199,27 +188,26 @@ TEST_F(AudioTest, MonoStereoWithoutTheRegisterChangesNothing) {
 TEST_F(AudioTest, BassBoostSetsBitsEightAndNineOnly) {
     attach();
     setRegister(REG_AUDIO, 0x0238);
-    w().setBassItemIndex(3);
-    w().BASS_BOOST(w().BASSBOOST);
+    radio().chooseBassBoost(3);
     EXPECT_EQ(sim().registerWrites(), (Writes{{4, 0x0338}}));
     EXPECT_EQ(sim().eepromWrites(), (Writes{{EE_BASS_BOOST, 3}}));
-    EXPECT_EQ(w().groupColor(w().BASSBOOST), QColor(0, 0, 128));
+    EXPECT_EQ(radio().bassBoost(), 3);
+    EXPECT_EQ(radio().tint(Radio::Group::BassBoost), Tint::Normal);
 
     sim().clearRequests();
-    w().setBassItemIndex(0);
-    w().BASS_BOOST(w().BASSBOOST);
+    radio().chooseBassBoost(0);
     EXPECT_EQ(sim().registerWrites(), (Writes{{4, 0x0038}}));
+    EXPECT_EQ(radio().bassBoost(), 0);
 }
 
 TEST_F(AudioTest, BassBoostWithoutTheRegisterFlashesRed) {
     attach();
     sim().failFetches = 9;
-    QColor during;
-    QTimer::singleShot(200, &w(), [&] { during = w().groupColor(w().BASSBOOST); });
-    w().setBassItemIndex(2);
-    w().BASS_BOOST(w().BASSBOOST);
-    EXPECT_EQ(during, QColor(Qt::red));
-    EXPECT_EQ(w().groupColor(w().BASSBOOST), QColor(0, 0, 128));
+    std::optional<Tint> during;
+    QTimer::singleShot(200, &radio(), [&] { during = radio().tint(Radio::Group::BassBoost); });
+    radio().chooseBassBoost(2);
+    EXPECT_EQ(during, Tint::Red);
+    EXPECT_EQ(radio().tint(Radio::Group::BassBoost), Tint::Normal);
     EXPECT_TRUE(sim().registerWrites().empty());
     EXPECT_TRUE(sim().eepromWrites().empty());
 }
@@ -248,17 +236,16 @@ class BassFlashTest : public AudioTest, public ::testing::WithParamInterface<Bas
 TEST_P(BassFlashTest, AFailureStaysRedForItsTime) {
     const BassFlashCase& c = GetParam();
     if (!c.readFails)
-        tw.sim = std::make_shared<NoEepromWrites>();
+        ta.sim = std::make_shared<NoEepromWrites>();
     attach();
     if (c.readFails)
         sim().failFetches = 9;
-    ColorTimeline colors(w().BASSBOOST);
+    TintTimeline tints(radio(), Radio::Group::BassBoost, clock());
 
-    w().setBassItemIndex(2);
-    w().BASS_BOOST(w().BASSBOOST);
+    radio().chooseBassBoost(2);
 
-    EXPECT_GE(colors.firstSpell(QColor(Qt::red)), c.redMs);
-    EXPECT_EQ(w().groupColor(w().BASSBOOST), QColor(0, 0, 128));
+    EXPECT_GE(tints.firstSpell(Tint::Red), c.redMs);
+    EXPECT_EQ(radio().tint(Radio::Group::BassBoost), Tint::Normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, BassFlashTest,
@@ -279,19 +266,19 @@ class ThresholdEnterTest : public AudioTest, public ::testing::WithParamInterfac
 TEST_P(ThresholdEnterTest, StoresTheLowEightBitsOrRefuses) {
     const EnterCase& c = GetParam();
     attach();
-    QLineEdit* edit = c.snr ? w().SNR : w().RSSI;
-    edit->setText(c.text);
-    EXPECT_TRUE(w().FindKeyPress(edit, 13)); // Enter itself reaches the edit
+    const Radio::Threshold which = c.snr ? Radio::Threshold::Snr : Radio::Threshold::Rssi;
+    radio().setThresholdText(which, c.text);
+    EXPECT_TRUE(radio().thresholdKeyPress(which, 13)); // Enter itself reaches the edit
     if (c.stored < 0) {
-        EXPECT_EQ(tw.dialogs.messages, QStringList{c.snr ? "Недопустимое значение параметра SNR!"
+        EXPECT_EQ(ta.dialogs.messages, QStringList{c.snr ? "Недопустимое значение параметра SNR!"
                                                          : "Недопустимое значение параметра RSSI!"});
         EXPECT_TRUE(sim().requests.empty());
     } else {
-        EXPECT_TRUE(tw.dialogs.messages.isEmpty());
+        EXPECT_TRUE(ta.dialogs.messages.isEmpty());
         EXPECT_EQ(sim().eepromWrites(), (Writes{{c.snr ? EE_SNR_THRESHOLD : EE_RSSI_THRESHOLD, c.stored}}));
         EXPECT_TRUE(sim().registerWrites().empty());
     }
-    EXPECT_EQ(edit->text(), c.text);
+    EXPECT_EQ(radio().thresholdText(which), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ThresholdEnterTest,
@@ -303,14 +290,14 @@ INSTANTIATE_TEST_SUITE_P(Values, ThresholdEnterTest,
                                            EnterCase{false, "", -1}));
 
 TEST_F(AudioTest, OnlyDigitsBackspaceAndEnterReachTheEdits) {
-    for (QLineEdit* edit : {w().SNR, w().RSSI}) {
+    for (Radio::Threshold which : {Radio::Threshold::Snr, Radio::Threshold::Rssi}) {
         for (int key : {int('a'), int('Z'), int(','), int('.'), int('-'), int('+'), int(' '), 0x044F})
-            EXPECT_FALSE(w().FindKeyPress(edit, key)) << key;
+            EXPECT_FALSE(radio().thresholdKeyPress(which, key)) << key;
         for (int key : {int('0'), int('5'), int('9'), 8})
-            EXPECT_TRUE(w().FindKeyPress(edit, key)) << key;
+            EXPECT_TRUE(radio().thresholdKeyPress(which, key)) << key;
     }
     EXPECT_TRUE(sim().requests.empty());
-    EXPECT_TRUE(tw.dialogs.messages.isEmpty());
+    EXPECT_TRUE(ta.dialogs.messages.isEmpty());
 }
 
 } // namespace

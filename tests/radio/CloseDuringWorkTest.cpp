@@ -5,63 +5,67 @@
 // receiver after that.
 #include "radio/RadioFixture.h"
 
-#include "ui/SpinButton.h"
-
 #include <QCoreApplication>
-#include <QLineEdit>
-#include <QSignalBlocker>
-#include <QSlider>
-#include <QToolButton>
 #include <functional>
 
 namespace {
 
+class CloseDuringWork;
+
 struct CloseCase {
     const char* name;
-    std::function<void(RadioTest&, TMain&, SimulatedReceiver&)> prepare;
-    std::function<void(TMain&)> start;
-    std::function<void(TMain&, SimulatedReceiver&)> check;
+    std::function<void(CloseDuringWork&)> prepare;
+    std::function<void(CloseDuringWork&)> start;
+    std::function<void(CloseDuringWork&)> check;
 };
 
 class CloseDuringWork : public RadioTest, public ::testing::WithParamInterface<CloseCase> {
 public:
+    using RadioTest::radio;
     using RadioTest::setRegister;
+    using RadioTest::sim;
+    using RadioTest::stations;
 };
 
 TEST_P(CloseDuringWork, HandlerEndsFirstThenTheProgramCloses) {
     const CloseCase& c = GetParam();
     attach();
-    tw.enableLog();
-    c.prepare(*this, w(), sim());
+    ta.enableLog();
+    // The view's place is saved at the close, as the settings are.
+    app().setView(View::Simple);
+    c.prepare(*this);
 
     std::uint64_t requestsAtQuit = 0;
     QString logAtQuit;
-    tw.onQuit = [&] {
+    ta.onQuit = [&] {
         requestsAtQuit = sim().requestCount();
-        logAtQuit = tw.logText();
+        logAtQuit = ta.logText();
         QCoreApplication::quit();
     };
     bool handlerReturned = false;
     bool closedBeforeHandlerReturned = false;
     QTimer::singleShot(0, [&] {
-        c.start(w());
-        closedBeforeHandlerReturned = w().closed();
+        c.start(*this);
+        closedBeforeHandlerReturned = app().closed();
         handlerReturned = true;
     });
-    QTimer::singleShot(120, [&] { w().close(); });
+    QTimer::singleShot(120, [&] { app().requestClose(Application::CloseReason::User); });
     QCoreApplication::exec();
 
     EXPECT_TRUE(handlerReturned);
     EXPECT_FALSE(closedBeforeHandlerReturned);
-    EXPECT_TRUE(w().closed());
-    EXPECT_EQ(tw.quitCalls, 1);
+    EXPECT_TRUE(app().closed());
+    EXPECT_EQ(ta.quitCalls, 1);
     // Nothing more reaches the receiver or the log once the program has said goodbye.
-    TestWindow::pump(50);
+    TestApp::pump(50);
     EXPECT_EQ(sim().requestCount(), requestsAtQuit);
     EXPECT_TRUE(logAtQuit.endsWith(QStringLiteral("Программа остановлена.\n"))) << logAtQuit.toStdString();
-    EXPECT_EQ(tw.logText(), logAtQuit);
-    EXPECT_TRUE(tw.iniText().contains("TOP_S=100\nLEFT_S=100\n"));
-    c.check(w(), sim());
+    EXPECT_EQ(ta.logText(), logAtQuit);
+    const QString ini = ta.iniText();
+    EXPECT_TRUE(ini.contains("TOP_S=0\nLEFT_S=0\n")) << ini.toStdString();
+    // The presets read at the attach went into the station table.
+    EXPECT_TRUE(ini.contains("FREQ_0=844\n")) << ini.toStdString();
+    c.check(*this);
 }
 
 // Channels written to register 3, in order.
@@ -75,45 +79,44 @@ std::vector<int> tunedChannels(const SimulatedReceiver& sim) {
 
 const CloseCase kCases[] = {
     {"Sweep",
-     [](RadioTest& t, TMain& w, SimulatedReceiver&) {
-         static_cast<CloseDuringWork&>(t).setRegister(REG_CHANNEL, 0x8800 | 100);
-         static_cast<CloseDuringWork&>(t).setRegister(REG_AUDIO, 0x0208);
-         const QSignalBlocker quiet(w.VOLUME);
-         w.VOLUME->setValue(8);
+     [](CloseDuringWork& t) {
+         t.setRegister(REG_CHANNEL, 0x8800 | 100);
+         t.setRegister(REG_AUDIO, 0x0208);
+         t.radio().setVolumeDetached(8);
          // Thresholds no channel reaches: the sweep would run to the band's end.
-         w.SNR->setText("200");
-         w.RSSI->setText("200");
+         t.radio().setThresholdText(Radio::Threshold::Snr, "200");
+         t.radio().setThresholdText(Radio::Threshold::Rssi, "200");
      },
-     [](TMain& w) { w.SEEK_UP(nullptr); },
-     [](TMain& w, SimulatedReceiver& sim) {
-         const std::vector<int> tuned = tunedChannels(sim);
+     [](CloseDuringWork& t) { t.radio().seekUp(); },
+     [](CloseDuringWork& t) {
+         const std::vector<int> tuned = tunedChannels(t.sim());
          ASSERT_FALSE(tuned.empty());
          EXPECT_LT(tuned.size(), 50u); // a few steps, not the rest of the band
          // The sweep's own last steps: channel stored, volume back.
-         const auto cells = sim.eepromWrites();
+         const auto cells = t.sim().eepromWrites();
          ASSERT_GE(cells.size(), 2u);
          EXPECT_EQ(cells[cells.size() - 2], std::make_pair(17, tuned.back() & 0xFF));
          EXPECT_EQ(cells.back(), std::make_pair(18, tuned.back() >> 8));
-         EXPECT_EQ(sim.volume(), 8);
-         EXPECT_TRUE(w.SEEK_STOP->isHidden());
+         EXPECT_EQ(t.sim().volume(), 8);
+         EXPECT_FALSE(t.radio().seeking());
      }},
     {"MuteFade",
-     [](RadioTest& t, TMain& w, SimulatedReceiver&) {
-         static_cast<CloseDuringWork&>(t).setRegister(REG_AUDIO, 0x020F);
-         const QSignalBlocker quiet(w.VOLUME);
-         w.VOLUME->setValue(15);
+     [](CloseDuringWork& t) {
+         t.setRegister(REG_AUDIO, 0x020F);
+         t.radio().setVolumeDetached(15);
      },
-     [](TMain& w) { w.VOLUME__MUTE(nullptr); },
-     [](TMain& w, SimulatedReceiver& sim) {
+     [](CloseDuringWork& t) { t.radio().volumeMute(); },
+     [](CloseDuringWork& t) {
          // The fade went straight to where it was heading.
-         EXPECT_EQ(sim.volume(), 0);
-         EXPECT_EQ(w.VOLUME->value(), 0);
+         EXPECT_EQ(t.sim().volume(), 0);
+         EXPECT_EQ(t.radio().volume(), 0);
+         EXPECT_TRUE(t.radio().audioControlsEnabled());
      }},
-    {"StationSwitchPause", [](RadioTest&, TMain&, SimulatedReceiver&) {},
-     [](TMain& w) { w.ChangeChannelDown(nullptr); },
-     [](TMain& w, SimulatedReceiver&) { EXPECT_TRUE(w.ChangeChannel->isEnabled()); }},
-    {"PresetFlash", [](RadioTest&, TMain&, SimulatedReceiver& sim) { sim.answerless = true; },
-     [](TMain& w) { w.CHANNEL__USB__READ(nullptr); }, [](TMain&, SimulatedReceiver&) {}},
+    {"StationSwitchPause", [](CloseDuringWork&) {},
+     [](CloseDuringWork& t) { t.stations().changeChannelDown(); },
+     [](CloseDuringWork& t) { EXPECT_TRUE(t.stations().switchEnabled()); }},
+    {"PresetFlash", [](CloseDuringWork& t) { t.sim().answerless = true; },
+     [](CloseDuringWork& t) { t.stations().presetsRead(); }, [](CloseDuringWork&) {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Handlers, CloseDuringWork, ::testing::ValuesIn(kCases),

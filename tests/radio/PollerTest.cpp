@@ -1,24 +1,13 @@
 #include "radio/RadioFixture.h"
 
-#include "platform/TrayIcon.h"
-#include "ui/GradientBar.h"
-#include "ui/SevenSegmentDigits.h"
-
-#include <QAction>
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QSignalBlocker>
-#include <QSlider>
-
 namespace {
 
 class PollerTest : public RadioTest {
 protected:
-    void tick() { w().TimerUpdateStateTimer(w().TimerUpdateState); }
+    void tick() { radio().pollTick(); }
     void forgetStations() {
-        for (int i = 0; i < 30; ++i)
-            w().StationFreqs[i] = 1024;
+        for (int i = 0; i < StationBook::Count; ++i)
+            stations().setEntry(i, stations().name(i), 1024);
     }
 };
 
@@ -28,48 +17,46 @@ TEST_F(PollerTest, ATickShowsTheReceiverWithoutWritingItBack) {
     setRegister(REG_AUDIO, 0x0205);
     setRegister(REG_MONO, 0x8000);
     setRecord(600, 5);
-    {
-        const QSignalBlocker quiet(w().VOLUME);
-        w().VOLUME->setValue(12);
-    }
+    radio().setVolumeDetached(12);
+    ASSERT_EQ(radio().stereo(), Radio::Stereo::Unknown);
 
     tick();
 
-    EXPECT_EQ(w().FREQENCY->value(), 600);
-    EXPECT_EQ(w().FREQ_M->value(), 94);
-    EXPECT_EQ(w().VOLUME->value(), 5);
-    EXPECT_EQ(w().bassItemIndex(), 2);
-    EXPECT_EQ(w().STEREO->checkState(), Qt::Unchecked);
-    EXPECT_FALSE(w().STEREO->isTristate());
+    EXPECT_EQ(radio().channel(), 600);
+    EXPECT_EQ(radio().digits().mhz, 94);
+    EXPECT_EQ(radio().volume(), 5);
+    EXPECT_EQ(radio().bassBoost(), 2);
+    EXPECT_EQ(radio().stereo(), Radio::Stereo::Mono);
     // Only the record goes back, with the pending-request byte cleared.
     EXPECT_TRUE(sim().registerWrites().empty());
     EXPECT_TRUE(sim().eepromWrites().empty());
     EXPECT_EQ(recordWrites(), (std::vector<std::tuple<int, int, int>>{{0xFF, 600, 5}}));
-    EXPECT_TRUE(w().TrayIconWrapper->hint().endsWith(", МОНО"));
-    EXPECT_TRUE(w().TimerUpdateState->isActive());
-    EXPECT_EQ(w().TimerUpdateState->interval(), kQuietMs);
+    EXPECT_TRUE(app().trayHint().endsWith(", МОНО"));
+    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_EQ(radio().pollTimer()->interval(), kQuietMs);
 }
 
 TEST_F(PollerTest, WithoutAReceiverATickOnlyEmptiesTheBarHints) {
-    w().UpdateStateInterval = 1234;
-    w().SNR_CUR->setToolTip("Текущее значение SNR=7");
-    w().RSSI_CUR->setToolTip("Текущее значение RSSI=7");
-    w().TimerUpdateState->start();
+    radio().setUpdateStateInterval(1234);
+    ASSERT_FALSE(radio().snrHint().isEmpty());
+    ASSERT_FALSE(radio().rssiHint().isEmpty());
+    radio().pollTimer()->start();
     tick();
-    EXPECT_EQ(w().SNR_CUR->toolTip(), "");
-    EXPECT_EQ(w().RSSI_CUR->toolTip(), "");
-    EXPECT_EQ(w().TimerUpdateState->interval(), 1234);
-    EXPECT_TRUE(w().TimerUpdateState->isActive());
+    EXPECT_EQ(radio().snrHint(), "");
+    EXPECT_EQ(radio().rssiHint(), "");
+    EXPECT_EQ(radio().pollTimer()->interval(), 1234);
+    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_TRUE(app().trayHint().isEmpty());
     EXPECT_TRUE(sim().requests.empty());
 }
 
 TEST_F(PollerTest, InTestModeATickDoesNothing) {
     attach();
-    w().TestMode = true;
-    w().UpdateStateInterval = 1234;
+    app().services().setTestMode(true);
+    radio().setUpdateStateInterval(1234);
     tick();
     EXPECT_TRUE(sim().requests.empty());
-    EXPECT_EQ(w().TimerUpdateState->interval(), kQuietMs);
+    EXPECT_EQ(radio().pollTimer()->interval(), kQuietMs);
 }
 
 // ---- the seek thresholds are filled only while an edit shows "0" ----
@@ -85,11 +72,11 @@ class ThresholdFillTest : public PollerTest, public ::testing::WithParamInterfac
 TEST_P(ThresholdFillTest, FillsOnlyTheStartUpZero) {
     const FillCase& c = GetParam();
     attach();
-    w().SNR->setText(c.typed);
-    w().RSSI->setText(c.typed);
+    radio().setThresholdText(Radio::Threshold::Snr, c.typed);
+    radio().setThresholdText(Radio::Threshold::Rssi, c.typed);
     tick();
-    EXPECT_EQ(w().SNR->text(), c.snrAfter);
-    EXPECT_EQ(w().RSSI->text(), c.rssiAfter);
+    EXPECT_EQ(radio().thresholdText(Radio::Threshold::Snr), c.snrAfter);
+    EXPECT_EQ(radio().thresholdText(Radio::Threshold::Rssi), c.rssiAfter);
     // Both cells are read on every tick all the same.
     int cellReads = 0;
     for (const FeatureReport& r : sim().requestsWithCode(0xE0))
@@ -105,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ThresholdFillTest,
 
 struct HintCase {
     const char* name;
-    QAction* TMain::*mode;
+    View view;
     int channel;
     const char* station; // nullptr: not a stored station
     std::uint16_t reg5;
@@ -119,12 +106,9 @@ TEST_P(TrayHintTest, ComposesTheHintFromThisTicksValues) {
     const HintCase& c = GetParam();
     attach();
     forgetStations();
-    if (c.station) {
-        w().StationFreqs[9] = c.channel;
-        w().StationNames[9] = c.station;
-    }
-    for (QAction* a : {w().MenuModeSimple, w().MenuModeAdvanced, w().MenuModeTest})
-        a->setChecked(a == w().*c.mode);
+    if (c.station)
+        stations().setEntry(9, QString::fromUtf8(c.station), c.channel);
+    app().setView(c.view);
     sim().band = {{c.channel, c.snr, c.rssi}};
     ASSERT_EQ(sim().snrAt(c.channel), c.snr);
     ASSERT_EQ(sim().rssiAt(c.channel), c.rssi);
@@ -133,22 +117,26 @@ TEST_P(TrayHintTest, ComposesTheHintFromThisTicksValues) {
 
     tick();
 
-    EXPECT_EQ(w().TrayIconWrapper->hint(), QString::fromUtf8(c.expected));
-    EXPECT_EQ(w().SNR_CUR->toolTip(), "Текущее значение SNR=" + QString::number(c.snr));
-    EXPECT_EQ(w().RSSI_CUR->toolTip(), "Текущее значение RSSI=" + QString::number(c.rssi));
+    EXPECT_EQ(app().trayHint(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(radio().snrHint(), "Текущее значение SNR=" + QString::number(c.snr));
+    EXPECT_EQ(radio().rssiHint(), "Текущее значение RSSI=" + QString::number(c.rssi));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hints, TrayHintTest,
-    ::testing::Values(HintCase{"SimpleStereoNoName", &TMain::MenuModeSimple, 754, nullptr, 0x0000, 12, 20,
+    ::testing::Values(HintCase{"SimpleStereoNoName", View::Simple, 754, nullptr, 0x0000, 12, 20,
                                "Зорвин\nVelkor(V9) - USB FM радио\nПростой режим\nЧастота - 101,7МГц\n"
                                "Радиостанция - \nSNR - 12, RSSI - 20, СТЕРЕО"},
-                      HintCase{"AdvancedMonoNamed", &TMain::MenuModeAdvanced, 880, "Ретро", 0x9234, 3, 31,
+                      HintCase{"AdvancedMonoNamed", View::Advanced, 880, "Ретро", 0x9234, 3, 31,
                                "Зорвин\nVelkor(V9) - USB FM радио\nРасширенный режим\nЧастота - 108МГц\n"
                                "Радиостанция - Ретро\nSNR - 3, RSSI - 31, МОНО"},
-                      HintCase{"TestViewBandStart", &TMain::MenuModeTest, 1, nullptr, 0x7FFF, 5, 3,
+                      HintCase{"TestViewBandStart", View::Test, 1, nullptr, 0x7FFF, 5, 3,
                                "Зорвин\nVelkor(V9) - USB FM радио\nТестовый режим\nЧастота - 64,05МГц\n"
-                               "Радиостанция - \nSNR - 5, RSSI - 3, СТЕРЕО"}),
+                               "Радиостанция - \nSNR - 5, RSSI - 3, СТЕРЕО"},
+                      // no view chosen yet: no view line at all
+                      HintCase{"NoViewBandEnd", View::None, 880, nullptr, 0x0000, 40, 10,
+                               "Зорвин\nVelkor(V9) - USB FM радио\nЧастота - 108МГц\n"
+                               "Радиостанция - \nSNR - 40, RSSI - 10, СТЕРЕО"}),
     [](const ::testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
 
 // ---- the remote's requests ----
@@ -168,44 +156,46 @@ class RemoteRequestTest : public PollerTest, public ::testing::WithParamInterfac
 TEST_P(RemoteRequestTest, ServesTheRequestAsTheSettingSays) {
     const RequestCase& c = GetParam();
     attach();
-    w().PowerOffSetting = c.powerOff;
+    radio().setPowerOffSetting(c.powerOff);
     setRegister(REG_CHANNEL, 0x8800 | 754);
     setRegister(REG_AUDIO, 0x0302); // bass 3, volume 2
     setRecord(754, 2);
     sim().injectIrCode(c.irCode);
-    const int balloonsBefore = w().TrayIconWrapper->lastBalloon().count;
+    const int balloonsBefore = ta.balloons.count;
 
     tick();
 
     const auto records = recordWrites();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front(), std::make_tuple(0xFF, 754, 2));
-    EXPECT_EQ(tw.shell.shutdowns, c.shutdowns);
-    EXPECT_EQ(w().closed(), c.closes);
+    EXPECT_EQ(ta.shell.shutdowns, c.shutdowns);
+    EXPECT_EQ(app().closed(), c.closes);
     if (c.closes) {
         // The sound runs down with the other bits kept, then the receiver is told.
         EXPECT_EQ(sim().registerWrites(), (Writes{{4, 0x0302}, {4, 0x0301}, {4, 0x0300}}));
         EXPECT_EQ(records, (std::vector<std::tuple<int, int, int>>{{0xFF, 754, 2}, {0, 754, 0}}));
         EXPECT_EQ(sim().eepromWrites(), (Writes{{EE_VOLUME, 0}}));
-        EXPECT_FALSE(w().TimerUpdateState->isActive());
+        EXPECT_FALSE(radio().pollTimer()->isActive());
+        // Nobody may be there to answer a box.
+        EXPECT_TRUE(ta.dialogs.messages.isEmpty());
     } else {
         EXPECT_EQ(records.size(), 1u);
         EXPECT_TRUE(sim().registerWrites().empty());
         EXPECT_TRUE(sim().eepromWrites().empty());
-        EXPECT_TRUE(w().TimerUpdateState->isActive());
+        EXPECT_TRUE(radio().pollTimer()->isActive());
     }
-    const TrayIcon::Balloon& b = w().TrayIconWrapper->lastBalloon();
+    const RecordingBalloons::Balloon& b = ta.balloons.last;
     if (c.balloon) {
-        EXPECT_EQ(b.count, balloonsBefore + 1);
+        EXPECT_EQ(ta.balloons.count, balloonsBefore + 1);
         EXPECT_EQ(b.title, "Velkor - Информация");
         EXPECT_EQ(b.text, QString::fromUtf8(c.balloon));
-        EXPECT_EQ(b.kind, TrayIcon::btInfo);
+        EXPECT_EQ(b.kind, Balloons::btInfo);
         EXPECT_EQ(b.ms, 5000);
-        EXPECT_EQ(w().TimerPowerOff->interval(), c.powerOff * 1000);
+        EXPECT_EQ(radio().powerOffTimer()->interval(), c.powerOff * 1000);
     } else {
-        EXPECT_EQ(b.count, balloonsBefore);
+        EXPECT_EQ(ta.balloons.count, balloonsBefore);
     }
-    EXPECT_EQ(w().TimerPowerOff->isActive(), c.countdown);
+    EXPECT_EQ(radio().powerOffTimer()->isActive(), c.countdown);
     EXPECT_EQ(sim().irCode, c.closes ? IR_POWER : IR_NONE);
 }
 
@@ -227,49 +217,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PollerTest, ASecondTimerRequestRestartsTheCountdown) {
     attach();
-    w().PowerOffSetting = 1;
+    radio().setPowerOffSetting(1);
     sim().injectIrCode(IR_TIMER);
     tick();
-    ASSERT_TRUE(w().TimerPowerOff->isActive());
-    TestWindow::pump(600);
+    ASSERT_TRUE(radio().powerOffTimer()->isActive());
+    TestApp::pump(600);
     sim().injectIrCode(IR_TIMER);
     tick();
     // A full second again from the second request.
-    EXPECT_GT(w().TimerPowerOff->remainingTime(), 700);
+    EXPECT_GT(radio().powerOffTimer()->remainingTime(), 700);
 }
 
 // ---- the receiver leaving in the middle of a tick ----
 
-TEST_F(PollerTest, AReceiverUnpluggedMidTickLeavesTheWindowAsItWas) {
+TEST_F(PollerTest, AReceiverUnpluggedMidTickLeavesTheProgramAsItWas) {
     attach();
     tick();
-    const int shownChannel = w().FREQENCY->value();
-    const int shownVolume = w().VOLUME->value();
-    const QString hint = w().TrayIconWrapper->hint();
+    const int shownChannel = radio().channel();
+    const int shownVolume = radio().volume();
+    const QString hint = app().trayHint();
+    ASSERT_FALSE(hint.isEmpty());
 
     bool tickRunning = true;
     bool removedDuringTick = false;
-    QTimer::singleShot(3, &w(), [&] {
+    QTimer::singleShot(3, &radio(), [&] {
         removedDuringTick = tickRunning;
-        tw.unplug();
+        ta.unplug();
     });
     tick();
     tickRunning = false;
 
     EXPECT_TRUE(removedDuringTick);
-    EXPECT_FALSE(w().Connected);
-    EXPECT_EQ(w().FREQENCY->value(), shownChannel);
-    EXPECT_EQ(w().VOLUME->value(), shownVolume);
-    EXPECT_TRUE(w().TimerUpdateState->isActive());
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(radio().channel(), shownChannel);
+    EXPECT_EQ(radio().volume(), shownVolume);
+    EXPECT_TRUE(radio().pollTimer()->isActive());
 
-    // The next tick finds no receiver and keeps the window as it is.
+    // The next tick finds no receiver and keeps the program as it is.
     tick();
-    EXPECT_EQ(w().SNR_CUR->toolTip(), "");
-    EXPECT_EQ(w().TrayIconWrapper->hint(), hint);
+    EXPECT_EQ(radio().snrHint(), "");
+    EXPECT_EQ(app().trayHint(), hint);
 
     sim().unplugged = false;
-    tw.plug();
-    EXPECT_TRUE(w().Connected);
+    ta.plug();
+    EXPECT_TRUE(radio().connected());
 }
 
 } // namespace

@@ -2,13 +2,49 @@
 
 #include "support/TestApp.h"
 
+#include "platform/Clock.h"
+#include "radio/Radio.h"
 #include "receiver/RegisterMap.h"
 
+#include <QObject>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+// Notes, on the program's clock, each moment a group's tint is set: tests read
+// how long a tint stood from these ticks, not from timers of their own.
+class TintTimeline {
+public:
+    TintTimeline(Radio& radio, Radio::Group group, const Clock& clock) {
+        QObject::connect(&radio, &Radio::tintChanged, &m_context,
+                         [this, &radio, group, &clock](Radio::Group g) {
+                             if (g == group)
+                                 changes.emplace_back(clock.tickMs(), radio.tint(g));
+                         });
+    }
+
+    // (tick, tint) of every change, in order.
+    std::vector<std::pair<quint32, Tint>> changes;
+
+    // How long `tint` stood the first time it was set; -1 if it never was or never left.
+    qint64 firstSpell(Tint tint) const {
+        for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
+            if (changes[i].second != tint)
+                continue;
+            for (std::size_t j = i + 1; j < changes.size(); ++j) {
+                if (changes[j].second != tint)
+                    return static_cast<quint32>(changes[j].first - changes[i].first);
+            }
+            return -1;
+        }
+        return -1;
+    }
+
+private:
+    QObject m_context;
+};
 
 // The program without a window, with the simulated receiver attached and the
 // poller held back, so a test sees exactly the requests of the handler it runs.
@@ -37,6 +73,7 @@ protected:
     Application& app() { return ta.app(); }
     Radio& radio() { return ta.radio(); }
     StationBook& stations() { return ta.stations(); }
+    const Clock& clock() { return app().services().clock(); }
 
     void setRegister(std::uint8_t reg, std::uint16_t value) { sim().registers[reg] = value; }
     std::uint16_t reg(std::uint8_t r) { return sim().registers[r]; }

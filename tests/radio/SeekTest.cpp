@@ -1,14 +1,5 @@
 #include "radio/RadioFixture.h"
-#include "support/Timeline.h"
 
-#include "ui/GradientBar.h"
-#include "ui/SpinButton.h"
-
-#include <QColor>
-#include <QLineEdit>
-#include <QSignalBlocker>
-#include <QSlider>
-#include <QToolButton>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -18,27 +9,23 @@ namespace {
 class SeekTest : public RadioTest {
 protected:
     // Receiver at `channel` with volume 8 (bass bits set, so the restore shows
-    // they are kept), the window's slider at the same volume.
+    // they are kept), the program's volume at the same level.
     void startAt(int channel, const QString& snr, const QString& rssi) {
         attach();
         setRegister(REG_CHANNEL, static_cast<std::uint16_t>(0x8800 | channel));
         setRegister(REG_AUDIO, 0x0208);
-        {
-            const QSignalBlocker quiet(w().VOLUME);
-            w().VOLUME->setValue(8);
-        }
-        w().SNR->setText(snr);
-        w().RSSI->setText(rssi);
+        radio().setVolumeDetached(8);
+        radio().setThresholdText(Radio::Threshold::Snr, snr);
+        radio().setThresholdText(Radio::Threshold::Rssi, rssi);
     }
 
     void expectIdle() {
-        EXPECT_FALSE(w().SEEK->isHidden());
-        EXPECT_TRUE(w().SEEK_STOP->isHidden());
-        EXPECT_TRUE(w().TimerUpdateState->isActive());
+        EXPECT_FALSE(radio().seeking());
+        EXPECT_TRUE(radio().pollTimer()->isActive());
     }
 
     // The channel that the seek left stored in cells 17/18 and the record, and
-    // the volume it put back; `stepped`: the window shows it too.
+    // the volume it put back; `stepped`: the program shows it too.
     void expectStored(int ch, bool stepped = true) {
         const Writes cells = sim().eepromWrites();
         ASSERT_GE(cells.size(), 2u);
@@ -51,8 +38,9 @@ protected:
         EXPECT_EQ(regs.back(), std::make_pair(4, 0x0208));
         EXPECT_EQ(sim().channel(), ch);
         EXPECT_EQ(sim().volume(), 8);
+        EXPECT_EQ(radio().volume(), 8);
         if (stepped) {
-            EXPECT_EQ(w().FREQENCY->value(), ch);
+            EXPECT_EQ(radio().channel(), ch);
         }
     }
 
@@ -68,7 +56,7 @@ protected:
 
 TEST_F(SeekTest, BothThresholdsZeroStopAfterOneStep) {
     startAt(754, "0", "0");
-    w().SEEK_UP(w().SEEK);
+    radio().seekUp();
     EXPECT_EQ(tunedChannels(), std::vector<int>{755});
     expectStored(755);
     expectIdle();
@@ -76,7 +64,7 @@ TEST_F(SeekTest, BothThresholdsZeroStopAfterOneStep) {
 
 TEST_F(SeekTest, TheLowerHalfSeeksDown) {
     startAt(754, "0", "0");
-    w().SEEK_DOWN(w().SEEK);
+    radio().seekDown();
     EXPECT_EQ(tunedChannels(), std::vector<int>{753});
     expectStored(753);
 }
@@ -84,25 +72,25 @@ TEST_F(SeekTest, TheLowerHalfSeeksDown) {
 TEST_F(SeekTest, StopsOnTheFirstChannelMeetingBothThresholds) {
     sim().band = {{722, 32, 25}};
     startAt(718, "20", "20");
-    w().SEEK_UP(w().SEEK);
+    radio().seekUp();
     // 720 and 721 carry part of the station, too little for the thresholds.
     EXPECT_EQ(tunedChannels(), (std::vector<int>{719, 720, 721, 722}));
     expectStored(722);
-    EXPECT_EQ(w().SNR_CUR->position(), 32);
-    EXPECT_EQ(w().RSSI_CUR->position(), 25);
+    EXPECT_EQ(radio().snr(), 32);
+    EXPECT_EQ(radio().rssi(), 25);
 }
 
 TEST_F(SeekTest, ANegativeThresholdIsNeverMet) {
     // Unsigned comparison: -1 is the largest threshold there is.
     startAt(877, "0", "-1");
-    w().SEEK_UP(w().SEEK);
+    radio().seekUp();
     EXPECT_EQ(tunedChannels(), (std::vector<int>{878, 879, 880}));
     expectStored(880);
 }
 
 TEST_F(SeekTest, UpwardsAtTheTopMakesNoStepButStoresTheChannel) {
     startAt(880, "8", "15");
-    w().SEEK_UP(w().SEEK);
+    radio().seekUp();
     EXPECT_TRUE(tunedChannels().empty());
     EXPECT_EQ(sim().registerWrites(), (Writes{{4, 0x0202}, {4, 0x0208}}));
     expectStored(880, false);
@@ -112,11 +100,11 @@ TEST_F(SeekTest, UpwardsAtTheTopMakesNoStepButStoresTheChannel) {
 TEST_F(SeekTest, StopPressedDuringAWaitEndsOnThatStepsChannel) {
     startAt(100, "255", "31"); // no channel of the band reaches these
     bool runningWhenPressed = false;
-    QTimer::singleShot(180, &w(), [this, &runningWhenPressed] {
-        runningWhenPressed = !w().SEEK_STOP->isHidden();
-        w().SEEK__STOP(w().SEEK_STOP);
+    QTimer::singleShot(180, &radio(), [this, &runningWhenPressed] {
+        runningWhenPressed = radio().seeking();
+        radio().seekStop();
     });
-    w().SEEK_UP(w().SEEK);
+    radio().seekUp();
 
     EXPECT_TRUE(runningWhenPressed);
     const std::vector<int> tuned = tunedChannels();
@@ -129,7 +117,7 @@ TEST_F(SeekTest, StopPressedDuringAWaitEndsOnThatStepsChannel) {
 TEST_F(SeekTest, AFailedOpeningReadLeavesTheReceiverAlone) {
     startAt(754, "0", "0");
     sim().failFetches = 9; // register 3 cannot be read
-    w().SEEK_UP(w().SEEK);
+    radio().seekUp();
     EXPECT_TRUE(sim().registerWrites().empty());
     EXPECT_TRUE(sim().eepromWrites().empty());
     EXPECT_TRUE(recordWrites().empty());
@@ -141,7 +129,7 @@ TEST_F(SeekTest, AFailedOpeningReadLeavesTheReceiverAlone) {
 TEST_F(SeekTest, EachStepWaitsForTheTunerToSettle) {
     sim().band = {{722, 32, 25}};
     startAt(716, "20", "20");
-    w().SEEK_UP(w().SEEK);
+    radio().seekUp();
 
     ASSERT_EQ(tunedChannels(), (std::vector<int>{717, 718, 719, 720, 721, 722}));
     int steps = 0;
@@ -164,7 +152,7 @@ TEST_F(SeekTest, EachStepWaitsForTheTunerToSettle) {
 
 struct VolumeCase {
     const char* name;
-    std::function<void(TMain&)> duringSweep; // runs between steps, then a later stop press
+    std::function<void(Radio&)> duringSweep; // runs between steps, then a later stop press
     int restored;
 };
 
@@ -173,19 +161,19 @@ void PrintTo(const VolumeCase& c, std::ostream* os) {
 }
 
 const VolumeCase kVolumeCases[] = {
-    // A poll shows the quartered volume on the slider; the seek must not take it for the user's.
-    {"PollDuringTheSweep", [](TMain& w) { w.TimerUpdateStateTimer(w.TimerUpdateState); }, 8},
-    {"UserMovesTheSlider", [](TMain& w) { w.VOLUME->setValue(11); }, 11},
+    // A poll shows the quartered volume; the seek must not take it for the user's.
+    {"PollDuringTheSweep", [](Radio& r) { r.pollTick(); }, 8},
+    {"UserMovesTheSlider", [](Radio& r) { r.setVolume(11); }, 11},
     {"PollThenUserMovesTheSlider",
-     [](TMain& w) {
-         w.TimerUpdateStateTimer(w.TimerUpdateState);
-         w.VOLUME->setValue(5);
+     [](Radio& r) {
+         r.pollTick();
+         r.setVolume(5);
      },
      5},
     {"UserMovesTheSliderThenPoll",
-     [](TMain& w) {
-         w.VOLUME->setValue(11);
-         w.TimerUpdateStateTimer(w.TimerUpdateState);
+     [](Radio& r) {
+         r.setVolume(11);
+         r.pollTick();
      },
      11},
 };
@@ -195,15 +183,15 @@ class SeekVolumeTest : public SeekTest, public ::testing::WithParamInterface<Vol
 TEST_P(SeekVolumeTest, TheSeekEndsAtTheVolumeTheUserSet) {
     const VolumeCase& c = GetParam();
     startAt(100, "255", "31"); // no channel of the band reaches these
-    QTimer::singleShot(120, &w(), [this, &c] { c.duringSweep(w()); });
-    QTimer::singleShot(300, &w(), [this] { w().SEEK__STOP(w().SEEK_STOP); });
+    QTimer::singleShot(120, &radio(), [this, &c] { c.duringSweep(radio()); });
+    QTimer::singleShot(300, &radio(), [this] { radio().seekStop(); });
 
-    w().SEEK_UP(w().SEEK);
+    radio().seekUp();
 
     EXPECT_EQ(sim().volume(), c.restored);
     EXPECT_EQ(reg(REG_AUDIO) & 0xFFF0, 0x0200); // the bass bits as the seek found them
     EXPECT_EQ(sim().registerWrites().back(), std::make_pair(4, 0x0200 | c.restored));
-    EXPECT_EQ(w().VOLUME->value(), c.restored);
+    EXPECT_EQ(radio().volume(), c.restored);
     expectIdle();
 }
 
@@ -214,21 +202,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeekVolumeTest, ::testing::ValuesIn(kVolumeCases
 // for good: the seek's end does not bring the sound back.
 TEST_F(SeekTest, APowerOffDuringTheSweepStaysSilent) {
     startAt(100, "255", "31");
-    w().PowerOffSetting = 0;
+    radio().setPowerOffSetting(0);
     std::size_t writesAtPowerOff = 0;
-    QTimer::singleShot(120, &w(), [this, &writesAtPowerOff] {
+    QTimer::singleShot(120, &radio(), [this, &writesAtPowerOff] {
         sim().injectIrCode(IR_POWER);
-        w().TimerUpdateStateTimer(w().TimerUpdateState);
+        radio().pollTick();
         writesAtPowerOff = sim().registerWrites().size();
     });
-    QTimer::singleShot(300, &w(), [this] { w().SEEK__STOP(w().SEEK_STOP); });
+    QTimer::singleShot(300, &radio(), [this] { radio().seekStop(); });
 
-    w().SEEK_UP(w().SEEK);
+    radio().seekUp();
     // The close waits for the sweep to end, then runs from the event loop.
-    EXPECT_FALSE(w().closed());
-    TestWindow::pump(50);
+    EXPECT_FALSE(app().closed());
+    TestApp::pump(50);
 
-    EXPECT_TRUE(w().closed());
+    EXPECT_TRUE(app().closed());
     ASSERT_GT(writesAtPowerOff, 0u);
     const Writes regs = sim().registerWrites();
     for (std::size_t i = writesAtPowerOff; i < regs.size(); ++i) {
@@ -239,7 +227,7 @@ TEST_F(SeekTest, APowerOffDuringTheSweepStaysSilent) {
     EXPECT_EQ(sim().volume(), 0);
     EXPECT_EQ(sim().recordVolume, 0);
     EXPECT_EQ(sim().eeprom[EE_VOLUME], 0);
-    EXPECT_EQ(w().VOLUME->value(), 0);
+    EXPECT_EQ(radio().volume(), 0);
 }
 
 // ---- thresholds that are not whole numbers ----
@@ -256,26 +244,26 @@ class BadThresholdTest : public SeekTest, public ::testing::WithParamInterface<B
 TEST_P(BadThresholdTest, TheSeekDoesNotStartAndTheEditFlashes) {
     const BadThresholdCase& c = GetParam();
     startAt(754, c.snr, c.rssi);
-    QLineEdit* faulty = c.snrAtFault ? w().SNR : w().RSSI;
-    QLineEdit* fine = c.snrAtFault ? w().RSSI : w().SNR;
-    w().TimerUpdateState->start();
+    const Radio::Group faulty = c.snrAtFault ? Radio::Group::SnrThreshold : Radio::Group::RssiThreshold;
+    const Radio::Group fine = c.snrAtFault ? Radio::Group::RssiThreshold : Radio::Group::SnrThreshold;
+    radio().pollTimer()->start();
 
-    ColorTimeline colors(faulty);
-    QColor during;
-    QColor other;
-    bool stopShown = true;
-    QTimer::singleShot(150, &w(), [&] {
-        during = w().groupColor(faulty);
-        other = w().groupColor(fine);
-        stopShown = !w().SEEK_STOP->isHidden();
+    TintTimeline tints(radio(), faulty, clock());
+    std::optional<Tint> during;
+    std::optional<Tint> other;
+    bool seekingMeanwhile = true;
+    QTimer::singleShot(150, &radio(), [&] {
+        during = radio().tint(faulty);
+        other = radio().tint(fine);
+        seekingMeanwhile = radio().seeking();
     });
-    w().SEEK_UP(w().SEEK);
+    radio().seekUp();
 
-    EXPECT_EQ(during, QColor(Qt::red));
-    EXPECT_GE(colors.firstSpell(QColor(Qt::red)), 500);
-    EXPECT_NE(other, QColor(Qt::red));
-    EXPECT_NE(w().groupColor(faulty), QColor(Qt::red));
-    EXPECT_FALSE(stopShown);
+    EXPECT_EQ(during, Tint::Red);
+    EXPECT_GE(tints.firstSpell(Tint::Red), 500);
+    EXPECT_EQ(other, Tint::Normal);
+    EXPECT_EQ(radio().tint(faulty), Tint::Normal);
+    EXPECT_FALSE(seekingMeanwhile);
     EXPECT_TRUE(sim().requests.empty());
     expectIdle();
 }
@@ -290,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, BadThresholdTest,
 
 TEST_F(SeekTest, AThresholdEmptiedDuringTheSeekEndsItCleanly) {
     startAt(100, "255", "31");
-    QTimer::singleShot(120, &w(), [this] { w().SNR->clear(); });
-    w().SEEK_UP(w().SEEK);
+    QTimer::singleShot(120, &radio(), [this] { radio().setThresholdText(Radio::Threshold::Snr, QString()); });
+    radio().seekUp();
     const std::vector<int> tuned = tunedChannels();
     ASSERT_FALSE(tuned.empty());
     expectStored(tuned.back());
@@ -300,21 +288,21 @@ TEST_F(SeekTest, AThresholdEmptiedDuringTheSeekEndsItCleanly) {
 
 // ---- the receiver leaving in the middle ----
 
-TEST_F(SeekTest, AReceiverUnpluggedMidSeekLeavesAUsableWindow) {
+TEST_F(SeekTest, AReceiverUnpluggedMidSeekLeavesAUsableProgram) {
     startAt(100, "255", "31");
-    QTimer::singleShot(150, &w(), [this] { tw.unplug(); });
-    w().SEEK_UP(w().SEEK);
+    QTimer::singleShot(150, &radio(), [this] { ta.unplug(); });
+    radio().seekUp();
 
-    EXPECT_FALSE(w().Connected);
+    EXPECT_FALSE(radio().connected());
     const std::vector<int> tuned = tunedChannels();
     ASSERT_FALSE(tuned.empty());
-    // The window keeps the last channel it showed.
-    EXPECT_EQ(w().FREQENCY->value(), tuned.back());
+    // The program keeps the last channel it showed.
+    EXPECT_EQ(radio().channel(), tuned.back());
     expectIdle();
 
     sim().unplugged = false;
-    tw.plug();
-    EXPECT_TRUE(w().Connected);
+    ta.plug();
+    EXPECT_TRUE(radio().connected());
 }
 
 } // namespace

@@ -1,12 +1,5 @@
 #include "radio/RadioFixture.h"
 
-#include "ui/SevenSegmentDigits.h"
-#include "ui/SpinButton.h"
-
-#include <QLabel>
-#include <QSignalBlocker>
-#include <QSlider>
-
 namespace {
 
 class TuningTest : public RadioTest {};
@@ -24,11 +17,11 @@ class ShowChannelTest : public RadioTest, public ::testing::WithParamInterface<D
 TEST_P(ShowChannelTest, ShowsDigitsAndMovesTheSlider) {
     const DisplayCase& c = GetParam();
     attach();
-    w().ShowChannel(nullptr, c.value);
-    EXPECT_EQ(w().FREQ_M->value(), c.mhz);
-    EXPECT_EQ(w().FREQ_100K->value(), c.hundreds);
-    EXPECT_EQ(w().FREQ_10K->value(), c.tens);
-    EXPECT_EQ(w().FREQENCY->value(), c.slider);
+    radio().showChannelDetached(c.value);
+    EXPECT_EQ(radio().digits(), (ChannelDigits{c.mhz, c.hundreds, c.tens}));
+    EXPECT_EQ(radio().channel(), c.slider);
+    // Shown, not tuned.
+    EXPECT_TRUE(sim().registerWrites().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, ShowChannelTest,
@@ -37,18 +30,6 @@ INSTANTIATE_TEST_SUITE_P(Channels, ShowChannelTest,
                                            // bits above the channel field are not part of it
                                            DisplayCase{0xFC00 | 301, 79, 0, 5, 301},
                                            DisplayCase{0x8800 | 754, 101, 7, 0, 754}));
-
-TEST_F(TuningTest, TheSliderAsSenderIsNotSetAgain) {
-    attach();
-    {
-        const QSignalBlocker quiet(w().FREQENCY);
-        w().FREQENCY->setValue(100);
-    }
-    w().ShowChannel(w().FREQENCY, 200);
-    EXPECT_EQ(w().FREQENCY->value(), 100);
-    EXPECT_EQ(w().FREQ_M->value(), 74);
-    EXPECT_TRUE(sim().registerWrites().empty());
-}
 
 // ---- the 50 kHz step ----
 
@@ -69,16 +50,14 @@ TEST_P(StepTest, StepsOneChannelAndStoresIt) {
     setRegister(REG_AUDIO, 0x0206);
     setRecord(754, 6);
     sim().injectIrCode(0x42); // a foreign code in the record is carried along untouched
-    {
-        // The slider where a poll would have left it.
-        const QSignalBlocker quiet(w().FREQENCY);
-        w().FREQENCY->setValue(static_cast<int>(channelOf(c.reg3)));
-    }
+    // The slider where a poll would have left it.
+    radio().showChannelDetached(c.reg3);
+    sim().clearRequests();
 
     if (c.up)
-        w().ChangeFreqUp(w().ChangeFreq);
+        radio().changeFreqUp();
     else
-        w().ChangeFreqDown(w().ChangeFreq);
+        radio().changeFreqDown();
 
     if (c.expectedChannel < 0) {
         EXPECT_TRUE(sim().registerWrites().empty());
@@ -94,9 +73,10 @@ TEST_P(StepTest, StepsOneChannelAndStoresIt) {
         EXPECT_EQ(recordWrites(), (std::vector<std::tuple<int, int, int>>{{0x42, 754, 6}, {0x42, ch, 6}}));
         EXPECT_EQ(sim().recordChannel, ch);
         EXPECT_EQ(sim().channel(), ch);
-        EXPECT_EQ(w().FREQENCY->value(), ch);
+        EXPECT_EQ(radio().channel(), ch);
+        EXPECT_EQ(radio().digits(), channelToDigits(static_cast<std::uint32_t>(ch)));
     }
-    EXPECT_TRUE(w().TimerUpdateState->isActive());
+    EXPECT_TRUE(radio().pollTimer()->isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,19 +92,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TuningTest, AStepAtTheBandEdgeStillRefreshesTheStationMarks) {
     attach();
-    w().StationFreqs[6] = 880;
-    w().StationNames[6] = "Край";
+    stations().setEntry(6, "Край", 880);
     setRegister(REG_CHANNEL, 0x8800 | 880);
-    w().ChangeFreqUp(w().ChangeFreq);
-    EXPECT_EQ(w().CH_NAME->text(), "Край");
-    EXPECT_EQ(w().CurrentStation, 6);
+    radio().changeFreqUp();
+    EXPECT_EQ(stations().caption(), "Край");
+    EXPECT_EQ(stations().current(), 6);
+    EXPECT_TRUE(stations().marked(6));
 }
 
 TEST_F(TuningTest, AStepWithoutTheChannelReadDoesNothing) {
     // No receiver: every read fails.
-    w().ChangeFreqUp(w().ChangeFreq);
+    radio().changeFreqUp();
     EXPECT_TRUE(sim().requests.empty());
-    EXPECT_TRUE(w().TimerUpdateState->isActive());
+    EXPECT_EQ(radio().channel(), 0);
+    EXPECT_TRUE(radio().pollTimer()->isActive());
 }
 
 // ---- the slider ----
@@ -132,7 +113,7 @@ TEST_F(TuningTest, AStepWithoutTheChannelReadDoesNothing) {
 TEST_F(TuningTest, TheSliderWritesOnlyTheTuner) {
     attach();
     sim().setEepromChannel(754);
-    w().FREQENCY->setValue(760);
+    radio().setChannel(760);
 
     EXPECT_EQ(sim().registerWrites(), (Writes{{3, 0x8800 | 760}}));
     EXPECT_TRUE(sim().eepromWrites().empty());
@@ -141,12 +122,24 @@ TEST_F(TuningTest, TheSliderWritesOnlyTheTuner) {
     EXPECT_EQ(sim().channel(), 760);
     EXPECT_EQ(sim().eeprom[17], 0xF2);
     EXPECT_EQ(sim().eeprom[18], 2);
-    EXPECT_EQ(w().FREQ_M->value(), 102);
-    EXPECT_TRUE(w().TimerUpdateState->isActive());
+    EXPECT_EQ(radio().channel(), 760);
+    EXPECT_EQ(radio().digits(), (ChannelDigits{102, 0, 0}));
+    EXPECT_TRUE(radio().pollTimer()->isActive());
 
     sim().clearRequests();
-    w().FREQENCY->setValue(760);
+    radio().setChannel(760);
     EXPECT_TRUE(sim().requests.empty());
+}
+
+// The slider's range: a value past either end is the end itself.
+TEST_F(TuningTest, TheSliderKeepsToTheBand) {
+    attach();
+    radio().setChannel(5000);
+    EXPECT_EQ(radio().channel(), kMaxChannel);
+    EXPECT_EQ(sim().channel(), kMaxChannel);
+    radio().setChannel(-3);
+    EXPECT_EQ(radio().channel(), 0);
+    EXPECT_EQ(sim().channel(), 0);
 }
 
 // Away from the stored channel and back: the stored channel never moved, and the
@@ -154,22 +147,22 @@ TEST_F(TuningTest, TheSliderWritesOnlyTheTuner) {
 TEST_F(TuningTest, TheSliderBackOnTheStoredChannelTunesItAgain) {
     attach();
     ASSERT_EQ(sim().recordChannel, 754);
-    w().FREQENCY->setValue(760);
-    w().FREQENCY->setValue(754);
+    radio().setChannel(760);
+    radio().setChannel(754);
 
     EXPECT_EQ(sim().channel(), 754);
     EXPECT_EQ(sim().registerWrites(), (Writes{{3, 0x8800 | 760}, {3, 0x8800 | 754}}));
     EXPECT_EQ(sim().recordChannel, 754);
     EXPECT_TRUE(sim().eepromWrites().empty());
     // The next poll finds the tuner where the slider is.
-    w().TimerUpdateStateTimer(w().TimerUpdateState);
-    EXPECT_EQ(w().FREQENCY->value(), 754);
+    radio().pollTick();
+    EXPECT_EQ(radio().channel(), 754);
 }
 
 TEST_F(TuningTest, TheSliderStillTunesWhenTheRecordCannotBeRead) {
     attach();
     sim().failFetches = 9; // every fetch of the record read
-    w().FREQENCY->setValue(770);
+    radio().setChannel(770);
     EXPECT_EQ(sim().registerWrites(), (Writes{{3, 0x8800 | 770}}));
     EXPECT_TRUE(recordWrites().empty());
     EXPECT_EQ(sim().channel(), 770);
@@ -193,13 +186,13 @@ TEST_P(PresetTest, TunesFromTheReceiversCells) {
     attach();
     sim().eeprom[19] = c.low;
     sim().eeprom[20] = c.high;
-    w().TuneToPreset(19);
+    radio().tuneToPreset(19);
 
     EXPECT_EQ(sim().eepromWrites(), (Writes{{17, c.low}, {18, c.cell18}}));
     ASSERT_FALSE(recordWrites().empty());
     EXPECT_EQ(recordWrites().front(), std::make_tuple(0xFF, c.recordChannel, 8));
     EXPECT_EQ(sim().registerWrites(), (Writes{{3, c.reg3Written}}));
-    EXPECT_EQ(w().FREQENCY->value(), c.shown);
+    EXPECT_EQ(radio().channel(), c.shown);
     EXPECT_EQ(sim().channel(), c.shown);
 }
 
@@ -214,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Presets, PresetTest,
 TEST_F(TuningTest, APresetThatCannotBeReadTunesNothing) {
     attach();
     sim().failFetches = 9; // the low cell's read fails
-    w().TuneToPreset(19);
+    radio().tuneToPreset(19);
     EXPECT_TRUE(sim().registerWrites().empty());
     EXPECT_TRUE(sim().eepromWrites().empty());
     EXPECT_TRUE(recordWrites().empty());

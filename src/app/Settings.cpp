@@ -41,8 +41,9 @@ void Application::loadSettings(ViewHost* host) {
         const QString name =
             ini.ReadString(kChannels, QStringLiteral("NAME_%1").arg(n), defaultStationName(n));
         // The presets' channels come from the receiver, never from the file.
-        const std::int32_t freq =
-            n < StationBook::FirstOwn ? 0 : ini.ReadInteger(kChannels, QStringLiteral("FREQ_%1").arg(n), 1024);
+        const std::int32_t freq = n < StationBook::FirstOwn
+                                      ? 0
+                                      : ini.ReadInteger(kChannels, QStringLiteral("FREQ_%1").arg(n), 1024);
         m_stations.setEntry(n, name, freq);
     }
 

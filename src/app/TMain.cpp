@@ -146,15 +146,13 @@ void TMain::bindRadio() {
         SEEK->setVisible(!seeking);
     });
     connect(&r, &Radio::tintChanged, this, &TMain::showTint);
-    connect(&m_app, &Application::trayHintChanged, this, [this](const QString& hint) {
-        TrayIconWrapper->setHint(hint);
-    });
-    connect(&m_app, &Application::deviceHandled, this,
-            [this] { TEST_RUN->setEnabled(radio().connected()); });
+    connect(&m_app, &Application::trayHintChanged, this,
+            [this](const QString& hint) { TrayIconWrapper->setHint(hint); });
+    connect(&m_app, &Application::deviceHandled, this, [this] { TEST_RUN->setEnabled(radio().connected()); });
     connect(&m_app, &Application::optionChanged, this, [this](Application::Option option) {
         QAction* item = option == Application::Option::AutoHide       ? MenuSettingsAutoHide
                         : option == Application::Option::ShowMessages ? MenuSettingsShowMess
-                                                                       : MenuSettingsLog;
+                                                                      : MenuSettingsLog;
         item->setChecked(m_app.option(option));
     });
     connect(&m_app, &Application::showRequested, this, [this] { showOnSecondStart(); });

@@ -113,7 +113,6 @@ public:
     QCheckBox* SaveID = nullptr;
     QPushButton* TEST_RUN = nullptr;
 
-
     // ---- menu ----
     QMenu* PopupMenu = nullptr;
     QMenu* MenuChannelMenu = nullptr;

@@ -4,8 +4,8 @@
 #include "app/ViewGeometry.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
-#include "radio/Radio.h"
 #include "platform/TrayIcon.h"
+#include "radio/Radio.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -49,8 +49,8 @@ void closeQuietly(HidFeatureDevice& device) {
 } // namespace
 
 Radio::Radio(Services& services, QObject* parent)
-    : QObject(parent), m_services(services), m_link([&services](const QString& m) { services.log(m); },
-                                                    services.clock()),
+    : QObject(parent), m_services(services),
+      m_link([&services](const QString& m) { services.log(m); }, services.clock()),
       m_pollTimer(new QTimer(this)), m_volUpTimer(new QTimer(this)), m_powerOffTimer(new QTimer(this)),
       m_snrHint(QStringLiteral("Текущее значение SNR")), m_rssiHint(QStringLiteral("Текущее значение RSSI")) {
     m_pollTimer->setInterval(10);

@@ -5,13 +5,8 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <array>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <vector>
 
 class QAction;
 class QButtonGroup;

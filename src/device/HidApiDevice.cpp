@@ -39,16 +39,19 @@ HidApiDevice::~HidApiDevice() {
 
 bool HidApiDevice::OpenFile() {
     const auto io = m_impl->io; // this object may go while we wait
-    return io->call([handle = m_impl->handle, path = QFile::encodeName(m_path)] {
-        if (!handle->device)
-            handle->device.reset(hid_open_path(path.constData()));
-        return handle->device != nullptr;
-    });
+    return io
+        ->callWithin(kDeviceCallBoundMs,
+                     [handle = m_impl->handle, path = QFile::encodeName(m_path)] {
+                         if (!handle->device)
+                             handle->device.reset(hid_open_path(path.constData()));
+                         return handle->device != nullptr;
+                     })
+        .value_or(false);
 }
 
 void HidApiDevice::CloseFile() {
     const auto io = m_impl->io;
-    io->call([handle = m_impl->handle] {
+    io->callWithin(kDeviceCallBoundMs, [handle = m_impl->handle] {
         handle->device.reset();
         return true;
     });
@@ -56,17 +59,20 @@ void HidApiDevice::CloseFile() {
 
 bool HidApiDevice::SetFeature(const FeatureReport& report) {
     const auto io = m_impl->io;
-    return io->call([handle = m_impl->handle, report] {
-        if (!handle->device)
-            return false;
-        // hidapi answers with the number of bytes written, or -1.
-        return hid_send_feature_report(handle->device.get(), report.data(), report.size()) >= 0;
-    });
+    return io
+        ->callWithin(kDeviceCallBoundMs,
+                     [handle = m_impl->handle, report] {
+                         if (!handle->device)
+                             return false;
+                         // hidapi answers with the number of bytes written, or -1.
+                         return hid_send_feature_report(handle->device.get(), report.data(), report.size()) >= 0;
+                     })
+        .value_or(false);
 }
 
 bool HidApiDevice::GetFeature(FeatureReport& report) {
     const auto io = m_impl->io;
-    const auto answer = io->call([handle = m_impl->handle]() -> std::optional<FeatureReport> {
+    const auto answer = io->callWithin(kDeviceCallBoundMs, [handle = m_impl->handle]() -> std::optional<FeatureReport> {
         if (!handle->device)
             return std::nullopt;
         unsigned char buffer[kReadBufferSize] = {}; // byte 0: report id 0
@@ -77,8 +83,9 @@ bool HidApiDevice::GetFeature(FeatureReport& report) {
         std::copy_n(buffer, read.size(), read.begin());
         return read;
     });
-    if (!answer)
+    // A call past its bound counts as a failed fetch, as does a short read.
+    if (!answer || !*answer)
         return false;
-    report = *answer;
+    report = **answer;
     return true;
 }

@@ -25,3 +25,8 @@ public:
 };
 
 using HidDevicePtr = std::shared_ptr<HidFeatureDevice>;
+
+// How long the program waits for one device call before it counts the call as
+// failed: hidapi's own timeout for a control transfer (its libusb backend uses
+// 1 s). A call that ends later has its result dropped.
+inline constexpr int kDeviceCallBoundMs = 1000;

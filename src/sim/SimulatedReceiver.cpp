@@ -3,8 +3,10 @@
 #include "VelkorConfig.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -69,7 +71,29 @@ void SimulatedReceiver::factoryDefaults() {
         eeprom[cell] = value;
 }
 
+void SimulatedReceiver::stall(int ms, int calls) {
+    m_stallCalls = ms > 0 ? calls : 0;
+    m_stallMs = std::max(ms, 0);
+}
+
+void SimulatedReceiver::stallIfAsked() {
+    const int ms = m_stallMs.load();
+    if (ms <= 0)
+        return;
+    int left = m_stallCalls.load();
+    if (left == 0)
+        return;
+    // Only the next N calls: each takes one of them.
+    while (left > 0 && !m_stallCalls.compare_exchange_weak(left, left - 1)) {
+        if (left == 0)
+            return;
+    }
+    ++m_stalled;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 bool SimulatedReceiver::OpenFile() {
+    stallIfAsked();
     if (throwOnCall)
         throw std::runtime_error("simulated receiver: open");
     if (unplugged || openFails)
@@ -79,12 +103,14 @@ bool SimulatedReceiver::OpenFile() {
 }
 
 void SimulatedReceiver::CloseFile() {
+    stallIfAsked();
     if (throwOnCall || throwOnClose)
         throw std::runtime_error("simulated receiver: close");
     opened = false;
 }
 
 bool SimulatedReceiver::SetFeature(const FeatureReport& report) {
+    stallIfAsked();
     if (throwOnCall)
         throw std::runtime_error("simulated receiver: send");
     if (unplugged)
@@ -105,6 +131,7 @@ bool SimulatedReceiver::SetFeature(const FeatureReport& report) {
 }
 
 bool SimulatedReceiver::GetFeature(FeatureReport& report) {
+    stallIfAsked();
     if (throwOnCall)
         throw std::runtime_error("simulated receiver: fetch");
     if (unplugged)

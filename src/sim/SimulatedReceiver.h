@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -23,6 +24,10 @@
 // 20 ms for the device ID); a fetch before that gets the previous answer. After
 // a new channel the tuner needs 50 ms to settle, and until then its SNR and
 // RSSI registers still describe the channel it came from.
+//
+// It can stall as a busy or failing USB device does: every call, or only the
+// next N of them, first blocks the calling thread for a while (the I/O thread,
+// when it is driven through one as the program drives it).
 //
 // For tests it can inject an IR code, fail sends, fail the next N fetches,
 // answer with a wrong echo, throw from every call, be unplugged, and it keeps
@@ -85,6 +90,12 @@ public:
     bool wrongEcho = false;  // answers carry a wrong command echo
     bool answerless = false; // sends succeed but nothing is answered (fetch fails)
     void injectIrCode(std::uint8_t code) { irCode = code; }
+    // From now on every call (calls < 0) or the next `calls` calls block for
+    // `ms` before they answer or fail; ms <= 0 ends the stall. Safe to call
+    // from any thread while another one is in a call.
+    void stall(int ms, int calls = -1);
+    // Calls that have blocked so far.
+    int stalledCalls() const { return m_stalled.load(); }
 
     // The most recent requests received, oldest first, at most historyLimit of
     // them; requestTimes holds the clock tick at which each arrived.
@@ -106,6 +117,7 @@ public:
     void factoryDefaults();
 
 private:
+    void stallIfAsked();
     void answer(const FeatureReport& rq);
     std::uint16_t readRegister(std::uint8_t reg) const;
     void writeChannelRegister(std::uint16_t value);
@@ -125,4 +137,7 @@ private:
     quint32 m_tunedAt = 0;
     bool m_settling = false;
     std::uint64_t m_requestCount = 0;
+    std::atomic<int> m_stallMs{0};
+    std::atomic<int> m_stallCalls{0}; // negative: every call
+    std::atomic<int> m_stalled{0};
 };

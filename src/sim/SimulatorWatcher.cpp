@@ -1,9 +1,18 @@
 #include "sim/SimulatorWatcher.h"
 
+#include "receiver/ThreadedDevice.h"
+
 #include <QTimer>
 
 SimulatorWatcher::SimulatorWatcher(QObject* parent)
-    : HidDeviceWatcher(parent), m_receiver(std::make_shared<SimulatedReceiver>()) {}
+    : HidDeviceWatcher(parent), m_receiver(std::make_shared<SimulatedReceiver>()),
+      m_device(std::make_shared<ThreadedDevice>(m_receiver)) {
+    // Anyone can feel a stalling receiver: every call blocks this long.
+    bool ok = false;
+    const int stallMs = qEnvironmentVariableIntValue("VELKOR_SIMULATOR_STALL_MS", &ok);
+    if (ok && stallMs > 0)
+        m_receiver->stall(stallMs);
+}
 
 void SimulatorWatcher::start() {
     if (m_running)
@@ -15,7 +24,7 @@ void SimulatorWatcher::start() {
         if (!m_running || m_announced)
             return;
         m_announced = true;
-        emit arrival(m_receiver);
+        emit arrival(m_device);
     });
 }
 
@@ -23,6 +32,6 @@ void SimulatorWatcher::stop() {
     m_running = false;
     if (m_announced) {
         m_announced = false;
-        emit removal(m_receiver);
+        emit removal(m_device);
     }
 }

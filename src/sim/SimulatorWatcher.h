@@ -6,7 +6,9 @@
 #include <memory>
 
 // Announces one simulated receiver at the first enumeration instead of scanning
-// USB (VELKOR_SIMULATOR=1), and unplugs it when stopped.
+// USB (VELKOR_SIMULATOR=1), and unplugs it when stopped. The receiver is driven
+// through an I/O thread as a real one is; VELKOR_SIMULATOR_STALL_MS makes every
+// call block that long there.
 class SimulatorWatcher : public HidDeviceWatcher {
     Q_OBJECT
 public:
@@ -14,9 +16,12 @@ public:
     void start() override;
     void stop() override;
     std::shared_ptr<SimulatedReceiver> receiver() const { return m_receiver; }
+    // What is announced: the receiver behind its I/O thread.
+    HidDevicePtr device() const { return m_device; }
 
 private:
     std::shared_ptr<SimulatedReceiver> m_receiver;
+    HidDevicePtr m_device;
     bool m_running = false;
     bool m_announced = false;
 };

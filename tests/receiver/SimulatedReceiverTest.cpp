@@ -2,6 +2,7 @@
 #include "VelkorConfig.h"
 #include "receiver/ReceiverLink.h"
 #include "receiver/RegisterMap.h"
+#include "receiver/ThreadedDevice.h"
 #include "sim/SimulatorWatcher.h"
 
 #include <QCoreApplication>
@@ -342,7 +343,11 @@ TEST(SimulatorWatcherTest, AnnouncesOnceFromTheEventLoopAndRemovesOnStop) {
     watcher.start();
     QCoreApplication::processEvents();
     ASSERT_EQ(arrivals.size(), 1u);
-    EXPECT_EQ(arrivals[0].get(), watcher.receiver().get());
+    EXPECT_EQ(arrivals[0], watcher.device());
+    // Driven through an I/O thread, as a real receiver is.
+    auto* threaded = dynamic_cast<ThreadedDevice*>(arrivals[0].get());
+    ASSERT_NE(threaded, nullptr);
+    EXPECT_EQ(threaded->device(), watcher.receiver());
     EXPECT_EQ(arrivals[0]->VendorName(), QStringLiteral(VELKOR_VENDOR_1));
 
     watcher.stop();

@@ -1,0 +1,44 @@
+#include "receiver/ThreadedDevice.h"
+
+ThreadedDevice::ThreadedDevice(HidDevicePtr device, int boundMs)
+    : m_device(std::move(device)), m_boundMs(boundMs), m_io(std::make_shared<IoThread>()) {}
+
+ThreadedDevice::~ThreadedDevice() {
+    // The thread ends after the calls still queued; a destructor must not run
+    // the event loop, so nothing waits for them here but the thread's join.
+    m_io.reset();
+}
+
+QString ThreadedDevice::VendorName() const {
+    // Known from the enumeration; nothing is asked of the device.
+    return m_device->VendorName();
+}
+
+bool ThreadedDevice::OpenFile() {
+    return m_io->callWithin(m_boundMs, [device = m_device] { return device->OpenFile(); }).value_or(false);
+}
+
+void ThreadedDevice::CloseFile() {
+    m_io->callWithin(m_boundMs, [device = m_device] {
+        device->CloseFile();
+        return true;
+    });
+}
+
+bool ThreadedDevice::SetFeature(const FeatureReport& report) {
+    return m_io->callWithin(m_boundMs, [device = m_device, report] { return device->SetFeature(report); })
+        .value_or(false);
+}
+
+bool ThreadedDevice::GetFeature(FeatureReport& report) {
+    const auto answer = m_io->callWithin(m_boundMs, [device = m_device]() -> std::optional<FeatureReport> {
+        FeatureReport read{};
+        if (!device->GetFeature(read))
+            return std::nullopt;
+        return read;
+    });
+    if (!answer || !*answer)
+        return false;
+    report = **answer;
+    return true;
+}

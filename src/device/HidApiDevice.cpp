@@ -65,24 +65,26 @@ bool HidApiDevice::SetFeature(const FeatureReport& report) {
                          if (!handle->device)
                              return false;
                          // hidapi answers with the number of bytes written, or -1.
-                         return hid_send_feature_report(handle->device.get(), report.data(), report.size()) >= 0;
+                         return hid_send_feature_report(handle->device.get(), report.data(), report.size()) >=
+                                0;
                      })
         .value_or(false);
 }
 
 bool HidApiDevice::GetFeature(FeatureReport& report) {
     const auto io = m_impl->io;
-    const auto answer = io->callWithin(kDeviceCallBoundMs, [handle = m_impl->handle]() -> std::optional<FeatureReport> {
-        if (!handle->device)
-            return std::nullopt;
-        unsigned char buffer[kReadBufferSize] = {}; // byte 0: report id 0
-        const int length = hid_get_feature_report(handle->device.get(), buffer, sizeof buffer);
-        if (length < static_cast<int>(FeatureReport{}.size()))
-            return std::nullopt;
-        FeatureReport read{};
-        std::copy_n(buffer, read.size(), read.begin());
-        return read;
-    });
+    const auto answer =
+        io->callWithin(kDeviceCallBoundMs, [handle = m_impl->handle]() -> std::optional<FeatureReport> {
+            if (!handle->device)
+                return std::nullopt;
+            unsigned char buffer[kReadBufferSize] = {}; // byte 0: report id 0
+            const int length = hid_get_feature_report(handle->device.get(), buffer, sizeof buffer);
+            if (length < static_cast<int>(FeatureReport{}.size()))
+                return std::nullopt;
+            FeatureReport read{};
+            std::copy_n(buffer, read.size(), read.begin());
+            return read;
+        });
     // A call past its bound counts as a failed fetch, as does a short read.
     if (!answer || !*answer)
         return false;

@@ -37,7 +37,8 @@ void IoThread::finish(Waiter& waiter) {
 }
 
 bool IoThread::await(const std::shared_ptr<Waiter>& waiter, int boundMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs < 0 ? 0 : boundMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs < 0 ? 0 : boundMs);
     // Without an application object there is no event loop to keep running.
     if (QCoreApplication::instance()) {
         QEventLoop loop;

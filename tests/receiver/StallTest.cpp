@@ -124,7 +124,8 @@ TEST(StallTest, AStalledCommandFailsWithTheFailureLinesAndTheNextOneSucceeds) {
         << log.join('|').toStdString();
 
     rig.sim->stall(0);
-    ASSERT_TRUE(pumpUntil([&] { return rig.requests() >= 1 && rig.device->onDeviceThread([] { return true; }); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return rig.requests() >= 1 && rig.device->onDeviceThread([] { return true; }); }));
     log.clear();
     EXPECT_TRUE(link.READ_I2C(REG_CHANNEL, value));
     EXPECT_EQ(int(channelOf(value)), rig.sim->channel());

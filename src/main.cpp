@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     ctx.dataDir = folders.settings;
     ctx.logDir = folders.log;
     ctx.programDir = programDir;
+    ctx.selfUpdate = folders.besideProgram;
     ctx.controller = watcher.get();
     ctx.dialogs = &dialogs;
     ctx.shell = &shell;

@@ -58,12 +58,16 @@ Application::Application(const AppContext& context, QObject* parent)
     : QObject(parent), m_ctx(withDefaults(context)), m_clock(clockOf(context)),
       m_log(context.logDir.isEmpty() ? context.dataDir : context.logDir, m_clock),
       m_services(*m_ctx.dialogs, *m_ctx.shell, m_clock, [this](const QString& m) { WriteLog(m); }),
-      m_radio(m_services), m_stations(m_services, m_radio), m_scheduleTimer(new QTimer(this)),
-      m_versionTimer(new QTimer(this)), m_closeRetry(new QTimer(this)) {
+      m_radio(m_services), m_stations(m_services, m_radio),
+      m_updater(m_services, m_ctx.update, m_ctx.programDir, m_ctx.programFile, ProgramVersion,
+                m_ctx.updateWaitMs),
+      m_scheduleTimer(new QTimer(this)), m_versionTimer(new QTimer(this)), m_closeRetry(new QTimer(this)) {
     m_log.setGate([this] { return !m_logClosed && m_logOn && !m_services.testMode(); });
     m_scheduleTimer->setInterval(3000);
-    m_versionTimer->setInterval(30000);
+    m_versionTimer->setInterval(m_ctx.update.checkDelayMs);
     m_versionTimer->setSingleShot(true);
+    connect(m_versionTimer, &QTimer::timeout, &m_updater, &Updater::TimerHTTPGetVersionTimer);
+    connect(&m_updater, &Updater::restartRequested, this, [this] { requestClose(CloseReason::User); });
     m_closeRetry->setInterval(10);
     connect(m_closeRetry, &QTimer::timeout, this, &Application::closeWhenIdle);
     connect(&m_radio, &Radio::polled, this, &Application::composeTrayHint);
@@ -105,7 +109,8 @@ Application::Application(const AppContext& context, QObject* parent)
     });
 
     QFile::remove(m_ctx.programDir + QStringLiteral("/version"));
-    m_versionTimer->start();
+    if (m_ctx.selfUpdate)
+        m_versionTimer->start();
 
     if (m_ctx.controller) {
         connect(m_ctx.controller, &HidDeviceWatcher::arrival, this, &Application::USB_CONNECT);
@@ -275,6 +280,7 @@ void Application::beginClosing() {
         t->stop();
     if (m_instanceLock)
         m_instanceLock->stopListening();
+    m_updater.stop();
     emit closingStarted();
 }
 

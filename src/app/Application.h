@@ -6,6 +6,7 @@
 #include "radio/Radio.h"
 #include "receiver/HidDeviceWatcher.h"
 #include "stations/StationBook.h"
+#include "update/Updater.h"
 
 #include <QObject>
 #include <QPoint>
@@ -35,6 +36,10 @@ struct AppContext {
     std::function<void()> quit;   // ends the event loop; null: QCoreApplication::quit
     int instanceWaitMs = 1000;    // the single-instance guard's second look
     int updateWaitMs = 5000;      // the update finishing step's wait
+    // A copy that may write its own folder replaces itself; an installed one
+    // leaves that to the system's packages.
+    bool selfUpdate = true;
+    UpdateConfig update = UpdateConfig::fromBuild();
 };
 
 // The views the program shows itself in; none before the settings chose one.
@@ -69,6 +74,8 @@ public:
     Services& services() { return m_services; }
     Radio& radio() { return m_radio; }
     StationBook& stations() { return m_stations; }
+    Updater& updater() { return m_updater; }
+    bool selfUpdate() const { return m_ctx.selfUpdate; }
     const AppContext& context() const { return m_ctx; }
     bool testMode() const { return m_services.testMode(); }
 
@@ -149,6 +156,7 @@ private:
     Services m_services;
     Radio m_radio;
     StationBook m_stations;
+    Updater m_updater;
     std::unique_ptr<InstanceLock> m_instanceLock;
     ViewHost* m_host = nullptr;
     QTimer* m_scheduleTimer;

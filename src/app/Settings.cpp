@@ -155,7 +155,7 @@ QString Application::infoText() {
         text += QStringLiteral("MANF ID: ") + HexWord(reg) + QStringLiteral("h\n");
     if (link.READ_I2C(REG_CHIP_ID, reg))
         text += QStringLiteral("CHIP ID: ") + HexWord(reg) + QStringLiteral("h\n");
-    text += QStringLiteral("UPDATE ON");
+    text += m_ctx.selfUpdate ? QStringLiteral("UPDATE ON") : QStringLiteral("UPDATE OFF");
     return text;
 }
 

@@ -348,6 +348,8 @@ void TMain::buildMenu() {
     MenuInfo = PopupMenu->addAction(QStringLiteral("Инфо"));
     MenuUpdate = PopupMenu->addAction(QStringLiteral("Обновление"));
     MenuUpdate->setEnabled(false);
+    // Only a copy that may replace itself offers the update.
+    MenuUpdate->setVisible(m_app.selfUpdate());
     MenuMinimize = PopupMenu->addAction(QStringLiteral("Свернуть"));
     MenuMinimize->setShortcut(QKeySequence(Qt::Key_Escape));
     MenuExit = PopupMenu->addAction(QStringLiteral("Выход"));
@@ -413,6 +415,8 @@ void TMain::connectHandlers() {
             Menu_Settings(a);
         });
     connect(MenuInfo, &QAction::triggered, this, [this] { Menu_Settings(MenuInfo); });
+    connect(MenuUpdate, &QAction::triggered, &m_app.updater(), &Updater::Menu_Update);
+    connect(&m_app.updater(), &Updater::menuUpdateEnabledChanged, MenuUpdate, &QAction::setEnabled);
     for (QAction* a : {MenuWWWZorvinNews, MenuWWWSite})
         connect(a, &QAction::triggered, this, [this, a] { Menu_WWW(a); });
     connect(MenuMinimize, &QAction::triggered, this, &TMain::Menu_Minimize);

@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QProcess>
 
@@ -53,4 +54,8 @@ void DesktopShell::requestShutdown() {
     call << QStringLiteral("poweroff") << static_cast<quint64>(usec);
     QDBusConnection::systemBus().asyncCall(call);
 #endif
+}
+
+void DesktopShell::beep() {
+    QApplication::beep();
 }

@@ -1,0 +1,245 @@
+#include "update/Updater.h"
+
+#include "app/HexText.h"
+#include "platform/Dialogs.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+#include "platform/TextCodec.h"
+#include "platform/WholeNumber.h"
+#include "update/UpdateFile.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+const char* const kInfoTitle = "Velkor - Информация";
+const char* const kVersionPath = "/products/Velkor/version";
+const char* const kProgramPath = "/products/Velkor/Velkor.exe";
+
+} // namespace
+
+Updater::Updater(Services& services, const UpdateConfig& config, const QString& programDir,
+                 const QString& programFile, int programVersion, int restartWaitMs, QObject* parent)
+    : QObject(parent), m_services(services), m_config(config), m_programDir(programDir),
+      m_programFile(programFile), m_programVersion(programVersion), m_restartWaitMs(restartWaitMs) {
+    // Never from https down to http, whatever the server says.
+    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+Updater::~Updater() {
+    stop();
+}
+
+QUrl Updater::versionUrl() const {
+    QUrl url = m_config.base;
+    url.setPath(QString::fromLatin1(kVersionPath));
+    return url;
+}
+
+QUrl Updater::programUrl() const {
+    QUrl url = m_config.base;
+    url.setPath(QString::fromLatin1(kProgramPath));
+    return url;
+}
+
+QString Updater::versionPath() const {
+    return m_programDir + QStringLiteral("/version");
+}
+
+QString Updater::copyName() const {
+    QString name = QStringLiteral("Velkor_V") + QString::number(m_programVersion);
+#ifdef Q_OS_WIN
+    name += QStringLiteral(".exe");
+#endif
+    return name;
+}
+
+void Updater::setMenuUpdateEnabled(bool on) {
+    if (m_menuEnabled == on)
+        return;
+    m_menuEnabled = on;
+    emit menuUpdateEnabledChanged(on);
+}
+
+void Updater::TimerHTTPGetVersionTimer() {
+    // The production line has no business with the maker's server.
+    if (m_services.testMode() || m_services.closing())
+        return;
+    get(Doc::Version);
+}
+
+void Updater::Menu_Update() {
+    if (!m_menuEnabled || m_reply || m_services.closing())
+        return;
+    if (m_config.publicKey.isEmpty()) {
+        // Without the publisher's key nothing downloaded could be trusted.
+        m_services.dialogs().showMessage(
+            QStringLiteral("Доступна новая версия программы, но эта сборка не может проверить подлинность "
+                           "обновлений.\nУстановите новую версию вручную."));
+        return;
+    }
+    QString notes;
+    for (qsizetype i = 1; i < m_listVersion.size(); ++i)
+        notes += m_listVersion.at(i) + QLatin1Char('\n');
+    if (!m_services.dialogs().askYesNo(notes, QStringLiteral("Загрузка обновления :")))
+        return;
+    if (m_services.closing())
+        return;
+    setMenuUpdateEnabled(false);
+    get(Doc::Program);
+}
+
+void Updater::stop() {
+    m_stopped = true;
+    if (m_reply)
+        m_reply->abort();
+}
+
+bool Updater::bodyWanted() const {
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+}
+
+void Updater::get(Doc doc) {
+    m_doc = doc;
+    m_received = 0;
+    m_tooLarge = false;
+    const QUrl url = doc == Doc::Version ? versionUrl() : programUrl();
+    const bool allowed = url.scheme() == QLatin1String("https") ||
+                         (m_config.allowPlainHttp && url.scheme() == QLatin1String("http"));
+    if (!allowed || !url.isValid() || url.host().isEmpty()) {
+        requestFailed(doc);
+        emit requestEnded();
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mozilla/4.0 (compatible; ICS)"));
+    request.setRawHeader("Accept", "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
+    request.setTransferTimeout(m_config.stallMs);
+    m_reply = m_network.get(request);
+    // The body goes to disk as it comes; only a little is buffered meanwhile.
+    m_reply->setReadBufferSize(256 * 1024);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &Updater::openBody);
+    connect(m_reply, &QNetworkReply::readyRead, this, &Updater::readBody);
+    connect(m_reply, &QNetworkReply::finished, this, &Updater::requestFinished);
+}
+
+// The body begins: "version" is made afresh. When it cannot be made the body
+// is dropped and the checks later find nothing worth taking.
+void Updater::openBody() {
+    if (!m_reply || m_body.isOpen() || !bodyWanted())
+        return;
+    m_body.setFileName(versionPath());
+    if (!m_body.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QFile::remove(versionPath());
+}
+
+void Updater::readBody() {
+    if (!m_reply)
+        return;
+    if (!bodyWanted()) {
+        m_reply->readAll(); // an error page is not the document
+        return;
+    }
+    openBody();
+    const QByteArray chunk = m_reply->readAll();
+    m_received += chunk.size();
+    const qint64 cap = m_doc == Doc::Version ? m_config.maxVersionBytes : m_config.maxProgramBytes;
+    if (m_received > cap) {
+        m_tooLarge = true;
+        m_reply->abort();
+        return;
+    }
+    if (m_body.isOpen())
+        m_body.write(chunk);
+}
+
+void Updater::requestFinished() {
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    if (reply->error() == QNetworkReply::NoError && !m_tooLarge)
+        readBody();
+    const bool ok = reply->error() == QNetworkReply::NoError && !m_tooLarge && bodyWanted();
+    m_reply = nullptr;
+    reply->deleteLater();
+    m_body.close();
+    if (m_stopped) {
+        QFile::remove(versionPath());
+        return;
+    }
+    if (!ok)
+        requestFailed(m_doc);
+    else if (m_doc == Doc::Version)
+        versionStep();
+    else
+        downloadStep();
+    emit requestEnded();
+}
+
+void Updater::requestFailed(Doc doc) {
+    // Half a body is of no use to anyone.
+    QFile::remove(versionPath());
+    if (doc == Doc::Version) {
+        m_services.log(QStringLiteral("Ошибка чтения номера новой версии программы."));
+        return;
+    }
+    m_services.log(QStringLiteral("Ошибка загрузки обновления!"));
+    setMenuUpdateEnabled(true);
+}
+
+void Updater::versionStep() {
+    QFile file(versionPath());
+    if (file.open(QIODevice::ReadOnly)) {
+        m_listVersion = splitLines(fromCp1251(file.readAll()));
+        file.close();
+    }
+    QFile::remove(versionPath());
+    if (m_listVersion.size() < 4)
+        return;
+    if (m_listVersion.first() != QLatin1String("Velkor"))
+        return;
+    m_listVersion.removeFirst();
+    // A number that does not read is no newer version.
+    m_documentVersion = strToInt(m_listVersion.first()).value_or(0);
+    m_listVersion.removeFirst();
+    const bool newer = m_documentVersion > m_programVersion;
+    setMenuUpdateEnabled(newer);
+    if (newer)
+        m_services.balloon(QString::fromUtf8(kInfoTitle), QStringLiteral("Доступна новая версия программы!"),
+                           Balloons::btInfo, m_config.balloonMs);
+}
+
+void Updater::downloadStep() {
+    const QString path = versionPath();
+    const std::optional<std::uint32_t> crc = fileCrc32(path);
+    m_services.shell().beep();
+    // The checksum guards the transfer; the publisher's signature, with the
+    // version inside it, guards against a file someone else made or an old
+    // release served as a new one.
+    const std::optional<std::uint32_t> version = signedVersion(path, m_config.publicKey);
+    const bool accepted = crc && HexDword(*crc) == m_listVersion.value(0) && version &&
+                          static_cast<qint64>(*version) == m_documentVersion &&
+                          m_documentVersion > m_programVersion;
+    if (!accepted) {
+        m_services.log(QStringLiteral("Ошибка контрольной суммы файла обновления!"));
+        QFile::remove(path);
+        setMenuUpdateEnabled(true);
+        return;
+    }
+    m_services.balloon(QString::fromUtf8(kInfoTitle),
+                       QStringLiteral("Загрузка обновления завершена.\nТребуется перезапуск."),
+                       Balloons::btInfo, 15000);
+    m_services.log(QStringLiteral("Загрузка обновления завершена"));
+    m_services.dialogs().showMessage(
+        QStringLiteral("Загрузка обновления завершена. Программа будет перезапущена.\n"
+                       "Старая версия программы будет сохранена как ") +
+        copyName());
+    const QString copy = m_programDir + QLatin1Char('/') + copyName();
+    QFile::remove(copy);
+    QFile::copy(m_programDir + QLatin1Char('/') + m_programFile, copy);
+    m_services.waitMs(static_cast<std::uint32_t>(m_restartWaitMs));
+    m_services.shell().startHidden(copy, {QStringLiteral("UPDATE")});
+    emit restartRequested();
+}

@@ -1,0 +1,78 @@
+// The publisher's three commands make a release the program accepts.
+#include "UpdateFixture.h"
+#include "update/UpdateConfig.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace update_test;
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun tool(const QStringList& args, const QString& dir) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral(VELKOR_SIGN_TOOL), args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+} // namespace
+
+TEST(MakersTool, ReleaseMadeWithItIsAccepted) {
+    UpdateFixture f;
+    QTemporaryDir work;
+    const ToolRun keygen = tool({"keygen", "publisher.key"}, work.path());
+    ASSERT_EQ(keygen.code, 0) << keygen.err.toStdString();
+    const QByteArray publicKey = keygen.out.trimmed();
+    ASSERT_FALSE(UpdateConfig::keyFromHex(publicKey).isEmpty()) << publicKey.toStdString();
+    EXPECT_FALSE(QFile::permissions(work.filePath("publisher.key")) & (QFile::ReadOther | QFile::ReadGroup));
+    // A second keygen never overwrites the key.
+    EXPECT_NE(tool({"keygen", "publisher.key"}, work.path()).code, 0);
+
+    ASSERT_TRUE(writeFile(work.filePath("Velkor.exe"), "#!/bin/sh\nexit 0\n"));
+    ASSERT_TRUE(
+        writeFile(work.filePath("notes.txt"), QStringLiteral("Быстрее поиск\nМеньше ошибок\n").toUtf8()));
+    const ToolRun sign = tool({"sign", "publisher.key", "Velkor.exe", "10", "notes.txt"}, work.path());
+    ASSERT_EQ(sign.code, 0) << sign.err.toStdString();
+    ASSERT_TRUE(writeFile(work.filePath("version"), sign.out));
+    const ToolRun verify =
+        tool({"verify", QString::fromLatin1(publicKey), "Velkor.exe", "version"}, work.path());
+    EXPECT_EQ(verify.code, 0) << verify.err.toStdString();
+    // A document that names another checksum is caught.
+    QByteArray wrong = sign.out;
+    wrong.replace(HexDword(crcOf(readFile(work.filePath("Velkor.exe")))).toLatin1(), "00000000");
+    ASSERT_TRUE(writeFile(work.filePath("wrong"), wrong));
+    EXPECT_NE(tool({"verify", QString::fromLatin1(publicKey), "Velkor.exe", "wrong"}, work.path()).code, 0);
+
+    f.config.publicKey = UpdateConfig::keyFromHex(publicKey);
+    f.server.serve(kVersionPath, sign.out);
+    f.server.serve(kProgramPath, readFile(work.filePath("Velkor.exe")));
+    ASSERT_TRUE(writeFile(f.path("Velkor"), "old program"));
+    ASSERT_TRUE(f.createAndCheck());
+    ASSERT_TRUE(f.menuEnabled());
+    ASSERT_TRUE(f.update());
+    EXPECT_EQ(f.dialogs.questions,
+              QStringList{QStringLiteral("Загрузка обновления :|Быстрее поиск\nМеньше ошибок\n")});
+    EXPECT_EQ(f.shell.started, QStringList{f.path("Velkor_V9") + " UPDATE"});
+}
+
+TEST(MakersTool, KeyFromHexTakesOnlyAWholeKey) {
+    const QByteArray hex(64, 'a');
+    EXPECT_EQ(UpdateConfig::keyFromHex(hex).size(), 32);
+    EXPECT_EQ(UpdateConfig::keyFromHex(" " + hex.toUpper() + "\n").size(), 32);
+    EXPECT_TRUE(UpdateConfig::keyFromHex(hex.left(62)).isEmpty());
+    EXPECT_TRUE(UpdateConfig::keyFromHex(hex + "aa").isEmpty());
+    EXPECT_TRUE(UpdateConfig::keyFromHex(hex.left(63) + "g").isEmpty());
+    EXPECT_TRUE(UpdateConfig::keyFromHex({}).isEmpty());
+}

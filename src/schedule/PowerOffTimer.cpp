@@ -1,5 +1,6 @@
 #include "schedule/PowerOffTimer.h"
 
+#include "platform/Shell.h"
 #include "radio/Radio.h"
 #include "receiver/RegisterMap.h"
 

@@ -84,7 +84,9 @@ TEST_P(PowerRequest, FollowsTheSetting) {
     remote(c.code);
     TestApp::pump(20);
 
-    EXPECT_EQ(sim().irCode, IR_NONE); // taken off the record in every case
+    // Taken off the record in every case.
+    ASSERT_FALSE(recordWrites().empty());
+    EXPECT_EQ(std::get<0>(recordWrites().front()), IR_NONE);
     EXPECT_EQ(ta.balloons.count > balloonsBefore ? ta.balloons.last.text : QString(), QString::fromUtf8(c.balloon));
     EXPECT_EQ(powerOff().counting(), c.counting);
     EXPECT_EQ(ta.shell.shutdowns, c.shutdowns);

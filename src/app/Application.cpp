@@ -69,7 +69,8 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(&m_radio, &Radio::polled, this, &Application::composeTrayHint);
     connect(&m_radio, &Radio::closeRequested, this, [this] { requestClose(CloseReason::Unattended); });
     // The countdown's end has asked for the shutdown; nobody is there to answer a box.
-    connect(&m_powerOff, &PowerOffTimer::closeRequested, this, [this] { requestClose(CloseReason::Unattended); });
+    connect(&m_powerOff, &PowerOffTimer::closeRequested, this,
+            [this] { requestClose(CloseReason::Unattended); });
     connect(&m_powerOff, &PowerOffTimer::countdownChanged, this, &Application::composeTrayHint);
 
     const QString first = m_ctx.arguments.value(0);

@@ -31,8 +31,8 @@ QString beforeFirst(const QString& text, QChar c) {
 
 } // namespace
 
-Schedule::Schedule(Services& services, Radio& radio, StationBook& stations, QTimer* timer, const QString& folder,
-                   QObject* parent)
+Schedule::Schedule(Services& services, Radio& radio, StationBook& stations, QTimer* timer,
+                   const QString& folder, QObject* parent)
     : QObject(parent), m_services(services), m_radio(radio), m_stations(stations), m_timer(timer),
       m_path(folder + QStringLiteral("/Velkor.shd")) {
     connect(m_timer, &QTimer::timeout, this, &Schedule::check);
@@ -76,7 +76,8 @@ std::optional<QStringList> Schedule::readLines() {
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         if (!m_unreadableLogged) {
             m_unreadableLogged = true;
-            m_services.log(QStringLiteral("Файл расписания не читается: ") + QDir::toNativeSeparators(m_path));
+            m_services.log(QStringLiteral("Файл расписания не читается: ") +
+                           QDir::toNativeSeparators(m_path));
         }
         return std::nullopt;
     }

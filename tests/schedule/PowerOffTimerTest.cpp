@@ -87,7 +87,8 @@ TEST_P(PowerRequest, FollowsTheSetting) {
     // Taken off the record in every case.
     ASSERT_FALSE(recordWrites().empty());
     EXPECT_EQ(std::get<0>(recordWrites().front()), IR_NONE);
-    EXPECT_EQ(ta.balloons.count > balloonsBefore ? ta.balloons.last.text : QString(), QString::fromUtf8(c.balloon));
+    EXPECT_EQ(ta.balloons.count > balloonsBefore ? ta.balloons.last.text : QString(),
+              QString::fromUtf8(c.balloon));
     EXPECT_EQ(powerOff().counting(), c.counting);
     EXPECT_EQ(ta.shell.shutdowns, c.shutdowns);
     EXPECT_EQ(app().closed(), c.closed);
@@ -102,14 +103,14 @@ TEST_P(PowerRequest, FollowsTheSetting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PowerRequest,
-    ::testing::Values(
-        RequestCase{"AbsentTimer", std::nullopt, IR_TIMER, "", false, 0, false},
-        RequestCase{"AbsentPower", std::nullopt, IR_POWER, "", false, 0, false},
-        RequestCase{"ZeroTimer", 0, IR_TIMER, "Задействован таймер отключения (0 секунд)!", false, 0, false},
-        RequestCase{"ZeroPower", 0, IR_POWER, "", false, 0, true},
-        RequestCase{"SixHundredTimer", 600, IR_TIMER, "Задействован таймер отключения (600 секунд)!", true, 0,
-                    false},
-        RequestCase{"SixHundredPower", 600, IR_POWER, "", false, 1, true}),
+    ::testing::Values(RequestCase{"AbsentTimer", std::nullopt, IR_TIMER, "", false, 0, false},
+                      RequestCase{"AbsentPower", std::nullopt, IR_POWER, "", false, 0, false},
+                      RequestCase{"ZeroTimer", 0, IR_TIMER, "Задействован таймер отключения (0 секунд)!",
+                                  false, 0, false},
+                      RequestCase{"ZeroPower", 0, IR_POWER, "", false, 0, true},
+                      RequestCase{"SixHundredTimer", 600, IR_TIMER,
+                                  "Задействован таймер отключения (600 секунд)!", true, 0, false},
+                      RequestCase{"SixHundredPower", 600, IR_POWER, "", false, 1, true}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 // ---- the end of the countdown ----
@@ -224,7 +225,8 @@ TEST_F(PowerOffTest, CloseDuringTheRunDownStillRequestsTheShutdown) {
 
 TEST_F(PowerOffTest, CancelStopsTheCountdown) {
     std::vector<QString> hints;
-    QObject::connect(&app(), &Application::trayHintChanged, &app(), [&](const QString& h) { hints.push_back(h); });
+    QObject::connect(&app(), &Application::trayHintChanged, &app(),
+                     [&](const QString& h) { hints.push_back(h); });
     remote(IR_TIMER);
     ASSERT_TRUE(powerOff().counting());
     ASSERT_FALSE(hints.empty());

@@ -56,7 +56,8 @@ TEST_P(ScheduleLine, AppliesWhatTheLineSays) {
     // A line that applies has faded the sound out through the volume control.
     EXPECT_EQ(radio().volume(), c.applied ? 0 : 1);
     EXPECT_EQ(volumeWrites(), c.applied ? std::vector<int>{0} : std::vector<int>{});
-    EXPECT_EQ(app().scheduleTimer()->interval(), c.applied ? Schedule::kAppliedCheckMs : Schedule::kIdleCheckMs);
+    EXPECT_EQ(app().scheduleTimer()->interval(),
+              c.applied ? Schedule::kAppliedCheckMs : Schedule::kIdleCheckMs);
     EXPECT_TRUE(app().scheduleTimer()->isActive());
 }
 
@@ -88,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NegativePaceKeepsThePace", "********************* STATION=754,8,-300", true, 754, 8, 1000},
         LineCase{"ExtraFieldSpoilsThePace", "********************* STATION=754,8,300,1", true, 754, 8, 1000},
         LineCase{"TwoMatchingLinesLastStands",
-                 "********************* STATION=754,8,300\r\n********************* STATION=300,4,200", true, 300,
-                 4, 200},
-        LineCase{"CarriageReturnsOnly", "junk\r********************* STATION=754,8,300\r; note\r", true, 754, 8,
-                 300},
+                 "********************* STATION=754,8,300\r\n********************* STATION=300,4,200", true,
+                 300, 4, 200},
+        LineCase{"CarriageReturnsOnly", "junk\r********************* STATION=754,8,300\r; note\r", true, 754,
+                 8, 300},
         LineCase{"LineFeedsOnly", "junk\n********************* STATION=754,8,300\n", true, 754, 8, 300},
         LineCase{"EmptyFile", "", false, 500, 0, 1000}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
@@ -294,7 +295,8 @@ TEST_F(ScheduleTest, UnreadableFileSkippedAndLoggedOnce) {
     schedule().check();
     EXPECT_TRUE(app().scheduleTimer()->isActive());
     EXPECT_EQ(app().scheduleTimer()->interval(), Schedule::kIdleCheckMs);
-    EXPECT_EQ(ta.logText().count(QStringLiteral("Файл расписания не читается")), 1) << ta.logText().toStdString();
+    EXPECT_EQ(ta.logText().count(QStringLiteral("Файл расписания не читается")), 1)
+        << ta.logText().toStdString();
 
     // Once it is a file again, it is followed.
     ASSERT_TRUE(QDir(ta.dir()).rmdir("Velkor.shd"));
@@ -317,7 +319,8 @@ TEST_F(ScheduleTest, HugeFileReadUpToItsFirstMebibyte) {
     schedule().check();
     EXPECT_EQ(channelWrites(), std::vector<int>{300});
     schedule().check();
-    EXPECT_EQ(ta.logText().count(QStringLiteral("Файл расписания больше 1 МБ")), 1) << ta.logText().toStdString();
+    EXPECT_EQ(ta.logText().count(QStringLiteral("Файл расписания больше 1 МБ")), 1)
+        << ta.logText().toStdString();
 }
 
 // ---- closing ----

@@ -31,7 +31,7 @@ public:
     static constexpr int kFadeStepMs = 100;
     // More than any hand-written schedule needs; the rest of a larger file is
     // not read.
-    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = qint64(1024) * 1024;
 
     // `timer` paces the checks; it is started by whoever owns it and restarted
     // here at the end of every check.

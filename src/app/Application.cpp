@@ -72,6 +72,10 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(m_closeRetry, &QTimer::timeout, this, &Application::closeWhenIdle);
     connect(&m_radio, &Radio::polled, this, &Application::composeTrayHint);
     connect(&m_radio, &Radio::closeRequested, this, [this] { requestClose(CloseReason::Unattended); });
+    // The countdown's end has asked for the shutdown; nobody is there to answer a box.
+    connect(&m_powerOff, &PowerOffTimer::closeRequested, this,
+            [this] { requestClose(CloseReason::Unattended); });
+    connect(&m_powerOff, &PowerOffTimer::countdownChanged, this, &Application::composeTrayHint);
 
     const QString first = m_ctx.arguments.value(0);
     m_services.setTestMode(first == factoryTestWord());
@@ -129,6 +133,8 @@ void Application::start(ViewHost* host) {
     m_host = host;
     loadSettings(host);
     WriteLog(QStringLiteral("Программа запущена. Версия %1.").arg(ProgramVersion));
+    // The schedule runs from here to the end, with or without a receiver, in every view.
+    m_scheduleTimer->start();
     if (m_ctx.controller)
         m_ctx.controller->start();
 }
@@ -232,6 +238,8 @@ void Application::composeTrayHint() {
             QString::number(m_radio.rssi());
     // Before the first poll the mode is unknown, which counts as mono.
     hint += m_radio.stereo() == Radio::Stereo::Stereo ? QStringLiteral(", СТЕРЕО") : QStringLiteral(", МОНО");
+    if (m_powerOff.counting())
+        hint += QStringLiteral(", отключение через %1 мин").arg(m_powerOff.minutesLeft());
     m_trayHint = hint;
     emit trayHintChanged(hint);
 }

@@ -5,6 +5,8 @@
 #include "platform/Services.h"
 #include "radio/Radio.h"
 #include "receiver/HidDeviceWatcher.h"
+#include "schedule/PowerOffTimer.h"
+#include "schedule/Schedule.h"
 #include "stations/StationBook.h"
 #include "update/Updater.h"
 
@@ -110,6 +112,10 @@ public:
     QTimer* scheduleTimer() const { return m_scheduleTimer; }
     QTimer* versionTimer() const { return m_versionTimer; }
 
+    // ---- the schedule file and the power-off countdown ----
+    Schedule& schedule() { return m_schedule; }
+    PowerOffTimer& powerOff() { return m_powerOff; }
+
     // ---- the close ----
     // Every close goes through here: the window, the menu, a signal, the
     // remote. Handlers that are waiting end within one step and finish their
@@ -171,4 +177,6 @@ private:
     bool m_unattended = false;
     bool m_logClosed = false;
     bool m_iniErrorShown = false;
+    Schedule m_schedule{m_services, m_radio, m_stations, m_scheduleTimer, m_ctx.dataDir};
+    PowerOffTimer m_powerOff{m_services, m_radio};
 };

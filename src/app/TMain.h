@@ -127,6 +127,7 @@ public:
     QAction* MenuInfo = nullptr;
     QAction* MenuUpdate = nullptr;
     QAction* MenuMinimize = nullptr;
+    QAction* MenuPowerOffCancel = nullptr; // shown while the power-off countdown runs
     QAction* MenuExit = nullptr;
 
     // ---- timers ----

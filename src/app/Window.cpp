@@ -352,6 +352,8 @@ void TMain::buildMenu() {
     MenuUpdate->setVisible(m_app.selfUpdate());
     MenuMinimize = PopupMenu->addAction(QStringLiteral("Свернуть"));
     MenuMinimize->setShortcut(QKeySequence(Qt::Key_Escape));
+    MenuPowerOffCancel = PopupMenu->addAction(QStringLiteral("Отменить таймер отключения"));
+    MenuPowerOffCancel->setVisible(false);
     MenuExit = PopupMenu->addAction(QStringLiteral("Выход"));
     MenuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     // The short-cuts work whenever the window has the focus, not only while the
@@ -421,6 +423,11 @@ void TMain::connectHandlers() {
         connect(a, &QAction::triggered, this, [this, a] { Menu_WWW(a); });
     connect(MenuMinimize, &QAction::triggered, this, &TMain::Menu_Minimize);
     connect(MenuExit, &QAction::triggered, this, &TMain::Menu_Exit);
+
+    PowerOffTimer* powerOff = &m_app.powerOff();
+    connect(MenuPowerOffCancel, &QAction::triggered, powerOff, &PowerOffTimer::cancel);
+    connect(powerOff, &PowerOffTimer::countdownChanged, this,
+            [this] { MenuPowerOffCancel->setVisible(m_app.powerOff().counting()); });
 }
 
 void TMain::makeDragSurface(QWidget* w) {

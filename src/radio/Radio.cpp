@@ -249,6 +249,7 @@ void Radio::pollTick() {
             setTimerEnabled(m_powerOffTimer, false);
             m_powerOffTimer->setInterval(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
             setTimerEnabled(m_powerOffTimer, true);
+            emit powerOffArmed();
         }
     }
 

@@ -140,6 +140,8 @@ signals:
     void polled();
     // The receiver asked the program to end (the remote's power-off).
     void closeRequested();
+    // The remote's timer request (re)started the power-off countdown.
+    void powerOffArmed();
 
 private:
     // How a shown channel reaches the slider.

@@ -268,8 +268,10 @@ TEST(Drag, MouseMovesPushThePollBack) {
 TEST(Menu, StructureCaptionsAndShortcuts) {
     TestWindow tw;
     QStringList top;
+    // The menu as it opens; items shown only at times have tests of their own.
     for (QAction* a : tw->PopupMenu->actions())
-        top << a->text();
+        if (a->isVisible())
+            top << a->text();
     EXPECT_EQ(top, (QStringList{"Станции", "Настройки", "WWW", "Инфо", "Обновление", "Свернуть", "Выход"}));
     EXPECT_FALSE(tw->MenuUpdate->isEnabled());
     EXPECT_EQ(tw->MenuMinimize->shortcut(), QKeySequence(Qt::Key_Escape));

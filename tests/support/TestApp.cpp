@@ -73,6 +73,7 @@ AppContext TestApp::context(const QString& dataDir, const QString& lockDir, Scri
 void TestApp::build() {
     AppContext ctx = context(m_dir.path(), m_dir.path(), dialogs, shell, &watcher);
     ctx.arguments = arguments;
+    ctx.clock = clock;
     ctx.quit = [this] {
         ++quitCalls;
         if (onQuit)

@@ -1,0 +1,162 @@
+#include "schedule/Schedule.h"
+
+#include "platform/Stamps.h"
+#include "platform/TextCodec.h"
+#include "platform/WholeNumber.h"
+#include "radio/Radio.h"
+#include "stations/StationBook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+const QString kKeyword = QStringLiteral("STATION=");
+
+// Everything after the first occurrence of `c`; the whole text when it has none.
+QString afterFirst(const QString& text, QChar c) {
+    const qsizetype at = text.indexOf(c);
+    return at < 0 ? text : text.mid(at + 1);
+}
+
+// Everything before the first occurrence of `c`; the whole text when it has none.
+QString beforeFirst(const QString& text, QChar c) {
+    const qsizetype at = text.indexOf(c);
+    return at < 0 ? text : text.left(at);
+}
+
+} // namespace
+
+Schedule::Schedule(Services& services, Radio& radio, StationBook& stations, QTimer* timer,
+                   const QString& folder, QObject* parent)
+    : QObject(parent), m_services(services), m_radio(radio), m_stations(stations), m_timer(timer),
+      m_path(folder + QStringLiteral("/Velkor.shd")) {
+    connect(m_timer, &QTimer::timeout, this, &Schedule::check);
+}
+
+void Schedule::check() {
+    if (m_checking || m_services.closing())
+        return;
+    m_checking = true;
+    // Stopped for the whole check, so that checks never overlap and the pause
+    // counts from the end of this one, fades included.
+    m_timer->stop();
+    m_timer->setInterval(kIdleCheckMs);
+
+    bool ended = false;
+    if (const std::optional<QStringList> lines = readLines()) {
+        for (const QString& line : *lines) {
+            QString action;
+            if (!matches(line, action))
+                continue;
+            if (!apply(action)) {
+                ended = true;
+                break;
+            }
+            m_timer->setInterval(kAppliedCheckMs);
+        }
+    }
+
+    m_checking = false;
+    if (!ended && !m_services.closing())
+        m_timer->start();
+}
+
+std::optional<QStringList> Schedule::readLines() {
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return std::nullopt;
+    QFile file(m_path);
+    // A folder or a device by that name, or a file another program keeps
+    // locked, is passed over; the next check looks again.
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (!m_unreadableLogged) {
+            m_unreadableLogged = true;
+            m_services.log(QStringLiteral("Файл расписания не читается: ") +
+                           QDir::toNativeSeparators(m_path));
+        }
+        return std::nullopt;
+    }
+
+    QByteArray bytes = file.read(kMaxFileBytes);
+    if (!file.atEnd()) {
+        // Only whole lines of the first part count.
+        const qsizetype cut = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
+        bytes.truncate(cut < 0 ? 0 : cut);
+        if (!m_oversizeLogged) {
+            m_oversizeLogged = true;
+            m_services.log(QStringLiteral("Файл расписания больше 1 МБ, прочитано только его начало: ") +
+                           QDir::toNativeSeparators(m_path));
+        }
+    }
+    static const QRegularExpression kLineBreak(QStringLiteral("\r\n|\r|\n"));
+    return fromCp1251(bytes).split(kLineBreak);
+}
+
+bool Schedule::matches(const QString& line, QString& action) const {
+    if (line.contains(u';'))
+        return false;
+    // Taken afresh for every line: a long check compares its later lines with
+    // a later time.
+    QString stamp = DateWeekdayTimeStamp(m_services.clock());
+    const QString pattern = line.left(stamp.size());
+    if (pattern.size() != stamp.size())
+        return false;
+    for (qsizetype j = 0; j < stamp.size(); ++j)
+        if (pattern[j] == u'*')
+            stamp[j] = u'*';
+    if (pattern != stamp)
+        return false;
+    action = line.mid(stamp.size() + 1);
+    return action.startsWith(kKeyword);
+}
+
+bool Schedule::apply(const QString& action) {
+    if (!fadeOut())
+        return false;
+    m_radio.setVolumeTarget(0);
+
+    // The slider clamps the channel and tunes only when it changes.
+    const QString channelText = beforeFirst(afterFirst(action, u'='), u',');
+    if (const std::optional<qint32> channel = strToInt(channelText)) {
+        try {
+            m_radio.setChannel(*channel);
+        } catch (...) {
+            // A receiver that fails the tune leaves the rest of the line standing.
+        }
+    }
+    m_stations.refresh();
+
+    // Without a second "," the interval text is the volume text again.
+    const QString volumeText = beforeFirst(afterFirst(action, u','), u',');
+    if (const std::optional<qint32> volume = strToInt(volumeText))
+        // The ramp stops only when it reaches its level, so the level must be
+        // one the volume can take.
+        m_radio.setVolumeTarget(std::clamp(*volume, 0, 15));
+    const QString intervalText = afterFirst(afterFirst(action, u','), u',');
+    if (const std::optional<qint32> interval = strToInt(intervalText); interval && *interval > 0)
+        m_radio.volUpTimer()->setInterval(*interval);
+
+    if (m_radio.volumeTarget() > 0)
+        m_radio.volUpTimer()->start();
+    else
+        m_radio.volUpTimer()->stop();
+    return true;
+}
+
+bool Schedule::fadeOut() {
+    // A ramp an earlier line started would raise the volume against the fade;
+    // this line sets its own.
+    m_radio.volUpTimer()->stop();
+    while (m_radio.volume() > 0) {
+        m_services.waitMs(kFadeStepMs);
+        if (m_services.closing())
+            return false;
+        m_radio.setVolume(m_radio.volume() - 1);
+    }
+    return !m_services.closing();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QTimer;
+class Radio;
+class StationBook;
+
+// The schedule file, Velkor.shd: every few seconds each line's time pattern is
+// compared with the local time, and a line that matches fades the sound out,
+// tunes its channel and lets the volume climb back to its level. It drives the
+// receiver only through the frequency and volume controls and the volume ramp,
+// so the receiver hears exactly what a user's moves would send.
+//
+// Line: a 21-character pattern of the stamp "dd.mm.yyyy w hh:mm:ss" ("*"
+// matches any character), one separator, then "STATION=channel,volume,interval".
+// A line with ";" anywhere is a remark.
+class Schedule : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFirstCheckMs = 3000;
+    static constexpr int kIdleCheckMs = 5000;
+    // After a line was applied: long enough that a ten-second pattern
+    // ("hh:mm:0*") is not applied twice.
+    static constexpr int kAppliedCheckMs = 11000;
+    static constexpr int kFadeStepMs = 100;
+    // More than any hand-written schedule needs; the rest of a larger file is
+    // not read.
+    static constexpr qint64 kMaxFileBytes = qint64(1024) * 1024;
+
+    // `timer` paces the checks; it is started by whoever owns it and restarted
+    // here at the end of every check.
+    Schedule(Services& services, Radio& radio, StationBook& stations, QTimer* timer, const QString& folder,
+             QObject* parent = nullptr);
+
+    QString filePath() const { return m_path; }
+
+    // One check: the file is read afresh and every matching line applied, in
+    // file order. The timer is stopped meanwhile and started again at the end.
+    void check();
+    bool checking() const { return m_checking; }
+
+private:
+    // The file's lines; nothing when it is missing or cannot be read.
+    std::optional<QStringList> readLines();
+    // Whether the line's pattern matches now and it carries an action; the
+    // action text (behind pattern and separator) goes to `action`.
+    bool matches(const QString& line, QString& action) const;
+    // False when a close ended the fade: the check stops there.
+    bool apply(const QString& action);
+    bool fadeOut();
+
+    Services& m_services;
+    Radio& m_radio;
+    StationBook& m_stations;
+    QTimer* m_timer;
+    QString m_path;
+    bool m_checking = false;
+    bool m_unreadableLogged = false;
+    bool m_oversizeLogged = false;
+};

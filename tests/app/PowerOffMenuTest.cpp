@@ -1,0 +1,46 @@
+// The pop-up menu's item that calls the power-off countdown off: shown only
+// while the countdown runs, just above "Выход", and it stops the countdown.
+#include "support/TestWindow.h"
+
+#include "platform/TrayIcon.h"
+#include "receiver/RegisterMap.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PowerOffMenu, ShownWhileCountingAndCallsTheCountdownOff) {
+    TestWindow tw;
+    tw.plug();
+    ASSERT_TRUE(tw.radio().connected());
+    tw.radio().pollTimer()->stop();
+    tw.radio().setPowerOffSetting(600);
+    TMain& w = *tw;
+
+    const QList<QAction*> items = w.PopupMenu->actions();
+    const qsizetype at = items.indexOf(w.MenuPowerOffCancel);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(items.value(at + 1), w.MenuExit);
+    EXPECT_EQ(w.MenuPowerOffCancel->text(), QStringLiteral("Отменить таймер отключения"));
+    EXPECT_FALSE(w.MenuPowerOffCancel->isVisible());
+
+    tw.sim->injectIrCode(IR_TIMER);
+    tw.radio().pollTick();
+    tw.radio().pollTimer()->stop();
+    ASSERT_TRUE(tw.app().powerOff().counting());
+    EXPECT_TRUE(w.MenuPowerOffCancel->isVisible());
+    EXPECT_TRUE(w.TrayIconWrapper->hint().endsWith(QStringLiteral("отключение через 10 мин")))
+        << w.TrayIconWrapper->hint().toStdString();
+
+    w.MenuPowerOffCancel->trigger();
+    EXPECT_FALSE(tw.app().powerOff().counting());
+    EXPECT_FALSE(tw.radio().powerOffTimer()->isActive());
+    EXPECT_FALSE(w.MenuPowerOffCancel->isVisible());
+    EXPECT_EQ(w.TrayIconWrapper->lastBalloon().text, QStringLiteral("Таймер отключения отменён"));
+    EXPECT_FALSE(w.TrayIconWrapper->hint().contains(QStringLiteral("отключение")));
+}
+
+} // namespace

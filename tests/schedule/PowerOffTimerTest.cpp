@@ -1,0 +1,271 @@
+// The remote's two power requests for each POWER_OFF setting, and the end of
+// the power-off countdown: warning, sound run down on the receiver, shutdown
+// requested through the shell (recorded, never real), close 5 s later. Also the
+// countdown the user sees in the tray hint and calls off from the menu.
+#include "schedule/ScheduleFixture.h"
+
+#include "schedule/PowerOffTimer.h"
+
+#include <QCoreApplication>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+QByteArray iniWithPowerOff(std::optional<int> seconds) {
+    QByteArray ini = "[SETTINGS]\r\n";
+    if (seconds)
+        ini += "POWER_OFF=" + QByteArray::number(*seconds) + "\r\n";
+    return ini;
+}
+
+class PowerOffTest : public ScheduleFixture {
+protected:
+    explicit PowerOffTest(std::optional<int> seconds = 600) : ScheduleFixture(iniWithPowerOff(seconds)) {}
+    void SetUp() override {
+        attach();
+        sim().registers[REG_AUDIO] = 0xD003; // volume 3 beside other bits
+        sim().recordChannel = 754;
+        sim().recordVolume = 3;
+        sim().clearRequests();
+        balloonsBefore = ta.balloons.count;
+    }
+
+    // The remote's request as the next poll finds it.
+    void remote(std::uint8_t code) {
+        sim().injectIrCode(code);
+        radio().pollTick();
+        quiet();
+    }
+
+    // (IR code, channel, volume) of every record write.
+    std::vector<std::tuple<int, int, int>> recordWrites() const {
+        std::vector<std::tuple<int, int, int>> out;
+        for (const FeatureReport& r : ta.sim->requestsWithCode(0x0C))
+            out.emplace_back(r[2], r[3] << 8 | r[4], r[5]);
+        return out;
+    }
+    std::vector<int> audioWrites() const {
+        std::vector<int> out;
+        for (const auto& [r, v] : ta.sim->registerWrites())
+            if (r == REG_AUDIO)
+                out.push_back(v);
+        return out;
+    }
+
+    PowerOffTimer& powerOff() { return app().powerOff(); }
+
+    int balloonsBefore = 0;
+};
+
+// ---- both requests for each setting ----
+
+struct RequestCase {
+    const char* name;
+    std::optional<int> powerOff; // SETTINGS/POWER_OFF; none: absent
+    std::uint8_t code;           // IR_POWER or IR_TIMER
+    const char* balloon;         // the arming balloon, or "" for none
+    bool counting;
+    int shutdowns;
+    bool closed;
+};
+
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PowerRequest : public PowerOffTest, public ::testing::WithParamInterface<RequestCase> {
+protected:
+    PowerRequest() : PowerOffTest(GetParam().powerOff) {}
+};
+
+TEST_P(PowerRequest, FollowsTheSetting) {
+    const RequestCase& c = GetParam();
+    remote(c.code);
+    TestApp::pump(20);
+
+    // Taken off the record in every case.
+    ASSERT_FALSE(recordWrites().empty());
+    EXPECT_EQ(std::get<0>(recordWrites().front()), IR_NONE);
+    EXPECT_EQ(ta.balloons.count > balloonsBefore ? ta.balloons.last.text : QString(),
+              QString::fromUtf8(c.balloon));
+    EXPECT_EQ(powerOff().counting(), c.counting);
+    EXPECT_EQ(ta.shell.shutdowns, c.shutdowns);
+    EXPECT_EQ(app().closed(), c.closed);
+    if (c.counting) {
+        EXPECT_EQ(radio().powerOffTimer()->interval(), *c.powerOff * 1000);
+        EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral(", отключение через 10 мин")))
+            << app().trayHint().toStdString();
+    } else {
+        EXPECT_FALSE(app().trayHint().contains(QStringLiteral("отключение")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PowerRequest,
+    ::testing::Values(RequestCase{"AbsentTimer", std::nullopt, IR_TIMER, "", false, 0, false},
+                      RequestCase{"AbsentPower", std::nullopt, IR_POWER, "", false, 0, false},
+                      RequestCase{"ZeroTimer", 0, IR_TIMER, "Задействован таймер отключения (0 секунд)!",
+                                  false, 0, false},
+                      RequestCase{"ZeroPower", 0, IR_POWER, "", false, 0, true},
+                      RequestCase{"SixHundredTimer", 600, IR_TIMER,
+                                  "Задействован таймер отключения (600 секунд)!", true, 0, false},
+                      RequestCase{"SixHundredPower", 600, IR_POWER, "", false, 1, true}),
+    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+
+// ---- the end of the countdown ----
+
+TEST_F(PowerOffTest, EndRunsTheSoundDownRequestsTheShutdownAndClosesLater) {
+    remote(IR_TIMER);
+    ASSERT_TRUE(powerOff().counting());
+    sim().clearRequests();
+    powerOff().TimerPowerOffTimer();
+
+    EXPECT_FALSE(radio().powerOffTimer()->isActive());
+    EXPECT_EQ(ta.balloons.last.text, QStringLiteral("Выключение будет произведено через 5 секунд!"));
+    EXPECT_EQ(ta.balloons.last.title, QStringLiteral("Velkor - Информация"));
+    EXPECT_EQ(ta.balloons.last.kind, Balloons::btError);
+    EXPECT_EQ(ta.balloons.last.ms, 5000);
+    // The level playing first, then down to silence; every other bit as read.
+    EXPECT_EQ(audioWrites(), (std::vector<int>{0xD003, 0xD002, 0xD001, 0xD000}));
+    EXPECT_EQ(recordWrites(), (std::vector<std::tuple<int, int, int>>{{IR_NONE, 754, 0}}));
+    EXPECT_EQ(sim().eepromWrites(), (std::vector<std::pair<int, int>>{{EE_VOLUME, 0}}));
+    EXPECT_EQ(radio().volume(), 0);
+    EXPECT_EQ(ta.shell.shutdowns, 1);
+    EXPECT_FALSE(app().trayHint().contains(QStringLiteral("отключение")));
+
+    // The program closes 5 s after the request, unattended.
+    EXPECT_FALSE(app().closed());
+    EXPECT_TRUE(powerOff().closeTimer()->isActive());
+    EXPECT_EQ(powerOff().closeTimer()->interval(), PowerOffTimer::kCloseDelayMs);
+    powerOff().closeTimer()->start(1);
+    TestApp::pump(20);
+    EXPECT_TRUE(app().closed());
+    EXPECT_EQ(ta.quitCalls, 1);
+}
+
+TEST_F(PowerOffTest, TheCountdownFiresTheEnd) {
+    remote(IR_TIMER);
+    radio().powerOffTimer()->start(1);
+    TestApp::pump(300);
+    EXPECT_EQ(ta.shell.shutdowns, 1);
+    EXPECT_FALSE(radio().powerOffTimer()->isActive());
+}
+
+TEST_F(PowerOffTest, ReceiverAtVolumeZeroGetsOnlyTheLastWrite) {
+    sim().registers[REG_AUDIO] = 0xD000;
+    remote(IR_TIMER);
+    sim().clearRequests();
+    powerOff().TimerPowerOffTimer();
+    EXPECT_EQ(audioWrites(), std::vector<int>{0xD000});
+    EXPECT_EQ(ta.shell.shutdowns, 1);
+    EXPECT_TRUE(powerOff().closeTimer()->isActive());
+}
+
+TEST_F(PowerOffTest, ReceiverRemovedDuringTheCountStillShutsDown) {
+    ta.enableLog();
+    remote(IR_TIMER);
+    ta.unplug();
+    const std::uint64_t before = sim().requestCount();
+    powerOff().TimerPowerOffTimer();
+    EXPECT_EQ(sim().requestCount(), before);
+    EXPECT_EQ(ta.shell.shutdowns, 1);
+    EXPECT_TRUE(powerOff().closeTimer()->isActive());
+}
+
+// A second request restarts the count from the full delay.
+TEST_F(PowerOffTest, SecondRequestMovesTheEnd) {
+    remote(IR_TIMER);
+    // Let the first count be nearly over.
+    radio().powerOffTimer()->start(100);
+    remote(IR_TIMER);
+    TestApp::pump(250);
+    EXPECT_EQ(ta.shell.shutdowns, 0);
+    EXPECT_TRUE(powerOff().counting());
+    EXPECT_EQ(radio().powerOffTimer()->interval(), 600000);
+    EXPECT_EQ(powerOff().minutesLeft(), 10);
+}
+
+// A remote's power-off during the count does not wait for it.
+TEST_F(PowerOffTest, PowerRequestDuringTheCountShutsDownAtOnce) {
+    remote(IR_TIMER);
+    remote(IR_POWER);
+    TestApp::pump(20);
+    EXPECT_EQ(ta.shell.shutdowns, 1);
+    EXPECT_TRUE(app().closed());
+}
+
+// A close during the run-down cuts the run-down short; the shutdown the remote
+// asked for is still requested, and the receiver hears nothing after the close.
+TEST_F(PowerOffTest, CloseDuringTheRunDownStillRequestsTheShutdown) {
+    sim().registers[REG_AUDIO] = 0xD00F;
+    remote(IR_TIMER);
+    sim().clearRequests();
+    std::uint64_t requestsAtQuit = 0;
+    ta.onQuit = [&] { requestsAtQuit = sim().requestCount(); };
+    bool closedBeforeReturn = false;
+    QTimer::singleShot(0, [&] {
+        powerOff().TimerPowerOffTimer();
+        closedBeforeReturn = app().closed();
+    });
+    QTimer::singleShot(120, [&] { app().requestClose(Application::CloseReason::User); });
+    TestApp::pump(500);
+
+    EXPECT_FALSE(closedBeforeReturn);
+    EXPECT_TRUE(app().closed());
+    EXPECT_EQ(ta.shell.shutdowns, 1);
+    const std::vector<int> writes = audioWrites();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_LT(writes.size(), 10u);
+    EXPECT_EQ(writes.back(), 0xD000);
+    EXPECT_EQ(sim().requestCount(), requestsAtQuit);
+}
+
+// ---- the countdown the user sees and calls off ----
+
+TEST_F(PowerOffTest, CancelStopsTheCountdown) {
+    std::vector<QString> hints;
+    QObject::connect(&app(), &Application::trayHintChanged, &app(),
+                     [&](const QString& h) { hints.push_back(h); });
+    remote(IR_TIMER);
+    ASSERT_TRUE(powerOff().counting());
+    ASSERT_FALSE(hints.empty());
+    EXPECT_TRUE(hints.back().endsWith(QStringLiteral(", СТЕРЕО, отключение через 10 мин")) ||
+                hints.back().endsWith(QStringLiteral(", МОНО, отключение через 10 мин")))
+        << hints.back().toStdString();
+
+    powerOff().cancel();
+    EXPECT_FALSE(powerOff().counting());
+    EXPECT_FALSE(radio().powerOffTimer()->isActive());
+    EXPECT_EQ(ta.balloons.last.text, QStringLiteral("Таймер отключения отменён"));
+    EXPECT_FALSE(hints.back().contains(QStringLiteral("отключение"))) << hints.back().toStdString();
+    TestApp::pump(20);
+    EXPECT_EQ(ta.shell.shutdowns, 0);
+
+    // The remote starts it again as before.
+    remote(IR_TIMER);
+    EXPECT_TRUE(powerOff().counting());
+}
+
+// Once the countdown has run out, nothing calls the shutdown off.
+TEST_F(PowerOffTest, CancelAfterTheEndChangesNothing) {
+    remote(IR_TIMER);
+    powerOff().TimerPowerOffTimer();
+    const int balloons = ta.balloons.count;
+    powerOff().cancel();
+    EXPECT_EQ(ta.balloons.count, balloons);
+    EXPECT_TRUE(powerOff().closeTimer()->isActive());
+    EXPECT_EQ(ta.shell.shutdowns, 1);
+}
+
+TEST_F(PowerOffTest, MinutesLeftRoundUp) {
+    radio().setPowerOffSetting(61);
+    remote(IR_TIMER);
+    EXPECT_EQ(powerOff().minutesLeft(), 2);
+    radio().setPowerOffSetting(60);
+    remote(IR_TIMER);
+    EXPECT_EQ(powerOff().minutesLeft(), 1);
+    EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral("отключение через 1 мин")));
+}
+
+} // namespace

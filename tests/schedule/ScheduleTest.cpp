@@ -1,0 +1,355 @@
+// The schedule file: which lines match when, what a matching line does to the
+// receiver (always through the frequency and volume controls and the ramp),
+// the rhythm of the checks, and files that are missing, unreadable or huge.
+#include "schedule/ScheduleFixture.h"
+
+#include "schedule/Schedule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <ostream>
+
+namespace {
+
+class ScheduleTest : public ScheduleFixture {
+protected:
+    void SetUp() override {
+        attach();
+        // Tuned to channel 500 at volume 1, the ramp at its start-up pace.
+        radio().setChannel(500);
+        radio().setVolume(1);
+        ASSERT_EQ(sim().channel(), 500);
+        ASSERT_EQ(sim().volume(), 1);
+        sim().clearRequests();
+    }
+    Schedule& schedule() { return app().schedule(); }
+    StationBook& stations() { return app().stations(); }
+};
+
+// ---- what one line does ----
+
+struct LineCase {
+    const char* name;
+    const char* file; // the schedule file; checked at "14.12.2026 2 07:00:03"
+    bool applied;
+    int channel;  // the slider (and the tuner) afterwards
+    int target;   // the ramp's level
+    int interval; // the ramp's pace
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScheduleLine : public ScheduleTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ScheduleLine, AppliesWhatTheLineSays) {
+    const LineCase& c = GetParam();
+    writeSchedule(QString::fromUtf8(c.file));
+    schedule().check();
+
+    EXPECT_EQ(radio().channel(), c.channel);
+    EXPECT_EQ(sim().channel(), c.channel);
+    EXPECT_EQ(radio().volumeTarget(), c.target);
+    EXPECT_EQ(radio().volUpTimer()->interval(), c.interval);
+    EXPECT_EQ(radio().volUpTimer()->isActive(), c.applied && c.target > 0);
+    // A line that applies has faded the sound out through the volume control.
+    EXPECT_EQ(radio().volume(), c.applied ? 0 : 1);
+    EXPECT_EQ(volumeWrites(), c.applied ? std::vector<int>{0} : std::vector<int>{});
+    EXPECT_EQ(app().scheduleTimer()->interval(),
+              c.applied ? Schedule::kAppliedCheckMs : Schedule::kIdleCheckMs);
+    EXPECT_TRUE(app().scheduleTimer()->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScheduleLine,
+    ::testing::Values(
+        LineCase{"EveryCheck", "********************* STATION=754,8,300", true, 754, 8, 300},
+        LineCase{"FullyFixedSecond", "14.12.2026 2 07:00:03 STATION=754,8,300", true, 754, 8, 300},
+        LineCase{"MissedSecond", "14.12.2026 2 07:00:04 STATION=754,8,300", false, 500, 0, 1000},
+        LineCase{"WeekdayAndTenSeconds", "**.**.**** 2 07:00:0* STATION=754,8,300", true, 754, 8, 300},
+        LineCase{"OtherWeekday", "**.**.**** 3 07:00:0* STATION=754,8,300", false, 500, 0, 1000},
+        LineCase{"SeparatorIsAnyCharacter", "*********************_STATION=754,8,300", true, 754, 8, 300},
+        LineCase{"KeywordInLowerCase", "********************* station=754,8,300", false, 500, 0, 1000},
+        LineCase{"CommentLine", "; ********************* STATION=754,8,300", false, 500, 0, 1000},
+        LineCase{"TrailingRemark", "********************* STATION=754,8,300 ; wake up", false, 500, 0, 1000},
+        LineCase{"PatternOnly", "*********************", false, 500, 0, 1000},
+        LineCase{"ShortLine", "**.**.****", false, 500, 0, 1000},
+        LineCase{"ChannelOnly", "********************* STATION=754", true, 754, 0, 1000},
+        LineCase{"TwoNumbersSetThePaceToTheLevel", "********************* STATION=754,8", true, 754, 8, 8},
+        LineCase{"VolumeZero", "********************* STATION=754,0,300", true, 754, 0, 300},
+        LineCase{"ChannelAbove880", "********************* STATION=1000,5,200", true, 880, 5, 200},
+        LineCase{"NegativeChannel", "********************* STATION=-5,5,200", true, 0, 5, 200},
+        LineCase{"BlanksBeforeNumbers", "********************* STATION= 754, 8, 300", true, 754, 8, 300},
+        LineCase{"BlankAfterANumber", "********************* STATION=754 ,8 ,300", true, 500, 0, 300},
+        LineCase{"HexadecimalFields", "********************* STATION=$2F2,x8,0x12C", true, 754, 8, 300},
+        LineCase{"NoChannel", "********************* STATION=,8,300", true, 500, 8, 300},
+        LineCase{"LevelAbove15EndsAt15", "********************* STATION=754,20,300", true, 754, 15, 300},
+        LineCase{"ZeroPaceKeepsThePace", "********************* STATION=754,8,0", true, 754, 8, 1000},
+        LineCase{"NegativePaceKeepsThePace", "********************* STATION=754,8,-300", true, 754, 8, 1000},
+        LineCase{"ExtraFieldSpoilsThePace", "********************* STATION=754,8,300,1", true, 754, 8, 1000},
+        LineCase{"TwoMatchingLinesLastStands",
+                 "********************* STATION=754,8,300\r\n********************* STATION=300,4,200", true,
+                 300, 4, 200},
+        LineCase{"CarriageReturnsOnly", "junk\r********************* STATION=754,8,300\r; note\r", true, 754,
+                 8, 300},
+        LineCase{"LineFeedsOnly", "junk\n********************* STATION=754,8,300\n", true, 754, 8, 300},
+        LineCase{"EmptyFile", "", false, 500, 0, 1000}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+// The file holds Windows-1251 text: a Russian remark is a remark, and a
+// Russian letter in the pattern is one character.
+TEST_F(ScheduleTest, ReadsWindows1251Text) {
+    writeSchedule(QStringLiteral("; утро\r\n********************* STATION=754,8,300 Радио\r\n"));
+    schedule().check();
+    // A trailing word spoils the pace only.
+    EXPECT_EQ(radio().channel(), 754);
+    EXPECT_EQ(radio().volumeTarget(), 8);
+    EXPECT_EQ(radio().volUpTimer()->interval(), 1000);
+
+    writeSchedule(QStringLiteral("ж******************** STATION=300,8,300\r\n"));
+    schedule().check();
+    EXPECT_EQ(radio().channel(), 754);
+}
+
+// ---- how the line reaches the receiver ----
+
+TEST_F(ScheduleTest, FadesOutStepByStepThenTunesThenRamps) {
+    radio().setVolume(3);
+    sim().clearRequests();
+    std::vector<std::pair<quint32, int>> steps;
+    QObject::connect(&radio(), &Radio::volumeChanged, &radio(),
+                     [&](int v) { steps.emplace_back(clock.tickMs(), v); });
+    writeSchedule("********************* STATION=754,2,10");
+    schedule().check();
+
+    // Every level went through the volume control to the receiver, at least
+    // 100 ms apart, before the tune.
+    ASSERT_EQ(steps.size(), 3u);
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        EXPECT_GE(steps[i].first - steps[i - 1].first, quint32(Schedule::kFadeStepMs));
+    EXPECT_EQ(volumeWrites(), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(channelWrites(), std::vector<int>{754});
+    std::size_t lastVolume = 0;
+    std::size_t tune = 0;
+    const auto writes = sim().registerWrites();
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (writes[i].first == REG_AUDIO)
+            lastVolume = i;
+        if (writes[i].first == REG_CHANNEL)
+            tune = i;
+    }
+    EXPECT_LT(lastVolume, tune);
+
+    // The ramp brings the sound back through the volume control.
+    TestApp::pump(100);
+    EXPECT_EQ(radio().volume(), 2);
+    EXPECT_EQ(sim().volume(), 2);
+    EXPECT_FALSE(radio().volUpTimer()->isActive());
+}
+
+TEST_F(ScheduleTest, SameChannelTunesNothingButFadesAndRamps) {
+    writeSchedule("********************* STATION=500,8,300");
+    schedule().check();
+    EXPECT_TRUE(channelWrites().empty());
+    EXPECT_EQ(volumeWrites(), std::vector<int>{0});
+    EXPECT_EQ(radio().volumeTarget(), 8);
+    EXPECT_TRUE(radio().volUpTimer()->isActive());
+}
+
+TEST_F(ScheduleTest, StationNameFollowsTheTune) {
+    stations().setEntry(7, QStringLiteral("Утро"), 754);
+    writeSchedule("********************* STATION=754,0,300");
+    schedule().check();
+    EXPECT_EQ(stations().current(), 7);
+    EXPECT_EQ(stations().caption(), QStringLiteral("Утро"));
+}
+
+// A ramp still running from an earlier line, fast enough to outrun the fade,
+// must not keep the fade from ending.
+TEST_F(ScheduleTest, FadeEndsAgainstARunningRamp) {
+    radio().setVolume(4);
+    radio().setVolumeTarget(15);
+    radio().volUpTimer()->setInterval(10);
+    radio().volUpTimer()->start();
+    sim().clearRequests();
+    std::vector<int> levels;
+    QObject::connect(&radio(), &Radio::volumeChanged, &radio(), [&](int v) {
+        levels.push_back(v);
+        // Had the ramp kept running, the fade would never end: give up.
+        if (levels.size() > 40)
+            app().requestClose(Application::CloseReason::User);
+    });
+    writeSchedule("********************* STATION=754,2,300");
+    schedule().check();
+
+    EXPECT_EQ(levels, (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(radio().channel(), 754);
+    EXPECT_EQ(radio().volumeTarget(), 2);
+    EXPECT_EQ(radio().volUpTimer()->interval(), 300);
+}
+
+// The second line fades from where the first left the sound and its values stand.
+TEST_F(ScheduleTest, SecondMatchingLineFadesFromTheFirstsLevel) {
+    writeSchedule("********************* STATION=754,8,300\r\n********************* STATION=300,4,200\r\n");
+    schedule().check();
+    EXPECT_EQ(volumeWrites(), std::vector<int>{0});
+    EXPECT_EQ(channelWrites(), (std::vector<int>{754, 300}));
+}
+
+TEST_F(ScheduleTest, WorksWithoutAReceiver) {
+    ta.unplug();
+    ASSERT_FALSE(radio().connected());
+    writeSchedule("********************* STATION=754,8,300");
+    schedule().check();
+    EXPECT_EQ(radio().channel(), 754);
+    EXPECT_EQ(radio().volume(), 0);
+    EXPECT_EQ(radio().volumeTarget(), 8);
+    EXPECT_TRUE(radio().volUpTimer()->isActive());
+    EXPECT_EQ(app().scheduleTimer()->interval(), Schedule::kAppliedCheckMs);
+}
+
+TEST_F(ScheduleTest, WorksInTheFactoryTestView) {
+    app().setView(View::Test);
+    app().services().setTestMode(true);
+    writeSchedule("********************* STATION=754,8,300");
+    schedule().check();
+    EXPECT_EQ(radio().channel(), 754);
+    EXPECT_EQ(sim().channel(), 754);
+}
+
+// ---- time ----
+
+// A ten-second window is hit by one check and, thanks to the long pause after
+// it, by one only.
+TEST_F(ScheduleTest, WeeklyLineAppliedOnce) {
+    writeSchedule("**.**.**** 2 07:00:0* STATION=754,0,300");
+    setNow(QDateTime(QDate(2026, 12, 14), QTime(6, 59, 58)));
+    for (int i = 0; i < 6; ++i) {
+        schedule().check();
+        later(app().scheduleTimer()->interval() / 1000);
+    }
+    EXPECT_EQ(channelWrites(), std::vector<int>{754});
+    // A week later it matches again.
+    setNow(QDateTime(QDate(2026, 12, 21), QTime(7, 0, 5)));
+    radio().setChannel(500);
+    sim().clearRequests();
+    schedule().check();
+    EXPECT_EQ(channelWrites(), std::vector<int>{754});
+}
+
+TEST_F(ScheduleTest, FirstCheckThreeSecondsAfterStart) {
+    TestApp other({}, false);
+    other.clock = &clock;
+    other.create();
+    EXPECT_TRUE(other.app().scheduleTimer()->isActive());
+    EXPECT_EQ(other.app().scheduleTimer()->interval(), Schedule::kFirstCheckMs);
+}
+
+// The pause is counted from the end of a check: the timer stands still while
+// the check fades.
+TEST_F(ScheduleTest, TimerRestartsOnlyAtTheEndOfACheck) {
+    radio().setVolume(2);
+    app().scheduleTimer()->start();
+    std::vector<bool> activeDuringFade;
+    QObject::connect(&radio(), &Radio::volumeChanged, &radio(),
+                     [&] { activeDuringFade.push_back(app().scheduleTimer()->isActive()); });
+    writeSchedule("********************* STATION=754,0,300");
+    schedule().check();
+    EXPECT_EQ(activeDuringFade, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(app().scheduleTimer()->isActive());
+    EXPECT_GT(app().scheduleTimer()->remainingTime(), Schedule::kAppliedCheckMs - 1000);
+}
+
+// ---- the file ----
+
+TEST_F(ScheduleTest, FileReadAfreshAtEveryCheck) {
+    writeSchedule("********************* STATION=754,0,300");
+    schedule().check();
+    EXPECT_EQ(radio().channel(), 754);
+    writeSchedule("********************* STATION=300,0,300");
+    schedule().check();
+    EXPECT_EQ(radio().channel(), 300);
+    QFile::remove(schedulePath());
+    radio().setChannel(100);
+    schedule().check();
+    EXPECT_EQ(radio().channel(), 100);
+    EXPECT_EQ(app().scheduleTimer()->interval(), Schedule::kIdleCheckMs);
+}
+
+TEST_F(ScheduleTest, MissingFileChangesNothing) {
+    schedule().check();
+    EXPECT_EQ(radio().channel(), 500);
+    EXPECT_EQ(radio().volume(), 1);
+    EXPECT_TRUE(sim().registerWrites().empty());
+    EXPECT_EQ(app().scheduleTimer()->interval(), Schedule::kIdleCheckMs);
+    EXPECT_TRUE(app().scheduleTimer()->isActive());
+}
+
+// Something by the file's name that cannot be read is passed over, said once
+// in the log, and the checks go on.
+TEST_F(ScheduleTest, UnreadableFileSkippedAndLoggedOnce) {
+    ta.enableLog();
+    ASSERT_TRUE(QDir(ta.dir()).mkdir("Velkor.shd"));
+    schedule().check();
+    schedule().check();
+    EXPECT_TRUE(app().scheduleTimer()->isActive());
+    EXPECT_EQ(app().scheduleTimer()->interval(), Schedule::kIdleCheckMs);
+    EXPECT_EQ(ta.logText().count(QStringLiteral("Файл расписания не читается")), 1)
+        << ta.logText().toStdString();
+
+    // Once it is a file again, it is followed.
+    ASSERT_TRUE(QDir(ta.dir()).rmdir("Velkor.shd"));
+    writeSchedule("********************* STATION=754,0,300");
+    schedule().check();
+    EXPECT_EQ(radio().channel(), 754);
+}
+
+// Only the whole lines of the first mebibyte are read.
+TEST_F(ScheduleTest, HugeFileReadUpToItsFirstMebibyte) {
+    ta.enableLog();
+    QByteArray bytes = "********************* STATION=300,0,300\r\n";
+    const QByteArray filler = "; " + QByteArray(98, 'x') + "\r\n";
+    while (bytes.size() < Schedule::kMaxFileBytes - 20)
+        bytes += filler;
+    // Straddles the limit: its start lies within the first mebibyte.
+    bytes += "********************* STATION=600,0,300\r\n";
+    bytes += "********************* STATION=700,0,300\r\n";
+    writeScheduleBytes(bytes);
+    schedule().check();
+    EXPECT_EQ(channelWrites(), std::vector<int>{300});
+    schedule().check();
+    EXPECT_EQ(ta.logText().count(QStringLiteral("Файл расписания больше 1 МБ")), 1)
+        << ta.logText().toStdString();
+}
+
+// ---- closing ----
+
+TEST_F(ScheduleTest, CloseDuringTheFadeEndsTheCheck) {
+    radio().setVolume(6);
+    sim().clearRequests();
+    writeSchedule("********************* STATION=754,8,300");
+    std::uint64_t requestsAtQuit = 0;
+    ta.onQuit = [&] { requestsAtQuit = sim().requestCount(); };
+    bool returned = false;
+    bool closedBeforeReturn = false;
+    QTimer::singleShot(0, [&] {
+        schedule().check();
+        closedBeforeReturn = app().closed();
+        returned = true;
+    });
+    QTimer::singleShot(150, [&] { app().requestClose(Application::CloseReason::User); });
+    TestApp::pump(800);
+
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(closedBeforeReturn);
+    EXPECT_TRUE(app().closed());
+    // Nothing was tuned, no ramp started, and nothing reached the receiver after the close.
+    EXPECT_TRUE(channelWrites().empty());
+    EXPECT_FALSE(radio().volUpTimer()->isActive());
+    EXPECT_FALSE(app().scheduleTimer()->isActive());
+    EXPECT_EQ(sim().requestCount(), requestsAtQuit);
+    EXPECT_GT(radio().volume(), 0);
+}
+
+} // namespace

@@ -58,8 +58,9 @@ Application::Application(const AppContext& context, QObject* parent)
     : QObject(parent), m_ctx(withDefaults(context)), m_clock(clockOf(context)),
       m_log(context.logDir.isEmpty() ? context.dataDir : context.logDir, m_clock),
       m_services(*m_ctx.dialogs, *m_ctx.shell, m_clock, [this](const QString& m) { WriteLog(m); }),
-      m_radio(m_services), m_stations(m_services, m_radio), m_scheduleTimer(new QTimer(this)),
-      m_versionTimer(new QTimer(this)), m_closeRetry(new QTimer(this)) {
+      m_radio(m_services), m_stations(m_services, m_radio),
+      m_factory(m_services, m_radio, m_ctx.dataDir + QStringLiteral("/Velkor_test.csv")),
+      m_scheduleTimer(new QTimer(this)), m_versionTimer(new QTimer(this)), m_closeRetry(new QTimer(this)) {
     m_log.setGate([this] { return !m_logClosed && m_logOn && !m_services.testMode(); });
     m_scheduleTimer->setInterval(3000);
     m_versionTimer->setInterval(30000);
@@ -68,6 +69,7 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(m_closeRetry, &QTimer::timeout, this, &Application::closeWhenIdle);
     connect(&m_radio, &Radio::polled, this, &Application::composeTrayHint);
     connect(&m_radio, &Radio::closeRequested, this, [this] { requestClose(CloseReason::Unattended); });
+    connect(this, &Application::deviceHandled, &m_factory, &FactoryTest::receiverHandled);
 
     const QString first = m_ctx.arguments.value(0);
     m_services.setTestMode(first == factoryTestWord());
@@ -184,6 +186,9 @@ void Application::USB_CONNECT(const HidDevicePtr& device) {
         }
     }
     emit deviceHandled();
+    // The production line plugs in one unit after the other; any arrival may
+    // be the next one, also one that did not attach.
+    m_factory.arrivalHandled();
 }
 
 void Application::USB_DISCONNECT(const HidDevicePtr& device) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ActionLog.h"
+#include "factory/FactoryTest.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "radio/Radio.h"
@@ -69,6 +70,7 @@ public:
     Services& services() { return m_services; }
     Radio& radio() { return m_radio; }
     StationBook& stations() { return m_stations; }
+    FactoryTest& factory() { return m_factory; }
     const AppContext& context() const { return m_ctx; }
     bool testMode() const { return m_services.testMode(); }
 
@@ -149,6 +151,7 @@ private:
     Services m_services;
     Radio m_radio;
     StationBook m_stations;
+    FactoryTest m_factory;
     std::unique_ptr<InstanceLock> m_instanceLock;
     ViewHost* m_host = nullptr;
     QTimer* m_scheduleTimer;

@@ -309,7 +309,8 @@ void TMain::buildTesting() {
     LabelCOUNT = place(new QLabel(TESTING), 1, 26, 239, 18);
     LabelCOUNT->setAlignment(Qt::AlignCenter);
     LabelCOUNT->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13, true));
-    setTextColor(LabelCOUNT, kMaroon);
+    // Black reads on all three colours of the panel.
+    setTextColor(LabelCOUNT, Qt::black);
 }
 
 void TMain::buildMenu() {

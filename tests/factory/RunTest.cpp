@@ -193,6 +193,19 @@ TEST_F(RunTest, IdTextsOutsideTheRangeAreNoNumbers) {
     }
 }
 
+// The field is open for typing while a run goes on; the next ID still
+// follows the one the receiver took.
+TEST_F(RunTest, TheNextIdFollowsTheIdWrittenNotALaterEdit) {
+    factory().setIdText("0x00000010");
+    sim().onRequest = [&](const FeatureReport& r) {
+        if (r[1] == 0xA0)
+            factory().setIdText("0x00000500");
+    };
+    factory().testRun();
+    EXPECT_EQ(sim().deviceId, 0x10u);
+    EXPECT_EQ(factory().idText(), "0x00000011");
+}
+
 // ---- the button and the panel during a run ----
 
 TEST_F(RunTest, TheButtonIsOffAndThePanelYellowWhileTheTestRuns) {

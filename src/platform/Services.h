@@ -35,6 +35,7 @@ public:
     void setShowMessages(bool on) { m_showMessages = on; }
     bool showMessages() const { return m_showMessages; }
     bool messagesWanted() const { return m_showMessages && !m_testMode; }
+
     // The alert sound comes with the window as well; without one it stays silent.
     void setBeeper(Beeper* beeper) { m_beeper = beeper; }
     void beep() const;

@@ -61,6 +61,7 @@ Application::Application(const AppContext& context, QObject* parent)
       m_radio(m_services), m_stations(m_services, m_radio),
       m_updater(m_services, m_ctx.update, m_ctx.programDir, m_ctx.programFile, ProgramVersion,
                 m_ctx.updateWaitMs),
+      m_factory(m_services, m_radio, m_ctx.dataDir + QStringLiteral("/Velkor_test.csv")),
       m_scheduleTimer(new QTimer(this)), m_versionTimer(new QTimer(this)), m_closeRetry(new QTimer(this)) {
     m_log.setGate([this] { return !m_logClosed && m_logOn && !m_services.testMode(); });
     m_scheduleTimer->setInterval(3000);
@@ -76,6 +77,7 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(&m_powerOff, &PowerOffTimer::closeRequested, this,
             [this] { requestClose(CloseReason::Unattended); });
     connect(&m_powerOff, &PowerOffTimer::countdownChanged, this, &Application::composeTrayHint);
+    connect(this, &Application::deviceHandled, &m_factory, &FactoryTest::receiverHandled);
 
     const QString first = m_ctx.arguments.value(0);
     m_services.setTestMode(first == factoryTestWord());
@@ -195,6 +197,9 @@ void Application::USB_CONNECT(const HidDevicePtr& device) {
         }
     }
     emit deviceHandled();
+    // The production line plugs in one unit after the other; any arrival may
+    // be the next one, also one that did not attach.
+    m_factory.arrivalHandled();
 }
 
 void Application::USB_DISCONNECT(const HidDevicePtr& device) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ActionLog.h"
+#include "factory/FactoryTest.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "radio/Radio.h"
@@ -78,6 +79,7 @@ public:
     StationBook& stations() { return m_stations; }
     Updater& updater() { return m_updater; }
     bool selfUpdate() const { return m_ctx.selfUpdate; }
+    FactoryTest& factory() { return m_factory; }
     const AppContext& context() const { return m_ctx; }
     bool testMode() const { return m_services.testMode(); }
 
@@ -163,6 +165,7 @@ private:
     Radio m_radio;
     StationBook m_stations;
     Updater m_updater;
+    FactoryTest m_factory;
     std::unique_ptr<InstanceLock> m_instanceLock;
     ViewHost* m_host = nullptr;
     QTimer* m_scheduleTimer;

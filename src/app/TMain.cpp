@@ -30,13 +30,17 @@ TMain::TMain(Application& app) : QWidget(nullptr), m_app(app) {
     buildWindow();
     setWindowTitle(QStringLiteral("ТАЛВИР - Velkor"));
     m_app.services().setBalloons(TrayIconWrapper);
+    m_app.services().setBeeper(&m_beeper);
     bindRadio();
     bindStations();
+    bindFactory();
     connectHandlers();
 }
 
 TMain::~TMain() {
     m_app.services().setBalloons(nullptr);
+    m_app.services().setBeeper(nullptr);
+    disconnect(&m_app.factory(), nullptr, this, nullptr);
     disconnect(&m_app, nullptr, this, nullptr);
     disconnect(&radio(), nullptr, this, nullptr);
     disconnect(&stations(), nullptr, this, nullptr);
@@ -81,11 +85,6 @@ void TMain::showOnSecondStart() {
 
 void TMain::Menu_Exit() {
     close();
-}
-
-void TMain::TEST__RUN(QObject*) {
-    // The production-line test is not built yet; the button exists so that the
-    // attach step can keep its enabled state in step with the receiver.
 }
 
 void TMain::setGroupColor(QWidget* group, const QColor& color) {
@@ -148,7 +147,6 @@ void TMain::bindRadio() {
     connect(&r, &Radio::tintChanged, this, &TMain::showTint);
     connect(&m_app, &Application::trayHintChanged, this,
             [this](const QString& hint) { TrayIconWrapper->setHint(hint); });
-    connect(&m_app, &Application::deviceHandled, this, [this] { TEST_RUN->setEnabled(radio().connected()); });
     connect(&m_app, &Application::optionChanged, this, [this](Application::Option option) {
         QAction* item = option == Application::Option::AutoHide       ? MenuSettingsAutoHide
                         : option == Application::Option::ShowMessages ? MenuSettingsShowMess

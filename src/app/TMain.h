@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "platform/QtBeeper.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -65,7 +66,7 @@ public:
     int DragStartX = 0;
     int DragStartY = 0;
 
-    // ---- factory test (its run comes later; the button and check boxes exist) ----
+    // ---- factory test ----
     void TEST__RUN(QObject* Sender);
 
     // ---- controls of PANEL ----
@@ -103,6 +104,7 @@ public:
     // ---- controls of TESTING ----
     QFrame* TESTING = nullptr;
     QLabel* LabelTEST = nullptr;
+    QLabel* LabelCOUNT = nullptr; // units passed and failed since the start
     QLineEdit* TEST_ID = nullptr;
     QCheckBox* AUTOTEST = nullptr;
     QCheckBox* SaveID = nullptr;
@@ -153,6 +155,7 @@ private:
     void buildMenu();
     void bindRadio();
     void bindStations();
+    void bindFactory();
     void connectHandlers();
     void makeDragSurface(QWidget* w);
     void placeLabels();
@@ -165,5 +168,6 @@ private:
     void setBassItemIndex(int index);
 
     Application& m_app;
+    QtBeeper m_beeper;
     QPointer<QObject> m_pressTarget; // where the left button went down
 };

@@ -151,6 +151,7 @@ void TMain::placeLabels() {
 void TMain::layoutTesting() {
     const int extra = TESTING->width() - 241;
     LabelTEST->setGeometry(1, 1, TESTING->width() - 2, 23);
+    LabelCOUNT->setGeometry(1, 26, TESTING->width() - 2, 18);
     TEST_ID->resize(161 + extra, 32);
     AUTOTEST->resize(113 + extra, 17);
     SaveID->resize(113 + extra, 17);

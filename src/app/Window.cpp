@@ -305,6 +305,12 @@ void TMain::buildTesting() {
     SaveID->setChecked(true);
     TEST_RUN = place(new QPushButton(QStringLiteral("Запуск теста"), TESTING), 32, 128, 177, 65);
     TEST_RUN->setEnabled(false);
+
+    LabelCOUNT = place(new QLabel(TESTING), 1, 26, 239, 18);
+    LabelCOUNT->setAlignment(Qt::AlignCenter);
+    LabelCOUNT->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13, true));
+    // Black reads on all three colours of the panel.
+    setTextColor(LabelCOUNT, Qt::black);
 }
 
 void TMain::buildMenu() {

@@ -15,6 +15,11 @@ void Services::balloon(const QString& title, const QString& text, Balloons::Ball
         m_balloons->BalloonHint(title, text, kind, ms);
 }
 
+void Services::beep() const {
+    if (m_beeper)
+        m_beeper->beep();
+}
+
 void Services::waitMs(std::uint32_t ms) const {
     if (m_closing)
         return;

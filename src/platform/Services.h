@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Balloons.h"
+#include "platform/Beeper.h"
 #include "platform/Clock.h"
 
 #include <QString>
@@ -35,6 +36,10 @@ public:
     bool showMessages() const { return m_showMessages; }
     bool messagesWanted() const { return m_showMessages && !m_testMode; }
 
+    // The alert sound comes with the window as well; without one it stays silent.
+    void setBeeper(Beeper* beeper) { m_beeper = beeper; }
+    void beep() const;
+
     // The production-line mode, chosen by the program's first argument.
     void setTestMode(bool on) { m_testMode = on; }
     bool testMode() const { return m_testMode; }
@@ -55,6 +60,7 @@ private:
     const Clock& m_clock;
     LogFn m_log;
     Balloons* m_balloons = nullptr;
+    Beeper* m_beeper = nullptr;
     bool m_showMessages = false;
     bool m_testMode = false;
     bool m_closing = false;

@@ -1,6 +1,5 @@
 #include "platform/Shell.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QProcess>
 
@@ -54,8 +53,4 @@ void DesktopShell::requestShutdown() {
     call << QStringLiteral("poweroff") << static_cast<quint64>(usec);
     QDBusConnection::systemBus().asyncCall(call);
 #endif
-}
-
-void DesktopShell::beep() {
-    QApplication::beep();
 }

@@ -12,8 +12,6 @@ public:
     virtual void startHidden(const QString& program, const QStringList& arguments) = 0;
     virtual void openUrl(const QUrl& url) = 0;
     virtual void requestShutdown() = 0;
-    // The plain system sound that goes with a finished download.
-    virtual void beep() {}
 };
 
 // The production shell: QProcess::startDetached, QDesktopServices, and on Linux
@@ -24,5 +22,4 @@ public:
     void startHidden(const QString& program, const QStringList& arguments) override;
     void openUrl(const QUrl& url) override;
     void requestShutdown() override;
-    void beep() override;
 };

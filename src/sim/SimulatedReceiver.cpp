@@ -127,6 +127,8 @@ bool SimulatedReceiver::SetFeature(const FeatureReport& report) {
         requestTimes.pop_front();
     }
     answer(report);
+    if (onRequest)
+        onRequest(report);
     return true;
 }
 
@@ -230,6 +232,10 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         an[8] = static_cast<std::uint8_t>(deviceId);
         break;
     case 0xD1: // write id
+        if (refuseIdWrite) {
+            answered = false;
+            break;
+        }
         deviceId =
             (std::uint32_t{rq[5]} << 24) | (std::uint32_t{rq[6]} << 16) | (std::uint32_t{rq[7]} << 8) | rq[8];
         an = rq;
@@ -240,6 +246,10 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         an[3] = rq[2] < eeprom.size() ? eeprom[rq[2]] : 0xFF;
         break;
     case 0x0E: // write cell
+        if (refusedCells.count(rq[2]) != 0) {
+            answered = false;
+            break;
+        }
         if (rq[2] < eeprom.size())
             eeprom[rq[2]] = rq[3];
         an = rq;

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 // The receiver's firmware emulated behind HidFeatureDevice: family 0x2F, a
@@ -30,8 +32,9 @@
 // when it is driven through one as the program drives it).
 //
 // For tests it can inject an IR code, fail sends, fail the next N fetches,
-// answer with a wrong echo, throw from every call, be unplugged, and it keeps
-// the most recent requests it received with the tick at which each arrived.
+// answer with a wrong echo, refuse writes to chosen EEPROM cells or of the
+// device ID, throw from every call, be unplugged, and it keeps the most recent
+// requests it received with the tick at which each arrived.
 class SimulatedReceiver : public HidFeatureDevice {
 public:
     struct Station {
@@ -89,6 +92,12 @@ public:
     int failFetches = 0;     // the next N fetches fail
     bool wrongEcho = false;  // answers carry a wrong command echo
     bool answerless = false; // sends succeed but nothing is answered (fetch fails)
+    // Worn-out cells: a write to one of them is taken but never answered, and
+    // the cell keeps its value. The same for the device ID.
+    std::set<std::uint8_t> refusedCells;
+    bool refuseIdWrite = false;
+    // Runs after each request has been received and recorded.
+    std::function<void(const FeatureReport&)> onRequest;
     void injectIrCode(std::uint8_t code) { irCode = code; }
     // From now on every call (calls < 0) or the next `calls` calls block for
     // `ms` before they answer or fail; ms <= 0 ends the stall. Safe to call

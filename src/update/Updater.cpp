@@ -214,7 +214,7 @@ void Updater::versionStep() {
 void Updater::downloadStep() {
     const QString path = versionPath();
     const std::optional<std::uint32_t> crc = fileCrc32(path);
-    m_services.shell().beep();
+    m_services.beep();
     // The checksum guards the transfer; the publisher's signature, with the
     // version inside it, guards against a file someone else made or an old
     // release served as a new one.

@@ -74,6 +74,8 @@ void TestApp::build() {
     AppContext ctx = context(m_dir.path(), m_dir.path(), dialogs, shell, &watcher);
     ctx.arguments = arguments;
     ctx.clock = clock;
+    if (clock)
+        beeper.setClock(*clock);
     ctx.quit = [this] {
         ++quitCalls;
         if (onQuit)
@@ -85,6 +87,7 @@ void TestApp::build() {
 void TestApp::create() {
     build();
     application->services().setBalloons(&balloons);
+    application->services().setBeeper(&beeper);
     if (application->shouldRun())
         application->start(nullptr);
 }

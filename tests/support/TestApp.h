@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 #include "platform/Balloons.h"
+#include "platform/Beeper.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "receiver/HidDeviceWatcher.h"
@@ -13,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Dialogs whose answers the test scripts; every box shown is recorded.
 class ScriptedDialogs : public Dialogs {
@@ -65,6 +68,24 @@ public:
     int count = 0;
 };
 
+// Beeps that are only counted, each with the program's tick at which it sounded.
+class CountingBeeper : public Beeper {
+public:
+    explicit CountingBeeper(const Clock& clock = SystemClock::instance()) : m_clock(&clock) {}
+    void setClock(const Clock& clock) { m_clock = &clock; }
+    void beep() override {
+        ticks.push_back(m_clock->tickMs());
+        if (onBeep)
+            onBeep();
+    }
+    int count() const { return static_cast<int>(ticks.size()); }
+    std::vector<quint32> ticks;
+    std::function<void()> onBeep; // runs at each beep, after it is counted
+
+private:
+    const Clock* m_clock;
+};
+
 // The program without a window, on doubles in its own temporary folder, with a
 // simulated receiver at hand (not plugged in until the test says so).
 class TestApp {
@@ -102,6 +123,9 @@ public:
     ScriptedDialogs dialogs;
     RecordingShell shell;
     RecordingBalloons balloons;
+    CountingBeeper beeper;
+    // The program's clock; null: the system clock. Set before create().
+    const Clock* clock = nullptr;
     ManualHidDeviceWatcher watcher;
     std::shared_ptr<SimulatedReceiver> sim;
     QStringList arguments;

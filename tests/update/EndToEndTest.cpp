@@ -13,11 +13,11 @@ using namespace update_test;
 
 namespace {
 
-class StartingShell : public BeepingShell {
+class StartingShell : public RecordingShell {
 public:
     explicit StartingShell(const QString& runtimeDir) : m_runtimeDir(runtimeDir) {}
     void startHidden(const QString& program, const QStringList& arguments) override {
-        BeepingShell::startHidden(program, arguments);
+        RecordingShell::startHidden(program, arguments);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");

@@ -78,12 +78,6 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
     return true;
 }
 
-class BeepingShell : public RecordingShell {
-public:
-    void beep() override { ++beeps; }
-    int beeps = 0;
-};
-
 // The program without a window, pointed at a loopback update server that the
 // test fills, with the publisher's test key and short waits.
 struct UpdateFixture {
@@ -113,6 +107,7 @@ struct UpdateFixture {
         app = std::make_unique<Application>(context());
         QObject::connect(&app->updater(), &Updater::requestEnded, [this] { ++requestsEnded; });
         app->services().setBalloons(&balloons);
+        app->services().setBeeper(&beeper);
         app->start(nullptr);
         if (!app->option(Application::Option::Log))
             app->toggleOption(Application::Option::Log);
@@ -144,8 +139,9 @@ struct UpdateFixture {
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    BeepingShell shell;
+    RecordingShell shell;
     RecordingBalloons balloons;
+    CountingBeeper beeper;
     LoopbackHttpServer server;
     UpdateConfig config;
     bool selfUpdate = true;

@@ -198,7 +198,7 @@ TEST(Update, AcceptedDownloadKeepsACopyAndRestartsThroughIt) {
     EXPECT_FALSE(f.menuEnabled());
     EXPECT_EQ(readFile(f.path("version")), program);
     EXPECT_EQ(readFile(f.path(kCopy)), QByteArray("old program"));
-    EXPECT_EQ(f.shell.beeps, 1);
+    EXPECT_EQ(f.beeper.count(), 1);
     EXPECT_EQ(f.balloons.last.text, QStringLiteral("Загрузка обновления завершена.\nТребуется перезапуск."));
     EXPECT_EQ(f.balloons.last.ms, 15000);
     EXPECT_TRUE(f.log().contains(QStringLiteral("Загрузка обновления завершена\n")));
@@ -236,7 +236,7 @@ TEST(Update, FailedDownloadCanBeTriedAgain) {
     EXPECT_TRUE(f.menuEnabled());
     EXPECT_FALSE(QFile::exists(f.path("version")));
     EXPECT_TRUE(f.shell.started.isEmpty());
-    EXPECT_EQ(f.shell.beeps, 0);
+    EXPECT_EQ(f.beeper.count(), 0);
 
     f.server.serve(kProgramPath, program);
     ASSERT_TRUE(f.update());
@@ -286,7 +286,7 @@ TEST_P(RejectedDownloads, AreDeletedAndTheItemComesBack) {
     ASSERT_TRUE(f.update());
     EXPECT_EQ(f.server.requests.size(), 2);
     EXPECT_TRUE(f.log().contains(kRejected + "\n")) << f.log().toStdString();
-    EXPECT_EQ(f.shell.beeps, 1);
+    EXPECT_EQ(f.beeper.count(), 1);
     EXPECT_FALSE(QFile::exists(f.path("version")));
     EXPECT_FALSE(QFile::exists(f.path(kCopy)));
     EXPECT_TRUE(f.menuEnabled());

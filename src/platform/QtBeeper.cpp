@@ -1,0 +1,7 @@
+#include "platform/QtBeeper.h"
+
+#include <QApplication>
+
+void QtBeeper::beep() {
+    QApplication::beep();
+}

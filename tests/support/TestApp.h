@@ -131,7 +131,6 @@ public:
     QStringList arguments;
     int quitCalls = 0;
     std::function<void()> onQuit; // run at the quit, after the counter
-    const Clock* clock = nullptr; // the program's clock; null: the system's (set before create)
 
     std::unique_ptr<Application> application;
 

@@ -2,6 +2,7 @@
 #include "app/TMain.h"
 #include "device/UdevHidWatcher.h"
 #include "platform/DataFolders.h"
+#include "platform/Language.h"
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
 #include "sim/SimulatorWatcher.h"
@@ -89,6 +90,12 @@ int main(int argc, char** argv) {
     const DataFolders folders = dataFoldersFor(programDir);
     QDir().mkpath(folders.settings);
 
+    // The language is chosen once, before anything is shown.
+    const UiLanguage language =
+        language::choose(Application::settingsPathIn(folders.settings), language::localeFromEnvironment());
+    Translations translations;
+    translations.install(language);
+
     AppContext ctx;
     ctx.dataDir = folders.settings;
     ctx.logDir = folders.log;
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
     ctx.dialogs = &dialogs;
     ctx.shell = &shell;
     ctx.arguments = QCoreApplication::arguments().mid(1);
+    ctx.language = language;
 
     Application velkor(ctx);
     if (!velkor.shouldRun() || signalled)

@@ -16,10 +16,6 @@
 
 namespace {
 
-const char* const kRefusal = "Программа уже запущена или завершена некорректно!\n"
-                             "Если программа не запущена - завершите сеанс пользователя и повторите снова.";
-const char* const kInfoTitle = "Velkor - Информация";
-
 // The production-line switch is kept in pieces so that it does not stand in the
 // binary as one searchable word.
 QString factoryTestWord() {
@@ -104,7 +100,9 @@ Application::Application(const AppContext& context, QObject* parent)
         if (rest > 0)
             ::WaitMs(static_cast<quint32>(rest), m_clock);
         if (!m_instanceLock->tryLock()) {
-            m_services.dialogs().showMessage(QString::fromUtf8(kRefusal));
+            m_services.dialogs().showMessage(
+                tr("Программа уже запущена или завершена некорректно!\n"
+                   "Если программа не запущена - завершите сеанс пользователя и повторите снова."));
             m_shouldRun = false;
             return;
         }
@@ -146,7 +144,11 @@ void Application::WriteLog(const QString& message) const {
 }
 
 QString Application::settingsPath() const {
-    return m_ctx.dataDir + QStringLiteral("/Velkor.ini");
+    return settingsPathIn(m_ctx.dataDir);
+}
+
+QString Application::settingsPathIn(const QString& dataDir) {
+    return dataDir + QStringLiteral("/Velkor.ini");
 }
 
 void Application::reportIniError(const QString& path) {
@@ -190,8 +192,8 @@ void Application::USB_CONNECT(const HidDevicePtr& device) {
         if (m_radio.connected() && m_radio.device() == device) {
             WriteLog(QStringLiteral("USB-устройство Velkor подключено."));
             if (m_services.messagesWanted())
-                m_services.balloon(QString::fromUtf8(kInfoTitle), QStringLiteral("USB-устройство подключено"),
-                                   Balloons::btInfo, 3000);
+                m_services.balloon(infoBalloonTitle(), tr("USB-устройство подключено"), Balloons::btInfo,
+                                   3000);
             // A request left pending before we attached is dropped unanswered.
             m_radio.dropPendingRequest();
         }
@@ -214,8 +216,8 @@ void Application::USB_DISCONNECT(const HidDevicePtr& device) {
         }
         WriteLog(QStringLiteral("USB-устройство Velkor извлечено."));
         if (m_services.messagesWanted())
-            m_services.balloon(QString::fromUtf8(kInfoTitle),
-                               QStringLiteral("USB-устройство Velkor извлечено"), Balloons::btWarning, 3000);
+            m_services.balloon(infoBalloonTitle(), tr("USB-устройство Velkor извлечено"), Balloons::btWarning,
+                               3000);
     }
     if (wasConnected)
         emit deviceHandled();
@@ -228,23 +230,22 @@ void Application::setView(View view) {
 }
 
 void Application::composeTrayHint() {
-    QString hint = QStringLiteral("Зорвин\nVelkor(V") + QString::number(ProgramVersion) +
-                   QStringLiteral(") - USB FM радио");
+    QString hint = tr("Зорвин\nVelkor(V%1) - USB FM радио").arg(ProgramVersion);
     if (m_view == View::Simple)
-        hint += QStringLiteral("\nПростой режим");
+        hint += QLatin1Char('\n') + tr("Простой режим");
     if (m_view == View::Advanced)
-        hint += QStringLiteral("\nРасширенный режим");
+        hint += QLatin1Char('\n') + tr("Расширенный режим");
     if (m_view == View::Test)
-        hint += QStringLiteral("\nТестовый режим");
-    hint += QStringLiteral("\nЧастота - ") + channelToText(static_cast<std::uint32_t>(m_radio.channel())) +
-            QStringLiteral("МГц");
-    hint += QStringLiteral("\nРадиостанция - ") + m_stations.caption();
+        hint += QLatin1Char('\n') + tr("Тестовый режим");
+    hint += QLatin1Char('\n') +
+            tr("Частота - %1МГц").arg(channelToText(static_cast<std::uint32_t>(m_radio.channel())));
+    hint += QLatin1Char('\n') + tr("Радиостанция - %1").arg(m_stations.caption());
     hint += QStringLiteral("\nSNR - ") + QString::number(m_radio.snr()) + QStringLiteral(", RSSI - ") +
             QString::number(m_radio.rssi());
     // Before the first poll the mode is unknown, which counts as mono.
-    hint += m_radio.stereo() == Radio::Stereo::Stereo ? QStringLiteral(", СТЕРЕО") : QStringLiteral(", МОНО");
+    hint += QStringLiteral(", ") + (m_radio.stereo() == Radio::Stereo::Stereo ? tr("СТЕРЕО") : tr("МОНО"));
     if (m_powerOff.counting())
-        hint += QStringLiteral(", отключение через %1 мин").arg(m_powerOff.minutesLeft());
+        hint += QStringLiteral(", ") + tr("отключение через %1 мин").arg(m_powerOff.minutesLeft());
     m_trayHint = hint;
     emit trayHintChanged(hint);
 }

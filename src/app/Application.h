@@ -3,6 +3,7 @@
 #include "app/ActionLog.h"
 #include "factory/FactoryTest.h"
 #include "platform/Clock.h"
+#include "platform/Language.h"
 #include "platform/Services.h"
 #include "radio/Radio.h"
 #include "receiver/HidDeviceWatcher.h"
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IniFile;
 class InstanceLock;
@@ -42,6 +44,8 @@ struct AppContext {
     // A copy that may write its own folder replaces itself; an installed one
     // leaves that to the system's packages.
     bool selfUpdate = true;
+    // The language this run speaks, chosen before anything is shown.
+    UiLanguage language = UiLanguage::Russian;
     UpdateConfig update = UpdateConfig::fromBuild();
 };
 
@@ -93,6 +97,15 @@ public:
     // A menu click: flips the option and writes it to the settings file.
     void toggleOption(Option option);
 
+    // ---- the interface language ----
+    // What this run speaks; it changes at the next start.
+    UiLanguage language() const { return m_ctx.language; }
+    // What the menu marks: the language chosen in the settings, else this run's.
+    UiLanguage languageChoice() const { return m_languageSetting.value_or(m_ctx.language); }
+    // A menu click: writes the choice to the settings file and says when it
+    // takes effect.
+    void chooseLanguage(UiLanguage language);
+
     // ---- the view, as far as the program's own texts name it ----
     void setView(View view);
     View view() const { return m_view; }
@@ -100,6 +113,7 @@ public:
 
     // ---- files and texts ----
     QString settingsPath() const;
+    static QString settingsPathIn(const QString& dataDir);
     QString dataDir() const { return m_ctx.dataDir; }
     QString logPath() const { return m_log.filePath(); }
     void WriteLog(const QString& message) const;
@@ -136,6 +150,7 @@ public:
 
 signals:
     void optionChanged(Option option);
+    void languageChoiceChanged();
     void trayHintChanged(const QString& hint);
     // A later start of the program asked this copy to show itself.
     void showRequested(const QStringList& arguments);
@@ -175,6 +190,7 @@ private:
     QString m_trayHint;
     bool m_autoHide = false;
     bool m_logOn = false;
+    std::optional<UiLanguage> m_languageSetting; // only what the user chose
     bool m_shouldRun = true;
     bool m_closed = false;
     bool m_unattended = false;

@@ -4,6 +4,7 @@
 #include "factory/FactoryTest.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ QColor panelColour(FactoryTest::Colour colour) {
 }
 
 QString countText(int passed, int failed) {
-    return QStringLiteral("Годных: %1   Брак: %2").arg(passed).arg(failed);
+    return QCoreApplication::translate("TMain", "Годных: %1   Брак: %2").arg(passed).arg(failed);
 }
 
 } // namespace

@@ -15,6 +15,7 @@ namespace {
 const QString kView = QStringLiteral("VIEW");
 const QString kSettings = QStringLiteral("SETTINGS");
 const QString kChannels = QStringLiteral("CHANNELS");
+const QString kLanguage = QStringLiteral("LANGUAGE");
 
 QString defaultStationName(int n) {
     return n < 6 ? QStringLiteral("Радиостанция USB %1").arg(n + 1)
@@ -32,6 +33,8 @@ void Application::loadSettings(ViewHost* host) {
     if (ini.ReadBool(kView, QStringLiteral("MESSAGE"), true))
         setOptionChecked(Option::ShowMessages, true);
     setOptionChecked(Option::Log, ini.ReadBool(kSettings, QStringLiteral("LOG"), false));
+    m_languageSetting = language::fromSetting(ini.ReadString(kSettings, kLanguage, {}));
+    emit languageChoiceChanged();
 
     const QString mode = ini.ReadString(kView, QStringLiteral("MODE"), QStringLiteral("SIMPLE"));
     if (host)
@@ -138,15 +141,30 @@ void Application::toggleOption(Option option) {
     }
 }
 
+void Application::chooseLanguage(UiLanguage language) {
+    // The key is written only when the user chooses, so a file that never had
+    // it stays as it was.
+    try {
+        IniFile(settingsPath()).WriteString(kSettings, kLanguage, language::settingValue(language));
+    } catch (const IniWriteError& e) {
+        reportIniError(e.path());
+        return;
+    }
+    const bool changes = language != languageChoice();
+    m_languageSetting = language;
+    emit languageChoiceChanged();
+    if (changes && language != m_ctx.language)
+        m_services.dialogs().showMessage(tr("Язык интерфейса сменится при следующем запуске программы."));
+}
+
 // What the program knows of itself and of the receiver, asked afresh on every
 // click. Lines whose command fails are left out.
 QString Application::infoText() {
     ReceiverLink& link = m_radio.link();
-    QString text = QStringLiteral("Версия программы: %1\n").arg(ProgramVersion);
+    QString text = tr("Версия программы: %1").arg(ProgramVersion) + QLatin1Char('\n');
     int version = 0;
     if (link.READ_VERSION(version))
-        text +=
-            QStringLiteral("Версия USB: ") + DecText(static_cast<std::uint32_t>(version)) + QLatin1Char('\n');
+        text += tr("Версия USB: %1").arg(DecText(static_cast<std::uint32_t>(version))) + QLatin1Char('\n');
     std::uint32_t id = 0;
     if (link.READ_ID(id))
         text += QStringLiteral("ID USB: ") + HexDword(id) + QStringLiteral("h\n");
@@ -160,8 +178,7 @@ QString Application::infoText() {
 }
 
 QString Application::filesText() const {
-    return QStringLiteral("Настройки: ") + QDir::toNativeSeparators(settingsPath()) +
-           QStringLiteral("\nРасписание: ") +
-           QDir::toNativeSeparators(m_ctx.dataDir + QStringLiteral("/Velkor.shd")) +
-           QStringLiteral("\nЛог: ") + QDir::toNativeSeparators(logPath());
+    return tr("Настройки: %1").arg(QDir::toNativeSeparators(settingsPath())) + QLatin1Char('\n') +
+           tr("Расписание: %1").arg(QDir::toNativeSeparators(m_ctx.dataDir + QStringLiteral("/Velkor.shd"))) +
+           QLatin1Char('\n') + tr("Лог: %1").arg(QDir::toNativeSeparators(logPath()));
 }

@@ -28,7 +28,7 @@ const QColor kNavy(0, 0, 128);
 
 TMain::TMain(Application& app) : QWidget(nullptr), m_app(app) {
     buildWindow();
-    setWindowTitle(QStringLiteral("ТАЛВИР - Velkor"));
+    setWindowTitle(tr("ТАЛВИР - Velkor"));
     m_app.services().setBalloons(TrayIconWrapper);
     m_app.services().setBeeper(&m_beeper);
     bindRadio();
@@ -153,6 +153,12 @@ void TMain::bindRadio() {
                                                                       : MenuSettingsLog;
         item->setChecked(m_app.option(option));
     });
+    auto showLanguage = [this] {
+        MenuLanguageRussian->setChecked(m_app.languageChoice() == UiLanguage::Russian);
+        MenuLanguageEnglish->setChecked(m_app.languageChoice() == UiLanguage::English);
+    };
+    showLanguage();
+    connect(&m_app, &Application::languageChoiceChanged, this, showLanguage);
     connect(&m_app, &Application::showRequested, this, [this] { showOnSecondStart(); });
     connect(&m_app, &Application::closingStarted, this, [this] { TimerAutoHide->stop(); });
     connect(&m_app, &Application::closeResumed, this, [this] { hide(); });

@@ -123,6 +123,8 @@ public:
     QAction* MenuSettingsAutoHide = nullptr;
     QAction* MenuSettingsShowMess = nullptr;
     QAction* MenuSettingsLog = nullptr;
+    QAction* MenuLanguageRussian = nullptr;
+    QAction* MenuLanguageEnglish = nullptr;
     QAction* MenuWWW = nullptr;
     QAction* MenuWWWZorvinNews = nullptr;
     QAction* MenuWWWSite = nullptr;

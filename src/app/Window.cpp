@@ -145,7 +145,7 @@ void TMain::buildPanel() {
         // Transparent: the digit groups overlap by a few pixels, and an opaque
         // box would cut the neighbouring group's digit.
         d->setColors(kAqua, Qt::transparent);
-        d->setToolTip(QStringLiteral("Частота"));
+        d->setToolTip(tr("Частота"));
         makeDragSurface(d);
         return d;
     };
@@ -156,80 +156,77 @@ void TMain::buildPanel() {
 
     ChangeChannel = place(new SpinButton(PANEL), 147, 27, 40, 40);
     ChangeChannel->setRepeat(1000, 1000);
-    ChangeChannel->setToolTip(QStringLiteral("Переключение сохраненных радиостанций"));
+    ChangeChannel->setToolTip(tr("Переключение сохраненных радиостанций"));
 
-    MODE = smallLabel(PANEL, QStringLiteral("м"), kLime, 11, 16,
-                      QStringLiteral("Смена вида Простой / Расширенный"));
-    MINMIZE = smallLabel(PANEL, QStringLiteral("-"), kAqua, 7, 20, QStringLiteral("Свернуть - Esc"));
-    CLOSE = smallLabel(PANEL, QStringLiteral("x"), kRed, 8, 16, QStringLiteral("Закрыть - Alt+F4"));
+    MODE = smallLabel(PANEL, tr("м"), kLime, 11, 16, tr("Смена вида Простой / Расширенный"));
+    MINMIZE = smallLabel(PANEL, QStringLiteral("-"), kAqua, 7, 20, tr("Свернуть - Esc"));
+    CLOSE = smallLabel(PANEL, QStringLiteral("x"), kRed, 8, 16, tr("Закрыть - Alt+F4"));
     placeLabels();
 
     VOLUME = place(new QSlider(Qt::Horizontal, PANEL), 8, 67, 153, 22);
     VOLUME->setRange(0, 15);
     VOLUME->setSingleStep(1);
     VOLUME->setPageStep(1);
-    VOLUME->setToolTip(QStringLiteral("Изменение громкости"));
+    VOLUME->setToolTip(tr("Изменение громкости"));
 
-    VOLUME_MUTE = place(
-        flatButton(PANEL, QStringLiteral("X"), kRed, QStringLiteral("Выключение / включение звука (MUTE)")),
-        166, 71, 20, 20);
+    VOLUME_MUTE =
+        place(flatButton(PANEL, QStringLiteral("X"), kRed, tr("Выключение / включение звука (MUTE)")), 166,
+              71, 20, 20);
 
     // As wide as the group below it: its own caption needs 168 pixels in Liberation
     // Sans, and a station's name may be longer still.
-    CH_NAME = place(new QLabel(QStringLiteral("Имя текущей радиостанции"), PANEL), 8, 97, 217, 16);
+    CH_NAME = place(new QLabel(tr("Имя текущей радиостанции"), PANEL), 8, 97, 217, 16);
     CH_NAME->setFont(pixelFont(QStringLiteral("Arial"), 13));
     setTextColor(CH_NAME, kLime);
-    CH_NAME->setToolTip(QStringLiteral("Имя текущей радиостанции"));
+    CH_NAME->setToolTip(tr("Имя текущей радиостанции"));
     makeDragSurface(CH_NAME);
 
     BASSBOOST = place(new QGroupBox(QStringLiteral(" Bass  Boost "), PANEL), 232, 19, 143, 90);
     setTextColor(BASSBOOST, kAqua);
     setGroupColor(BASSBOOST, kNavy);
-    BASSBOOST->setToolTip(QStringLiteral("Выбор уровня баса"));
+    BASSBOOST->setToolTip(tr("Выбор уровня баса"));
     BassBoostItems = new QButtonGroup(BASSBOOST);
-    const QStringList bassItems{QStringLiteral("отключен"), QStringLiteral("низкий"),
-                                QStringLiteral("средний"), QStringLiteral("высокий")};
+    const QStringList bassItems{tr("отключен"), tr("низкий"), tr("средний"), tr("высокий")};
     for (int i = 0; i < bassItems.size(); ++i) {
         auto* r = place(new QRadioButton(bassItems[i], BASSBOOST), 10, 16 + 17 * i, 125, 17);
         setTextColor(r, kAqua);
         BassBoostItems->addButton(r, i);
     }
 
-    CHANNEL_USB = place(new QGroupBox(QStringLiteral(" Радиостанции 1-6 "), PANEL), 232, 114, 144, 117);
+    CHANNEL_USB = place(new QGroupBox(tr(" Радиостанции 1-6 "), PANEL), 232, 114, 144, 117);
     setTextColor(CHANNEL_USB, kAqua);
     setGroupColor(CHANNEL_USB, kNavy);
-    CHANNEL_USB->setToolTip(QStringLiteral("Сохраненные в приёмнике радиостанцииэ"));
+    CHANNEL_USB->setToolTip(tr("Сохраненные в приёмнике радиостанцииэ"));
     makeDragSurface(CHANNEL_USB);
     for (int k = 0; k < 6; ++k) {
         auto* e = place(new QLineEdit(CHANNEL_USB), k % 2 == 0 ? 11 : 78, 20 + 20 * (k / 2), 49, 21);
         setGroupColor(e, kSkyBlue);
         setTextColor(e, QColor(0, 0, 255));
-        e->setToolTip(QStringLiteral("Станция %1").arg(k + 1));
+        e->setToolTip(tr("Станция %1").arg(k + 1));
         CHANNEL_USBn[k] = e;
     }
-    CHANNEL_USB_READ = place(new QPushButton(QStringLiteral("прочитать"), CHANNEL_USB), 8, 88, 60, 20);
-    CHANNEL_USB_READ->setToolTip(QStringLiteral("Чтение частот радиостанций, сохраненных в приёмнике"));
-    CHANNEL_USB_SAVE = place(new QPushButton(QStringLiteral("записать"), CHANNEL_USB), 73, 88, 62, 20);
-    CHANNEL_USB_SAVE->setToolTip(QStringLiteral("Запись частот радиостанций в приёмник"));
+    CHANNEL_USB_READ = place(new QPushButton(tr("прочитать"), CHANNEL_USB), 8, 88, 60, 20);
+    CHANNEL_USB_READ->setToolTip(tr("Чтение частот радиостанций, сохраненных в приёмнике"));
+    CHANNEL_USB_SAVE = place(new QPushButton(tr("записать"), CHANNEL_USB), 73, 88, 62, 20);
+    CHANNEL_USB_SAVE->setToolTip(tr("Запись частот радиостанций в приёмник"));
     // The captions must fit the small buttons the way the window was drawn.
     for (QPushButton* b : {CHANNEL_USB_READ, CHANNEL_USB_SAVE})
         b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 
-    GroupFreq = place(new QGroupBox(QStringLiteral(" Настройка "), PANEL), 8, 114, 217, 117);
+    GroupFreq = place(new QGroupBox(tr(" Настройка "), PANEL), 8, 114, 217, 117);
     setTextColor(GroupFreq, kAqua);
     setGroupColor(GroupFreq, kNavy);
-    GroupFreq->setToolTip(QStringLiteral("Настройки радиостанций, поиска"));
+    GroupFreq->setToolTip(tr("Настройки радиостанций, поиска"));
     makeDragSurface(GroupFreq);
 
     ChangeFreq = place(new SpinButton(GroupFreq), 14, 24, 30, 42);
     ChangeFreq->setRepeat(1000, 200);
-    ChangeFreq->setToolTip(QStringLiteral("Перестройка частоты (шаг 50кГц)"));
+    ChangeFreq->setToolTip(tr("Перестройка частоты (шаг 50кГц)"));
     SEEK = place(new SpinButton(GroupFreq), 54, 24, 30, 42);
     SEEK->setRepeat(1000, 500);
-    SEEK->setToolTip(QStringLiteral("Автоматический поиск станции по критерию SNR/RSSI"));
+    SEEK->setToolTip(tr("Автоматический поиск станции по критерию SNR/RSSI"));
     SEEK_STOP =
-        place(flatButton(GroupFreq, QStringLiteral("■"), kRed, QStringLiteral("Остановка автопоиска")), 54,
-              24, 30, 42);
+        place(flatButton(GroupFreq, QStringLiteral("■"), kRed, tr("Остановка автопоиска")), 54, 24, 30, 42);
     SEEK_STOP->hide();
 
     auto thresholdEdit = [this](int top, const QString& label, const QString& hint) {
@@ -241,46 +238,43 @@ void TMain::buildPanel() {
         setTextColor(l, kAqua);
         return e;
     };
-    SNR = thresholdEdit(
-        25, QStringLiteral("SNR"),
-        QStringLiteral("Критерий поиска радиостанции по отношению сигнал/шум, SNR=1...255 (Enter - "
-                       "запись в приёмник)"));
-    RSSI =
-        thresholdEdit(45, QStringLiteral("RSSI"),
-                      QStringLiteral("Критерий поиска радиостанции по мощности сигнала, RSSI=1...31 (Enter - "
-                                     "запись в приёмник)"));
+    SNR = thresholdEdit(25, QStringLiteral("SNR"),
+                        tr("Критерий поиска радиостанции по отношению сигнал/шум, SNR=1...255 (Enter - "
+                           "запись в приёмник)"));
+    RSSI = thresholdEdit(45, QStringLiteral("RSSI"),
+                         tr("Критерий поиска радиостанции по мощности сигнала, RSSI=1...31 (Enter - "
+                            "запись в приёмник)"));
 
     SNR_CUR = place(new GradientBar(GroupFreq), 155, 28, 47, 15);
     SNR_CUR->setMaximum(255);
-    SNR_CUR->setToolTip(QStringLiteral("Текущее значение SNR"));
+    SNR_CUR->setToolTip(tr("Текущее значение SNR"));
     makeDragSurface(SNR_CUR);
     RSSI_CUR = place(new GradientBar(GroupFreq), 155, 49, 47, 15);
     RSSI_CUR->setMaximum(31);
-    RSSI_CUR->setToolTip(QStringLiteral("Текущее значение RSSI"));
+    RSSI_CUR->setToolTip(tr("Текущее значение RSSI"));
     makeDragSurface(RSSI_CUR);
 
     FREQENCY = place(new QSlider(Qt::Horizontal, GroupFreq), 8, 67, 200, 22);
     FREQENCY->setRange(0, 880);
     FREQENCY->setSingleStep(1);
     FREQENCY->setPageStep(1);
-    FREQENCY->setToolTip(QStringLiteral("Изменение текущей частоты приемника"));
+    FREQENCY->setToolTip(tr("Изменение текущей частоты приемника"));
 
-    STEREO = place(new QCheckBox(QStringLiteral("Стерео"), GroupFreq), 13, 93, 68, 17);
+    STEREO = place(new QCheckBox(tr("Стерео"), GroupFreq), 13, 93, 68, 17);
     STEREO->setTristate(true);
     STEREO->setCheckState(Qt::PartiallyChecked);
     setTextColor(STEREO, kAqua);
-    STEREO->setToolTip(QStringLiteral("Выбор режима моно/стерео"));
+    STEREO->setToolTip(tr("Выбор режима моно/стерео"));
     makeDragSurface(STEREO);
 
-    CHANNEL_ADD = place(flatButton(GroupFreq, QStringLiteral("A"), kGreen,
-                                   QStringLiteral("Добавление радиостанции с текущей частотой")),
-                        103, 92, 20, 20);
-    CHANNEL_EDIT = place(flatButton(GroupFreq, QStringLiteral("M"), kFuchsia,
-                                    QStringLiteral("Переименование текущей радиостанции")),
-                         141, 92, 20, 20);
-    CHANNEL_DEL = place(
-        flatButton(GroupFreq, QStringLiteral("D"), kRed, QStringLiteral("Удаление текущей радиостанции")),
-        181, 92, 20, 20);
+    CHANNEL_ADD = place(
+        flatButton(GroupFreq, QStringLiteral("A"), kGreen, tr("Добавление радиостанции с текущей частотой")),
+        103, 92, 20, 20);
+    CHANNEL_EDIT =
+        place(flatButton(GroupFreq, QStringLiteral("M"), kFuchsia, tr("Переименование текущей радиостанции")),
+              141, 92, 20, 20);
+    CHANNEL_DEL = place(flatButton(GroupFreq, QStringLiteral("D"), kRed, tr("Удаление текущей радиостанции")),
+                        181, 92, 20, 20);
 
     makeDragSurface(PANEL);
 }
@@ -292,7 +286,7 @@ void TMain::buildTesting() {
     setGroupColor(TESTING, kYellow);
     makeDragSurface(TESTING);
 
-    LabelTEST = place(new QLabel(QStringLiteral("Тестовый режим"), TESTING), 1, 1, 239, 23);
+    LabelTEST = place(new QLabel(tr("Тестовый режим"), TESTING), 1, 1, 239, 23);
     LabelTEST->setAlignment(Qt::AlignCenter);
     LabelTEST->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
     setTextColor(LabelTEST, kMaroon);
@@ -301,9 +295,9 @@ void TMain::buildTesting() {
     TEST_ID->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19));
     setTextColor(TEST_ID, kMaroon);
     AUTOTEST = place(new QCheckBox(QStringLiteral("AUTOTEST"), TESTING), 64, 88, 113, 17);
-    SaveID = place(new QCheckBox(QStringLiteral("запись ID"), TESTING), 64, 104, 113, 17);
+    SaveID = place(new QCheckBox(tr("запись ID"), TESTING), 64, 104, 113, 17);
     SaveID->setChecked(true);
-    TEST_RUN = place(new QPushButton(QStringLiteral("Запуск теста"), TESTING), 32, 128, 177, 65);
+    TEST_RUN = place(new QPushButton(tr("Запуск теста"), TESTING), 32, 128, 177, 65);
     TEST_RUN->setEnabled(false);
 
     LabelCOUNT = place(new QLabel(TESTING), 1, 26, 239, 18);
@@ -316,51 +310,55 @@ void TMain::buildTesting() {
 void TMain::buildMenu() {
     PopupMenu = new QMenu(this);
 
-    MenuChannelMenu = new StationMenu(QStringLiteral("Станции"), PopupMenu);
+    MenuChannelMenu = new StationMenu(tr("Станции"), PopupMenu);
     PopupMenu->addMenu(MenuChannelMenu);
     MenuChannel = MenuChannelMenu->menuAction();
     for (int i = 0; i < 30; ++i) {
-        auto* a = new QAction(i < 6 ? QStringLiteral("Приёмник %1").arg(i + 1)
-                                    : QStringLiteral("Станция %1").arg(i + 1),
-                              MenuChannelMenu);
+        auto* a =
+            new QAction(i < 6 ? tr("Приёмник %1").arg(i + 1) : tr("Станция %1").arg(i + 1), MenuChannelMenu);
         a->setCheckable(true);
         a->setVisible(i < 6);
         MenuChannel_[i] = a;
     }
     static_cast<StationMenu*>(MenuChannelMenu)->setStations(MenuChannel_, {10, 20});
 
-    QMenu* settings = PopupMenu->addMenu(QStringLiteral("Настройки"));
+    QMenu* settings = PopupMenu->addMenu(tr("Настройки"));
     MenuSettings = settings->menuAction();
-    QMenu* mode = settings->addMenu(QStringLiteral("Вид"));
+    QMenu* mode = settings->addMenu(tr("Вид"));
     MenuMode = mode->menuAction();
     auto checkItem = [](QMenu* menu, const QString& text) {
         QAction* a = menu->addAction(text);
         a->setCheckable(true);
         return a;
     };
-    MenuModeSimple = checkItem(mode, QStringLiteral("Простой"));
-    MenuModeAdvanced = checkItem(mode, QStringLiteral("Расширенный"));
-    MenuModeTest = checkItem(mode, QStringLiteral("Тестовый"));
+    MenuModeSimple = checkItem(mode, tr("Простой"));
+    MenuModeAdvanced = checkItem(mode, tr("Расширенный"));
+    MenuModeTest = checkItem(mode, tr("Тестовый"));
     MenuModeTest->setVisible(false);
-    MenuSettingsAutoHide = checkItem(settings, QStringLiteral("Свернуть при запуске"));
-    MenuSettingsShowMess = checkItem(settings, QStringLiteral("Системные сообщения"));
-    MenuSettingsLog = checkItem(settings, QStringLiteral("Вести лог действий"));
+    MenuSettingsAutoHide = checkItem(settings, tr("Свернуть при запуске"));
+    MenuSettingsShowMess = checkItem(settings, tr("Системные сообщения"));
+    MenuSettingsLog = checkItem(settings, tr("Вести лог действий"));
+    // Each language is named in itself, so a user who cannot read the other
+    // one still finds theirs.
+    QMenu* languages = settings->addMenu(tr("Язык"));
+    MenuLanguageRussian = checkItem(languages, QStringLiteral("Русский"));
+    MenuLanguageEnglish = checkItem(languages, QStringLiteral("English"));
 
     QMenu* www = PopupMenu->addMenu(QStringLiteral("WWW"));
     MenuWWW = www->menuAction();
-    MenuWWWZorvinNews = www->addAction(QStringLiteral("Новинки Зорвин"));
-    MenuWWWSite = www->addAction(QStringLiteral("Помощь"));
+    MenuWWWZorvinNews = www->addAction(tr("Новинки Зорвин"));
+    MenuWWWSite = www->addAction(tr("Помощь"));
 
-    MenuInfo = PopupMenu->addAction(QStringLiteral("Инфо"));
-    MenuUpdate = PopupMenu->addAction(QStringLiteral("Обновление"));
+    MenuInfo = PopupMenu->addAction(tr("Инфо"));
+    MenuUpdate = PopupMenu->addAction(tr("Обновление"));
     MenuUpdate->setEnabled(false);
     // Only a copy that may replace itself offers the update.
     MenuUpdate->setVisible(m_app.selfUpdate());
-    MenuMinimize = PopupMenu->addAction(QStringLiteral("Свернуть"));
+    MenuMinimize = PopupMenu->addAction(tr("Свернуть"));
     MenuMinimize->setShortcut(QKeySequence(Qt::Key_Escape));
-    MenuPowerOffCancel = PopupMenu->addAction(QStringLiteral("Отменить таймер отключения"));
+    MenuPowerOffCancel = PopupMenu->addAction(tr("Отменить таймер отключения"));
     MenuPowerOffCancel->setVisible(false);
-    MenuExit = PopupMenu->addAction(QStringLiteral("Выход"));
+    MenuExit = PopupMenu->addAction(tr("Выход"));
     MenuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     // The short-cuts work whenever the window has the focus, not only while the
     // menu is open.
@@ -421,6 +419,12 @@ void TMain::connectHandlers() {
         connect(a, &QAction::triggered, this, [this, a] {
             a->setChecked(!a->isChecked());
             Menu_Settings(a);
+        });
+    for (QAction* a : {MenuLanguageRussian, MenuLanguageEnglish})
+        connect(a, &QAction::triggered, this, [this, a] {
+            // The mark follows the choice the application keeps, not Qt's flip.
+            a->setChecked(!a->isChecked());
+            m_app.chooseLanguage(a == MenuLanguageEnglish ? UiLanguage::English : UiLanguage::Russian);
         });
     connect(MenuInfo, &QAction::triggered, this, [this] { Menu_Settings(MenuInfo); });
     connect(MenuUpdate, &QAction::triggered, &m_app.updater(), &Updater::Menu_Update);

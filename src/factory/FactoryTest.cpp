@@ -278,5 +278,5 @@ void FactoryTest::writeRecord(const ProductionRecord::Entry& entry) {
     // The unit's result stands; the line only could not be kept. Said once, so
     // that the line keeps moving.
     m_recordErrorShown = true;
-    m_services.dialogs().showMessage(QStringLiteral("Ошибка записи в файл ") + m_record.path());
+    m_services.dialogs().showMessage(tr("Ошибка записи в файл %1").arg(m_record.path()));
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The title of the program's informational balloons.
+QString infoBalloonTitle();
+
 // Short notices beside the tray icon. The window's tray shows them; tests
 // record them.
 class Balloons {

@@ -2,6 +2,8 @@
 
 #include "platform/WaitMs.h"
 
+#include <QCoreApplication>
+
 Services::Services(Dialogs& dialogs, Shell& shell, const Clock& clock, LogFn log)
     : m_dialogs(dialogs), m_shell(shell), m_clock(clock), m_log(std::move(log)) {}
 
@@ -26,4 +28,8 @@ void Services::waitMs(std::uint32_t ms) const {
     ++m_waitDepth;
     ::WaitMs(ms, m_clock);
     --m_waitDepth;
+}
+
+QString infoBalloonTitle() {
+    return QCoreApplication::translate("Balloons", "Velkor - Информация");
 }

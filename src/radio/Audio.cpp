@@ -156,12 +156,12 @@ bool Radio::thresholdKeyPress(Threshold which, int key) {
     const int low = number ? (*number & 0xFF) : 0;
     if (which == Threshold::Snr) {
         if (low == 0)
-            m_services.dialogs().showMessage(QStringLiteral("Недопустимое значение параметра SNR!"));
+            m_services.dialogs().showMessage(tr("Недопустимое значение параметра SNR!"));
         else
             m_link.WRITE_EEPROM(EE_SNR_THRESHOLD, static_cast<std::uint8_t>(low));
     } else {
         if (low == 0 || low > 31)
-            m_services.dialogs().showMessage(QStringLiteral("Недопустимое значение параметра RSSI!"));
+            m_services.dialogs().showMessage(tr("Недопустимое значение параметра RSSI!"));
         else
             m_link.WRITE_EEPROM(EE_RSSI_THRESHOLD, static_cast<std::uint8_t>(low));
     }

@@ -12,9 +12,6 @@
 
 namespace {
 
-const QString kSnrHint = QStringLiteral("Текущее значение SNR=");
-const QString kRssiHint = QStringLiteral("Текущее значение RSSI=");
-
 bool isReceiverVendor(const QString& vendor) {
     // Exact match, letter case included: a near miss is some other maker's device.
     return vendor == QString::fromUtf8(VELKOR_VENDOR_1) || vendor == QString::fromUtf8(VELKOR_VENDOR_2);
@@ -52,7 +49,7 @@ Radio::Radio(Services& services, QObject* parent)
     : QObject(parent), m_services(services),
       m_link([&services](const QString& m) { services.log(m); }, services.clock()),
       m_pollTimer(new QTimer(this)), m_volUpTimer(new QTimer(this)), m_powerOffTimer(new QTimer(this)),
-      m_snrHint(QStringLiteral("Текущее значение SNR")), m_rssiHint(QStringLiteral("Текущее значение RSSI")) {
+      m_snrHint(tr("Текущее значение SNR")), m_rssiHint(tr("Текущее значение RSSI")) {
     m_pollTimer->setInterval(10);
     m_volUpTimer->setInterval(1000);
     connect(m_pollTimer, &QTimer::timeout, this, &Radio::pollTick);
@@ -219,11 +216,11 @@ void Radio::pollTick() {
     QString rssiHint;
     if (m_link.READ_I2C(REG_SNR, value)) {
         snr = std::clamp(snrOf(value), 0, 255);
-        snrHint = kSnrHint + QString::number(snr);
+        snrHint = tr("Текущее значение SNR=%1").arg(snr);
     }
     if (m_link.READ_I2C(REG_RSSI, value)) {
         rssi = std::clamp(rssiOf(value), 0, 31);
-        rssiHint = kRssiHint + QString::number(rssi);
+        rssiHint = tr("Текущее значение RSSI=%1").arg(rssi);
     }
     setSignal(snr, rssi, snrHint, rssiHint);
 
@@ -238,9 +235,8 @@ void Radio::pollTick() {
         if (irCode == IR_POWER) {
             powerOffRequest(irCode, channel);
         } else if (irCode == IR_TIMER && m_powerOffSetting >= 0) {
-            m_services.balloon(QStringLiteral("Velkor - Информация"),
-                               QStringLiteral("Задействован таймер отключения (") +
-                                   QString::number(m_powerOffSetting) + QStringLiteral(" секунд)!"),
+            m_services.balloon(infoBalloonTitle(),
+                               tr("Задействован таймер отключения (%1 секунд)!").arg(m_powerOffSetting),
                                Balloons::btInfo, 5000);
             // A second request starts the countdown again from the full delay.
             // The interval is a signed 32-bit count of milliseconds; a longer

@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kInfoTitle = QStringLiteral("Velkor - Информация");
 constexpr int kMinuteMs = 60000;
 
 } // namespace
@@ -52,7 +51,7 @@ void PowerOffTimer::cancel() {
         return;
     m_radio.powerOffTimer()->stop();
     m_minuteTimer->stop();
-    m_services.balloon(kInfoTitle, QStringLiteral("Таймер отключения отменён"), Balloons::btInfo, 3000);
+    m_services.balloon(infoBalloonTitle(), tr("Таймер отключения отменён"), Balloons::btInfo, 3000);
     emit countdownChanged();
 }
 
@@ -81,7 +80,7 @@ void PowerOffTimer::TimerPowerOffTimer() {
     m_ending = true;
     emit countdownChanged();
 
-    m_services.balloon(kInfoTitle, QStringLiteral("Выключение будет произведено через 5 секунд!"),
+    m_services.balloon(infoBalloonTitle(), tr("Выключение будет произведено через 5 секунд!"),
                        Balloons::btError, 5000);
     runVolumeDown();
     // The receiver keeps playing silently on its own after we are gone.

@@ -59,8 +59,7 @@ void StationBook::presetsSave() {
         const QString text = m_presetTexts[k];
         const std::optional<long long> channel = textToChannel(text);
         if (!channel || !mhzTextInBand(text)) {
-            m_services.dialogs().showMessage(
-                QStringLiteral("Недопустимое значение частоты радиостанции %1!").arg(k + 1));
+            m_services.dialogs().showMessage(tr("Недопустимое значение частоты радиостанции %1!").arg(k + 1));
             flashPresets();
             return;
         }

@@ -17,7 +17,7 @@ QString defaultOwnStationName(int entry) {
 } // namespace
 
 StationBook::StationBook(Services& services, Radio& radio, QObject* parent)
-    : QObject(parent), m_services(services), m_radio(radio) {
+    : QObject(parent), m_services(services), m_radio(radio), m_caption(tr("Имя текущей радиостанции")) {
     connect(&m_radio, &Radio::matchStations, this, &StationBook::refresh);
 }
 
@@ -150,8 +150,7 @@ void StationBook::channelAdd() {
 
     // The box is modal but the poller keeps running; the entry chosen now is the one filled.
     QString name = m_names[entry];
-    if (m_services.dialogs().inputQuery(QStringLiteral("Добавление радиостанции"),
-                                        QStringLiteral("Введите имя"), name)) {
+    if (m_services.dialogs().inputQuery(tr("Добавление радиостанции"), tr("Введите имя"), name)) {
         m_names[entry] = name;
         std::uint32_t value = 0;
         if (m_radio.link().READ_I2C(REG_CHANNEL, value))
@@ -166,8 +165,7 @@ void StationBook::channelEdit() {
         return;
     const int entry = m_current;
     QString name = m_names[entry];
-    if (m_services.dialogs().inputQuery(QStringLiteral("Переименование радиостанции"),
-                                        QStringLiteral("Введите новое имя"), name)) {
+    if (m_services.dialogs().inputQuery(tr("Переименование радиостанции"), tr("Введите новое имя"), name)) {
         m_names[entry] = name;
         emit tableChanged();
     }
@@ -180,9 +178,9 @@ void StationBook::channelDelete() {
     // The entry asked about is the one removed, whatever the poller makes of
     // the current entry while the box is open.
     const int entry = m_current;
-    const QString question = QStringLiteral("Удалить \"%1\"?").arg(m_names[entry]);
+    const QString question = tr("Удалить \"%1\"?").arg(m_names[entry]);
 
-    if (m_services.dialogs().askYesNo(question, QStringLiteral("Удаление радиостанции"))) {
+    if (m_services.dialogs().askYesNo(question, tr("Удаление радиостанции"))) {
         for (int j = entry; j < kLastStation; ++j) {
             m_names[j] = m_names[j + 1];
             m_freqs[j] = m_freqs[j + 1];

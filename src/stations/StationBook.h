@@ -87,7 +87,7 @@ private:
     std::array<std::int32_t, Count> m_freqs{};
     std::array<bool, Count> m_marks{};
     int m_current = -1;
-    QString m_caption = QStringLiteral("Имя текущей радиостанции");
+    QString m_caption;
     bool m_addEnabled = true;
     bool m_editEnabled = true;
     bool m_deleteEnabled = true;

@@ -13,7 +13,6 @@
 
 namespace {
 
-const char* const kInfoTitle = "Velkor - Информация";
 const char* const kVersionPath = "/products/Velkor/version";
 const char* const kProgramPath = "/products/Velkor/Velkor.exe";
 
@@ -75,14 +74,14 @@ void Updater::Menu_Update() {
     if (m_config.publicKey.isEmpty()) {
         // Without the publisher's key nothing downloaded could be trusted.
         m_services.dialogs().showMessage(
-            QStringLiteral("Доступна новая версия программы, но эта сборка не может проверить подлинность "
-                           "обновлений.\nУстановите новую версию вручную."));
+            tr("Доступна новая версия программы, но эта сборка не может проверить подлинность "
+               "обновлений.\nУстановите новую версию вручную."));
         return;
     }
     QString notes;
     for (qsizetype i = 1; i < m_listVersion.size(); ++i)
         notes += m_listVersion.at(i) + QLatin1Char('\n');
-    if (!m_services.dialogs().askYesNo(notes, QStringLiteral("Загрузка обновления :")))
+    if (!m_services.dialogs().askYesNo(notes, tr("Загрузка обновления :")))
         return;
     if (m_services.closing())
         return;
@@ -207,8 +206,8 @@ void Updater::versionStep() {
     const bool newer = m_documentVersion > m_programVersion;
     setMenuUpdateEnabled(newer);
     if (newer)
-        m_services.balloon(QString::fromUtf8(kInfoTitle), QStringLiteral("Доступна новая версия программы!"),
-                           Balloons::btInfo, m_config.balloonMs);
+        m_services.balloon(infoBalloonTitle(), tr("Доступна новая версия программы!"), Balloons::btInfo,
+                           m_config.balloonMs);
 }
 
 void Updater::downloadStep() {
@@ -228,14 +227,12 @@ void Updater::downloadStep() {
         setMenuUpdateEnabled(true);
         return;
     }
-    m_services.balloon(QString::fromUtf8(kInfoTitle),
-                       QStringLiteral("Загрузка обновления завершена.\nТребуется перезапуск."),
+    m_services.balloon(infoBalloonTitle(), tr("Загрузка обновления завершена.\nТребуется перезапуск."),
                        Balloons::btInfo, 15000);
     m_services.log(QStringLiteral("Загрузка обновления завершена"));
-    m_services.dialogs().showMessage(
-        QStringLiteral("Загрузка обновления завершена. Программа будет перезапущена.\n"
-                       "Старая версия программы будет сохранена как ") +
-        copyName());
+    m_services.dialogs().showMessage(tr("Загрузка обновления завершена. Программа будет перезапущена.\n"
+                                        "Старая версия программы будет сохранена как %1")
+                                         .arg(copyName()));
     const QString copy = m_programDir + QLatin1Char('/') + copyName();
     QFile::remove(copy);
     QFile::copy(m_programDir + QLatin1Char('/') + m_programFile, copy);

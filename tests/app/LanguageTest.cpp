@@ -1,0 +1,149 @@
+// The interface in English: every text the window shows is translated, while
+// what goes into files (the action log, the settings) stays Russian.
+#include "support/TestWindow.h"
+
+#include "platform/Language.h"
+#include "platform/TrayIcon.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool hasCyrillic(const QString& text) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    return text.contains(cyrillic);
+}
+
+// Every caption and hint of the window and of its menus that is still Russian;
+// the stations' names are the user's data and are left out.
+QStringList russianTexts(TMain& w) {
+    QStringList found;
+    auto check = [&found](const QString& where, const QString& text) {
+        if (hasCyrillic(text))
+            found << where + QStringLiteral(": ") + text;
+    };
+    check(QStringLiteral("title"), w.windowTitle());
+    for (QWidget* child : w.findChildren<QWidget*>()) {
+        const QString name = QString::fromLatin1(child->metaObject()->className());
+        check(name + QStringLiteral(" hint"), child->toolTip());
+        if (auto* label = qobject_cast<QLabel*>(child))
+            check(name, label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(child))
+            check(name, button->text());
+        if (auto* group = qobject_cast<QGroupBox*>(child))
+            check(name, group->title());
+    }
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (std::find(w.MenuChannel_.begin(), w.MenuChannel_.end(), a) != w.MenuChannel_.end() ||
+                a == w.MenuLanguageRussian)
+                continue;
+            check(QStringLiteral("menu"), a->text());
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    walk(w.PopupMenu);
+    return found;
+}
+
+TEST(English, TheWindowMenusAndTrayHintSpeakEnglish) {
+    Translations english;
+    ASSERT_TRUE(english.install(UiLanguage::English));
+    TestWindow tw;
+    TMain& w = *tw;
+
+    EXPECT_EQ(russianTexts(w), QStringList());
+    EXPECT_EQ(w.MenuExit->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(w.CH_NAME->text(), QStringLiteral("Current station name"));
+    EXPECT_EQ(w.TEST_RUN->text(), QStringLiteral("Run test"));
+
+    // The tray hint, as a poll composes it.
+    tw.plug();
+    ASSERT_TRUE(tw.radio().connected());
+    tw.radio().pollTick();
+    const QString hint = w.TrayIconWrapper->hint();
+    EXPECT_TRUE(hint.contains(QStringLiteral("Simple view")) ||
+                hint.contains(QStringLiteral("Advanced view")))
+        << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("\nFrequency - "))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("MONO")) || hint.contains(QStringLiteral("STEREO")));
+
+    // Without the catalogue the same window is Russian, as it always was.
+    english.remove();
+    TestWindow russian;
+    EXPECT_EQ(russian->MenuExit->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(russian->CH_NAME->text(), QStringLiteral("Имя текущей радиостанции"));
+}
+
+TEST(English, BalloonsAndBoxesAreEnglishWhileTheLogAndSettingsStayRussian) {
+    Translations english;
+    ASSERT_TRUE(english.install(UiLanguage::English));
+    TestWindow tw(QStringList{}, false);
+    TestApp::writeIni(tw.dir(), "[SETTINGS]\r\nLOG=1\r\n");
+    tw.create();
+    tw.plug();
+    ASSERT_TRUE(tw.radio().connected());
+    EXPECT_EQ(tw->TrayIconWrapper->lastBalloon().title, QStringLiteral("Velkor - Information"));
+    EXPECT_EQ(tw->TrayIconWrapper->lastBalloon().text, QStringLiteral("USB device connected"));
+
+    tw.dialogs.inputAnswers.push_back({false, QString()});
+    tw.stations().channelAdd();
+    ASSERT_FALSE(tw.dialogs.questions.isEmpty());
+    EXPECT_TRUE(tw.dialogs.questions.last().startsWith(QStringLiteral("Add a station|Enter a name|")))
+        << tw.dialogs.questions.last().toStdString();
+
+    tw.unplug();
+    tw.app().requestClose();
+    const QString log = tw.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Программа запущена. Версия 9."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("USB-устройство Velkor подключено.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("USB-устройство Velkor извлечено.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Программа остановлена.")));
+    // The default station names are the file's, not the interface's.
+    EXPECT_TRUE(tw.iniText().contains(QStringLiteral("NAME_0=Радиостанция USB 1")))
+        << tw.iniText().toStdString();
+    EXPECT_FALSE(tw.iniText().contains(QStringLiteral("LANGUAGE")));
+}
+
+TEST(LanguageMenu, AChoiceIsWrittenMarkedAndSaidToTakeEffectAtTheNextStart) {
+    TestWindow tw;
+    TMain& w = *tw;
+    EXPECT_TRUE(w.MenuLanguageRussian->isChecked());
+    EXPECT_FALSE(w.MenuLanguageEnglish->isChecked());
+
+    w.MenuLanguageEnglish->trigger();
+    EXPECT_TRUE(w.MenuLanguageEnglish->isChecked());
+    EXPECT_FALSE(w.MenuLanguageRussian->isChecked());
+    EXPECT_TRUE(tw.iniText().contains(QStringLiteral("LANGUAGE=en"))) << tw.iniText().toStdString();
+    EXPECT_EQ(tw.dialogs.messages,
+              QStringList{QStringLiteral("Язык интерфейса сменится при следующем запуске программы.")});
+    // This run keeps its language.
+    EXPECT_EQ(tw.app().language(), UiLanguage::Russian);
+    EXPECT_EQ(w.MenuExit->text(), QStringLiteral("Выход"));
+
+    // Back to the language of this run: nothing to wait for, nothing said.
+    w.MenuLanguageRussian->trigger();
+    EXPECT_TRUE(w.MenuLanguageRussian->isChecked());
+    EXPECT_FALSE(w.MenuLanguageEnglish->isChecked());
+    EXPECT_TRUE(tw.iniText().contains(QStringLiteral("LANGUAGE=ru")));
+    EXPECT_EQ(tw.dialogs.messages.size(), 1);
+}
+
+TEST(LanguageMenu, TheMarkShowsTheChoiceReadFromTheSettings) {
+    TestWindow tw(QStringList{}, false);
+    TestApp::writeIni(tw.dir(), "[SETTINGS]\r\nLANGUAGE=en\r\n");
+    tw.create();
+    EXPECT_TRUE(tw->MenuLanguageEnglish->isChecked());
+    EXPECT_FALSE(tw->MenuLanguageRussian->isChecked());
+    EXPECT_EQ(tw.app().languageChoice(), UiLanguage::English);
+}
+
+} // namespace

@@ -126,6 +126,10 @@ public:
     QAction* MenuWWW = nullptr;
     QAction* MenuWWWZorvinNews = nullptr;
     QAction* MenuWWWSite = nullptr;
+    QAction* MenuStationsExport = nullptr;
+    QAction* MenuStationsImport = nullptr;
+    QAction* MenuMemorySave = nullptr;
+    QAction* MenuMemoryRestore = nullptr;
     QAction* MenuInfo = nullptr;
     QAction* MenuUpdate = nullptr;
     QAction* MenuMinimize = nullptr;

@@ -329,6 +329,11 @@ void TMain::buildMenu() {
     }
     static_cast<StationMenu*>(MenuChannelMenu)->setStations(MenuChannel_, {10, 20});
 
+    MenuStationsExport = PopupMenu->addAction(QStringLiteral("Экспорт станций…"));
+    MenuStationsImport = PopupMenu->addAction(QStringLiteral("Импорт станций…"));
+    MenuMemorySave = PopupMenu->addAction(QStringLiteral("Сохранить память приёмника…"));
+    MenuMemoryRestore = PopupMenu->addAction(QStringLiteral("Восстановить память приёмника…"));
+
     QMenu* settings = PopupMenu->addMenu(QStringLiteral("Настройки"));
     MenuSettings = settings->menuAction();
     QMenu* mode = settings->addMenu(QStringLiteral("Вид"));
@@ -422,6 +427,12 @@ void TMain::connectHandlers() {
             a->setChecked(!a->isChecked());
             Menu_Settings(a);
         });
+    connect(MenuStationsExport, &QAction::triggered, &m_app.stationTransfer(),
+            &StationTransfer::exportStations);
+    connect(MenuStationsImport, &QAction::triggered, &m_app.stationTransfer(),
+            &StationTransfer::importStations);
+    connect(MenuMemorySave, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::saveMemory);
+    connect(MenuMemoryRestore, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::restoreMemory);
     connect(MenuInfo, &QAction::triggered, this, [this] { Menu_Settings(MenuInfo); });
     connect(MenuUpdate, &QAction::triggered, &m_app.updater(), &Updater::Menu_Update);
     connect(&m_app.updater(), &Updater::menuUpdateEnabledChanged, MenuUpdate, &QAction::setEnabled);

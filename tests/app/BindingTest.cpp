@@ -217,3 +217,19 @@ TEST_F(BindingTest, OptionsAndTheReceiverShowInTheMenuAndTheTestButton) {
 }
 
 } // namespace
+
+TEST_F(BindingTest, TheStationFileItemsAskForTheirFiles) {
+    tw.dialogs.fileNames = {QString(), QString()};
+    tw->MenuStationsExport->trigger();
+    tw->MenuStationsImport->trigger();
+    ASSERT_EQ(tw.dialogs.questions.size(), 2);
+    EXPECT_TRUE(tw.dialogs.questions[0].startsWith(QStringLiteral("Экспорт станций|")));
+    EXPECT_TRUE(tw.dialogs.questions[1].startsWith(QStringLiteral("Импорт станций|")));
+
+    tw.dialogs.fileNames = {QString(), QString()};
+    tw->MenuMemorySave->trigger();
+    tw->MenuMemoryRestore->trigger();
+    ASSERT_EQ(tw.dialogs.questions.size(), 4);
+    EXPECT_TRUE(tw.dialogs.questions[2].startsWith(QStringLiteral("Сохранить память приёмника|")));
+    EXPECT_TRUE(tw.dialogs.questions[3].startsWith(QStringLiteral("Восстановить память приёмника|")));
+}

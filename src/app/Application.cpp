@@ -81,13 +81,15 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(&m_receiverBackup, &ReceiverBackup::restored, &m_stations, &StationBook::presetsRead);
     // A confirmed import is kept at once: it was the user's explicit choice, and a
     // crash before the close must not lose it.
-    connect(&m_stationTransfer, &StationTransfer::imported, this, [this] {
+    const auto keepStations = [this] {
         try {
             saveStations();
         } catch (const IniWriteError& e) {
             reportIniError(e.path());
         }
-    });
+    };
+    connect(&m_stationTransfer, &StationTransfer::imported, this, keepStations);
+    connect(&m_bandScan, &BandScan::stationsAdded, this, keepStations);
 
     const QString first = m_ctx.arguments.value(0);
     m_services.setTestMode(first == factoryTestWord());

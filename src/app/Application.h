@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "radio/Radio.h"
 #include "receiver/HidDeviceWatcher.h"
+#include "scan/BandScan.h"
 #include "schedule/PowerOffTimer.h"
 #include "schedule/Schedule.h"
 #include "stations/ReceiverBackup.h"
@@ -124,6 +125,8 @@ public:
     StationTransfer& stationTransfer() { return m_stationTransfer; }
     // ---- the receiver's settings cells to a file and back ----
     ReceiverBackup& receiverBackup() { return m_receiverBackup; }
+    // ---- the band scan ----
+    BandScan& bandScan() { return m_bandScan; }
 
     // ---- the close ----
     // Every close goes through here: the window, the menu, a signal, the
@@ -193,4 +196,5 @@ private:
     PowerOffTimer m_powerOff{m_services, m_radio};
     StationTransfer m_stationTransfer{m_services, m_stations};
     ReceiverBackup m_receiverBackup{m_services, m_radio};
+    BandScan m_bandScan{m_services, m_radio, m_stations};
 };

@@ -2,6 +2,7 @@
 // their pixel positions, the pop-up menu (also the tray icon's) and the timers.
 #include "app/TMain.h"
 
+#include "app/ScanWindow.h"
 #include "app/StationMenu.h"
 #include "platform/TrayIcon.h"
 #include "ui/GradientBar.h"
@@ -329,10 +330,11 @@ void TMain::buildMenu() {
     }
     static_cast<StationMenu*>(MenuChannelMenu)->setStations(MenuChannel_, {10, 20});
 
-    MenuStationsExport = PopupMenu->addAction(QStringLiteral("Экспорт станций…"));
-    MenuStationsImport = PopupMenu->addAction(QStringLiteral("Импорт станций…"));
-    MenuMemorySave = PopupMenu->addAction(QStringLiteral("Сохранить память приёмника…"));
-    MenuMemoryRestore = PopupMenu->addAction(QStringLiteral("Восстановить память приёмника…"));
+    MenuStationsExport = PopupMenu->addAction(tr("Экспорт станций…"));
+    MenuStationsImport = PopupMenu->addAction(tr("Импорт станций…"));
+    MenuMemorySave = PopupMenu->addAction(tr("Сохранить память приёмника…"));
+    MenuMemoryRestore = PopupMenu->addAction(tr("Восстановить память приёмника…"));
+    MenuScan = PopupMenu->addAction(tr("Сканировать диапазон…"));
 
     QMenu* settings = PopupMenu->addMenu(QStringLiteral("Настройки"));
     MenuSettings = settings->menuAction();
@@ -433,6 +435,7 @@ void TMain::connectHandlers() {
             &StationTransfer::importStations);
     connect(MenuMemorySave, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::saveMemory);
     connect(MenuMemoryRestore, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::restoreMemory);
+    connect(MenuScan, &QAction::triggered, this, &TMain::Menu_Scan);
     connect(MenuInfo, &QAction::triggered, this, [this] { Menu_Settings(MenuInfo); });
     connect(MenuUpdate, &QAction::triggered, &m_app.updater(), &Updater::Menu_Update);
     connect(&m_app.updater(), &Updater::menuUpdateEnabledChanged, MenuUpdate, &QAction::setEnabled);
@@ -454,4 +457,12 @@ void TMain::makeDragSurface(QWidget* w) {
 
 void TMain::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu->popup(event->globalPos());
+}
+
+void TMain::Menu_Scan() {
+    if (!m_scanWindow)
+        m_scanWindow = new ScanWindow(m_app, this);
+    m_scanWindow->show();
+    m_scanWindow->raise();
+    m_scanWindow->activateWindow();
 }

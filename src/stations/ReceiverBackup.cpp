@@ -5,6 +5,7 @@
 #include "radio/Radio.h"
 #include "receiver/RegisterMap.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -13,7 +14,9 @@
 
 namespace {
 
-const QString kFilter = QStringLiteral("Память приёмника (*.txt);;Все файлы (*)");
+QString fileFilter() {
+    return QCoreApplication::translate("ReceiverBackup", "Память приёмника (*.txt);;Все файлы (*)");
+}
 const QByteArray kFirstLine = QByteArrayLiteral("Velkor receiver memory");
 
 std::optional<unsigned> number(const QString& text, int base, unsigned max) {
@@ -28,20 +31,21 @@ std::optional<unsigned> number(const QString& text, int base, unsigned max) {
 
 QString receiverCellName(int cell) {
     if (cell == EE_VOLUME)
-        return QStringLiteral("громкость");
+        return QCoreApplication::translate("ReceiverBackup", "громкость");
     if (cell == EE_CHANNEL_LOW || cell == EE_CHANNEL_HIGH)
-        return QStringLiteral("канал при включении");
+        return QCoreApplication::translate("ReceiverBackup", "канал при включении");
     if (cell >= EE_PRESET_BASE && cell < EE_BASS_BOOST)
-        return QStringLiteral("пресет %1").arg((cell - EE_PRESET_BASE) / 2 + 1);
+        return QCoreApplication::translate("ReceiverBackup", "пресет %1")
+            .arg((cell - EE_PRESET_BASE) / 2 + 1);
     if (cell == EE_BASS_BOOST)
-        return QStringLiteral("усиление басов");
+        return QCoreApplication::translate("ReceiverBackup", "усиление басов");
     if (cell == EE_MONO)
-        return QStringLiteral("моно");
+        return QCoreApplication::translate("ReceiverBackup", "моно");
     if (cell == EE_SNR_THRESHOLD)
-        return QStringLiteral("порог SNR");
+        return QCoreApplication::translate("ReceiverBackup", "порог SNR");
     if (cell == EE_RSSI_THRESHOLD)
-        return QStringLiteral("порог RSSI");
-    return QStringLiteral("резерв");
+        return QCoreApplication::translate("ReceiverBackup", "порог RSSI");
+    return QCoreApplication::translate("ReceiverBackup", "резерв");
 }
 
 QByteArray writeReceiverMemory(const ReceiverMemory& memory) {
@@ -63,7 +67,7 @@ ReceiverMemory readReceiverMemory(const QByteArray& bytes, int& badLine, QString
         return ReceiverMemory{};
     };
     if (lines.isEmpty() || lines[0].trimmed() != kFirstLine)
-        return fail(1, QStringLiteral("это не копия памяти приёмника"));
+        return fail(1, QCoreApplication::translate("ReceiverBackup", "это не копия памяти приёмника"));
 
     bool id = false;
     bool version = false;
@@ -76,44 +80,47 @@ ReceiverMemory readReceiverMemory(const QByteArray& bytes, int& badLine, QString
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1);
         if (eq < 0)
-            return fail(i + 1, QStringLiteral("ожидалось «имя=значение»"));
+            return fail(i + 1, QCoreApplication::translate("ReceiverBackup", "ожидалось «имя=значение»"));
         if (key == QLatin1String("ID")) {
             const auto v = number(value, 16, 0xFFFFFFFFu);
             if (!v)
-                return fail(i + 1, QStringLiteral("неверный ID"));
+                return fail(i + 1, QCoreApplication::translate("ReceiverBackup", "неверный ID"));
             memory.deviceId = *v;
             id = true;
         } else if (key == QLatin1String("VERSION")) {
             const auto v = number(value, 10, 0xFFFFu);
             if (!v)
-                return fail(i + 1, QStringLiteral("неверная версия"));
+                return fail(i + 1, QCoreApplication::translate("ReceiverBackup", "неверная версия"));
             memory.firmwareVersion = static_cast<int>(*v);
             version = true;
         } else {
             const auto cell = number(key, 10, ReceiverMemory::LastCell);
             const auto v = number(value, 10, 255);
             if (!cell || *cell < ReceiverMemory::FirstCell || !v)
-                return fail(i + 1, QStringLiteral("неверная ячейка «%1»").arg(line));
+                return fail(i + 1,
+                            QCoreApplication::translate("ReceiverBackup", "неверная ячейка «%1»").arg(line));
             memory.cells[*cell - ReceiverMemory::FirstCell] = static_cast<std::uint8_t>(*v);
             seen[*cell - ReceiverMemory::FirstCell] = true;
         }
     }
     if (!id || !version)
-        return fail(static_cast<int>(lines.size()), QStringLiteral("нет ID или версии"));
+        return fail(static_cast<int>(lines.size()),
+                    QCoreApplication::translate("ReceiverBackup", "нет ID или версии"));
     for (int k = 0; k < ReceiverMemory::CellCount; ++k)
         if (!seen[k])
             return fail(static_cast<int>(lines.size()),
-                        QStringLiteral("нет ячейки %1").arg(k + ReceiverMemory::FirstCell));
+                        QCoreApplication::translate("ReceiverBackup", "нет ячейки %1")
+                            .arg(k + ReceiverMemory::FirstCell));
     return memory;
 }
 
 ReceiverBackup::ReceiverBackup(Services& services, Radio& radio, QObject* parent)
     : QObject(parent), m_services(services), m_radio(radio) {}
 
-bool ReceiverBackup::needsReceiver(const QString& what) {
+bool ReceiverBackup::needsReceiver(const QString& sentence) {
     if (m_radio.connected())
         return true;
-    m_services.dialogs().showMessage(what + QStringLiteral(" нужен подключённый приёмник."));
+    m_services.dialogs().showMessage(sentence);
     return false;
 }
 
@@ -122,7 +129,9 @@ bool ReceiverBackup::readCells(ReceiverMemory& memory) {
     for (int c = ReceiverMemory::FirstCell; c <= ReceiverMemory::LastCell; ++c) {
         if (!link.READ_EEPROM(static_cast<std::uint8_t>(c), memory.cells[c - ReceiverMemory::FirstCell])) {
             m_services.dialogs().showMessage(
-                QStringLiteral("Не удалось прочитать ячейку %1 памяти приёмника.").arg(c));
+                QCoreApplication::translate("ReceiverBackup",
+                                            "Не удалось прочитать ячейку %1 памяти приёмника.")
+                    .arg(c));
             return false;
         }
     }
@@ -130,66 +139,76 @@ bool ReceiverBackup::readCells(ReceiverMemory& memory) {
 }
 
 void ReceiverBackup::saveMemory() {
-    if (!needsReceiver(QStringLiteral("Для сохранения памяти")))
+    if (!needsReceiver(tr("Для сохранения памяти нужен подключённый приёмник.")))
         return;
     ReceiverMemory memory;
     if (!m_radio.link().READ_ID(memory.deviceId) || !m_radio.link().READ_VERSION(memory.firmwareVersion)) {
-        m_services.dialogs().showMessage(QStringLiteral("Не удалось прочитать ID и версию приёмника."));
+        m_services.dialogs().showMessage(
+            QCoreApplication::translate("ReceiverBackup", "Не удалось прочитать ID и версию приёмника."));
         return;
     }
     if (!readCells(memory))
         return;
-    const QString path = m_services.dialogs().saveFileName(QStringLiteral("Сохранить память приёмника"),
-                                                           QStringLiteral("receiver-memory.txt"), kFilter);
+    const QString path = m_services.dialogs().saveFileName(
+        QCoreApplication::translate("ReceiverBackup", "Сохранить память приёмника"),
+        QStringLiteral("receiver-memory.txt"), fileFilter());
     if (path.isEmpty())
         return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(writeReceiverMemory(memory)) < 0 || !file.commit())
-        m_services.dialogs().showMessage(QStringLiteral("Не удалось записать файл %1").arg(path));
+        m_services.dialogs().showMessage(
+            QCoreApplication::translate("ReceiverBackup", "Не удалось записать файл %1").arg(path));
 }
 
 void ReceiverBackup::restoreMemory() {
     Dialogs& dialogs = m_services.dialogs();
-    if (!needsReceiver(QStringLiteral("Для восстановления памяти")))
+    if (!needsReceiver(tr("Для восстановления памяти нужен подключённый приёмник.")))
         return;
-    const QString path = dialogs.openFileName(QStringLiteral("Восстановить память приёмника"), kFilter);
+    const QString path = dialogs.openFileName(
+        QCoreApplication::translate("ReceiverBackup", "Восстановить память приёмника"), fileFilter());
     if (path.isEmpty())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        dialogs.showMessage(QStringLiteral("Не удалось прочитать файл %1").arg(path));
+        dialogs.showMessage(
+            QCoreApplication::translate("ReceiverBackup", "Не удалось прочитать файл %1").arg(path));
         return;
     }
     int badLine = 0;
     QString error;
     const ReceiverMemory saved = readReceiverMemory(file.readAll(), badLine, error);
     if (badLine > 0) {
-        dialogs.showMessage(QStringLiteral("Файл %1, строка %2: %3.").arg(path).arg(badLine).arg(error));
+        dialogs.showMessage(QCoreApplication::translate("ReceiverBackup", "Файл %1, строка %2: %3.")
+                                .arg(path)
+                                .arg(badLine)
+                                .arg(error));
         return;
     }
 
     // The receiver may have gone while a box was open.
-    if (!needsReceiver(QStringLiteral("Для восстановления памяти")))
+    if (!needsReceiver(tr("Для восстановления памяти нужен подключённый приёмник.")))
         return;
     ReceiverLink& link = m_radio.link();
     std::uint32_t id = 0;
     if (!link.READ_ID(id)) {
-        dialogs.showMessage(QStringLiteral("Не удалось прочитать ID приёмника."));
+        dialogs.showMessage(
+            QCoreApplication::translate("ReceiverBackup", "Не удалось прочитать ID приёмника."));
         return;
     }
     if (id != saved.deviceId &&
         !dialogs.askYesNo(
-            QStringLiteral("Копия снята с приёмника ID %1, подключён приёмник ID %2. Продолжить?")
+            QCoreApplication::translate(
+                "ReceiverBackup", "Копия снята с приёмника ID %1, подключён приёмник ID %2. Продолжить?")
                 .arg(saved.deviceId, 8, 16, QLatin1Char('0'))
                 .arg(id, 8, 16, QLatin1Char('0')),
-            QStringLiteral("Восстановление памяти приёмника")))
+            QCoreApplication::translate("ReceiverBackup", "Восстановление памяти приёмника")))
         return;
 
     ReceiverMemory now;
     if (!readCells(now))
         return;
     std::vector<int> changed;
-    QString text = QStringLiteral("Будут изменены ячейки памяти приёмника:\n");
+    QString text = QCoreApplication::translate("ReceiverBackup", "Будут изменены ячейки памяти приёмника:\n");
     for (int c = ReceiverMemory::FirstCell; c <= ReceiverMemory::LastCell; ++c) {
         if (now.cell(c) == saved.cell(c))
             continue;
@@ -201,10 +220,12 @@ void ReceiverBackup::restoreMemory() {
                     .arg(saved.cell(c));
     }
     if (changed.empty()) {
-        dialogs.showMessage(QStringLiteral("Память приёмника уже совпадает с копией."));
+        dialogs.showMessage(
+            QCoreApplication::translate("ReceiverBackup", "Память приёмника уже совпадает с копией."));
         return;
     }
-    if (!dialogs.askYesNo(text, QStringLiteral("Восстановление памяти приёмника")))
+    if (!dialogs.askYesNo(text,
+                          QCoreApplication::translate("ReceiverBackup", "Восстановление памяти приёмника")))
         return;
 
     // Every cell is read back, also those not written: the copy is only restored
@@ -223,8 +244,8 @@ void ReceiverBackup::restoreMemory() {
             failed << QStringLiteral("%1 (%2)").arg(c).arg(receiverCellName(c));
     }
     emit restored();
-    dialogs.showMessage(
-        failed.isEmpty()
-            ? QStringLiteral("Память приёмника восстановлена.")
-            : QStringLiteral("Не записались ячейки: %1.").arg(failed.join(QStringLiteral(", "))));
+    dialogs.showMessage(failed.isEmpty()
+                            ? QCoreApplication::translate("ReceiverBackup", "Память приёмника восстановлена.")
+                            : QCoreApplication::translate("ReceiverBackup", "Не записались ячейки: %1.")
+                                  .arg(failed.join(QStringLiteral(", "))));
 }

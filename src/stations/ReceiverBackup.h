@@ -46,7 +46,8 @@ signals:
     void restored();
 
 private:
-    bool needsReceiver(const QString& what);
+    // Says `sentence` when no receiver is attached.
+    bool needsReceiver(const QString& sentence);
     // Reads the cells; false (and says so) when one cannot be read.
     bool readCells(ReceiverMemory& memory);
 

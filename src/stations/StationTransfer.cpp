@@ -5,6 +5,7 @@
 #include "receiver/RegisterMap.h"
 #include "stations/StationBook.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
@@ -13,7 +14,9 @@
 
 namespace {
 
-const QString kFilter = QStringLiteral("CSV (*.csv);;Все файлы (*)");
+QString fileFilter() {
+    return QCoreApplication::translate("StationTransfer", "CSV (*.csv);;Все файлы (*)");
+}
 
 QString csvField(const QString& text) {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
@@ -62,13 +65,13 @@ QString mhzText(long long channel) {
 QString verdictText(ImportPlan::Verdict verdict) {
     switch (verdict) {
     case ImportPlan::Verdict::Add:
-        return QStringLiteral("добавить");
+        return QCoreApplication::translate("StationTransfer", "добавить");
     case ImportPlan::Verdict::OutOfBand:
-        return QStringLiteral("вне диапазона");
+        return QCoreApplication::translate("StationTransfer", "вне диапазона");
     case ImportPlan::Verdict::Duplicate:
-        return QStringLiteral("уже в списке");
+        return QCoreApplication::translate("StationTransfer", "уже в списке");
     case ImportPlan::Verdict::NoRoom:
-        return QStringLiteral("нет места");
+        return QCoreApplication::translate("StationTransfer", "нет места");
     }
     return {};
 }
@@ -111,7 +114,8 @@ StationFileContent readStationCsv(const QByteArray& bytes) {
     for (const QByteArray& raw : bytes.split('\n')) {
         lines << utf8.decode(raw);
         if (utf8.hasError())
-            return fail(static_cast<int>(lines.size()), QStringLiteral("текст не в кодировке UTF-8"));
+            return fail(static_cast<int>(lines.size()),
+                        QCoreApplication::translate("StationTransfer", "текст не в кодировке UTF-8"));
     }
 
     int header = -1;
@@ -119,14 +123,14 @@ StationFileContent readStationCsv(const QByteArray& bytes) {
         if (!lines[i].trimmed().isEmpty())
             header = i;
     if (header < 0)
-        return fail(1, QStringLiteral("файл пуст"));
+        return fail(1, QCoreApplication::translate("StationTransfer", "файл пуст"));
 
     // The header tells the separator: a spreadsheet that writes decimal commas separates by ';'.
     const QString headerLine = lines[header].trimmed();
     const QChar sep = headerLine.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
     const std::optional<QStringList> headerFields = splitCsvLine(headerLine, sep);
     if (!headerFields || headerFields->size() != 2 || textToChannel(headerFields->at(1), QLocale::c()))
-        return fail(header + 1, QStringLiteral("нет заголовка «имя, МГц»"));
+        return fail(header + 1, QCoreApplication::translate("StationTransfer", "нет заголовка «имя, МГц»"));
 
     for (int i = header + 1; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
@@ -134,14 +138,16 @@ StationFileContent readStationCsv(const QByteArray& bytes) {
             continue;
         const std::optional<QStringList> fields = splitCsvLine(line, sep);
         if (!fields || fields->size() != 2)
-            return fail(i + 1, QStringLiteral("ожидались два поля: имя и частота"));
+            return fail(i + 1,
+                        QCoreApplication::translate("StationTransfer", "ожидались два поля: имя и частота"));
         const QString name = fields->at(0).trimmed();
         const QString mhz = fields->at(1).trimmed();
         if (name.isEmpty())
-            return fail(i + 1, QStringLiteral("нет имени станции"));
+            return fail(i + 1, QCoreApplication::translate("StationTransfer", "нет имени станции"));
         const std::optional<long long> channel = textToChannel(mhz, QLocale::c());
         if (!channel)
-            return fail(i + 1, QStringLiteral("«%1» не частота в МГц").arg(mhz));
+            return fail(i + 1,
+                        QCoreApplication::translate("StationTransfer", "«%1» не частота в МГц").arg(mhz));
         content.stations.push_back({i + 1, name, *channel, mhzTextInBand(mhz, QLocale::c())});
     }
     return content;
@@ -189,27 +195,32 @@ StationTransfer::StationTransfer(Services& services, StationBook& book, QObject*
 void StationTransfer::exportStations() {
     Dialogs& dialogs = m_services.dialogs();
     const QString path =
-        dialogs.saveFileName(QStringLiteral("Экспорт станций"), QStringLiteral("stations.csv"), kFilter);
+        dialogs.saveFileName(QCoreApplication::translate("StationTransfer", "Экспорт станций"),
+                             QStringLiteral("stations.csv"), fileFilter());
     if (path.isEmpty())
         return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(writeStationCsv(m_book)) < 0 || !file.commit())
-        dialogs.showMessage(QStringLiteral("Не удалось записать файл %1").arg(path));
+        dialogs.showMessage(
+            QCoreApplication::translate("StationTransfer", "Не удалось записать файл %1").arg(path));
 }
 
 void StationTransfer::importStations() {
     Dialogs& dialogs = m_services.dialogs();
-    const QString path = dialogs.openFileName(QStringLiteral("Импорт станций"), kFilter);
+    const QString path =
+        dialogs.openFileName(QCoreApplication::translate("StationTransfer", "Импорт станций"), fileFilter());
     if (path.isEmpty())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        dialogs.showMessage(QStringLiteral("Не удалось прочитать файл %1").arg(path));
+        dialogs.showMessage(
+            QCoreApplication::translate("StationTransfer", "Не удалось прочитать файл %1").arg(path));
         return;
     }
     const StationFileContent content = readStationCsv(file.readAll());
     if (content.badLine > 0) {
-        dialogs.showMessage(QStringLiteral("Файл %1, строка %2: %3.\nСписок станций не изменён.")
+        dialogs.showMessage(QCoreApplication::translate("StationTransfer",
+                                                        "Файл %1, строка %2: %3.\nСписок станций не изменён.")
                                 .arg(path)
                                 .arg(content.badLine)
                                 .arg(content.error));
@@ -218,14 +229,18 @@ void StationTransfer::importStations() {
 
     const ImportPlan add = planImport(m_book, content.stations, false);
     const ImportPlan replace = planImport(m_book, content.stations, true);
-    const QString text = QStringLiteral("Добавить к списку (%1 из %2):\n%3\nЗаменить список (%4 из %2):\n%5")
-                             .arg(add.added())
-                             .arg(content.stations.size())
-                             .arg(planText(add))
-                             .arg(replace.added())
-                             .arg(planText(replace));
-    const int choice = dialogs.askChoice(text, QStringLiteral("Импорт станций"),
-                                         {QStringLiteral("Добавить"), QStringLiteral("Заменить")});
+    const QString text =
+        QCoreApplication::translate("StationTransfer",
+                                    "Добавить к списку (%1 из %2):\n%3\nЗаменить список (%4 из %2):\n%5")
+            .arg(add.added())
+            .arg(content.stations.size())
+            .arg(planText(add))
+            .arg(replace.added())
+            .arg(planText(replace));
+    const int choice =
+        dialogs.askChoice(text, QCoreApplication::translate("StationTransfer", "Импорт станций"),
+                          {QCoreApplication::translate("StationTransfer", "Добавить"),
+                           QCoreApplication::translate("StationTransfer", "Заменить")});
     if (choice == 0)
         apply(add, false);
     else if (choice == 1)

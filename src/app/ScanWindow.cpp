@@ -119,8 +119,8 @@ void ScanPlot::paintEvent(QPaintEvent*) {
     const QString rssi = QStringLiteral("RSSI");
     painter.drawText(QPointF(area.right() - fm.horizontalAdvance(rssi), fm.ascent()), rssi);
     painter.setPen(Qt::darkGray);
-    const QString mhz = tr("МГц");
-    painter.drawText(QPointF(area.right() - fm.horizontalAdvance(mhz), height() - 2), mhz);
+    // The unit sits under the SNR scale, clear of the MHz labels.
+    painter.drawText(QPointF(2, height() - 2), tr("МГц"));
 
     if (m_points.empty())
         return;

@@ -20,9 +20,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -460,8 +462,24 @@ void TMain::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TMain::Menu_Scan() {
-    if (!m_scanWindow)
+    if (!m_scanWindow) {
         m_scanWindow = new ScanWindow(m_app, this);
+        // Beside this window where the screen has room, else below it, so the
+        // digits stay in sight during the sweep.
+        m_scanWindow->adjustSize();
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+        const QRect frame = frameGeometry();
+        QPoint at(frame.right() + 8, frame.top());
+        if (screen.isValid() && at.x() + m_scanWindow->width() > screen.right())
+            at = QPoint(frame.left(), frame.bottom() + 8);
+        if (screen.isValid()) {
+            at.setX(std::clamp(at.x(), screen.left(),
+                               std::max(screen.left(), screen.right() - m_scanWindow->width())));
+            at.setY(std::clamp(at.y(), screen.top(),
+                               std::max(screen.top(), screen.bottom() - m_scanWindow->height())));
+        }
+        m_scanWindow->move(at);
+    }
     m_scanWindow->show();
     m_scanWindow->raise();
     m_scanWindow->activateWindow();

@@ -327,3 +327,8 @@ void ScanWindow::closeEvent(QCloseEvent* event) {
     m_app.bandScan().stop();
     event->accept();
 }
+
+void ScanWindow::reject() {
+    m_app.bandScan().stop();
+    QDialog::reject();
+}

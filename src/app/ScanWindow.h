@@ -67,6 +67,9 @@ public:
     QPushButton* SaveCsv = nullptr;
     QPushButton* SavePng = nullptr;
 
+    // Esc hides a dialog without a close event; it stops the sweep as well.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

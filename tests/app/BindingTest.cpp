@@ -13,11 +13,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -300,4 +302,37 @@ TEST_F(BindingTest, TheScanWindowSaysAReceiverIsNeeded) {
     ASSERT_EQ(tw.dialogs.messages.size(), 1);
     EXPECT_TRUE(tw.dialogs.messages[0].contains(QStringLiteral("нужен подключённый приёмник")));
     EXPECT_EQ(w->Progress->value(), 0);
+}
+
+// Esc or the window's close stops the sweep; it does not run on unseen.
+TEST_F(BindingTest, LeavingTheScanWindowStopsTheSweep) {
+    radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
+    radio().setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
+    const int start = tw.sim->channel();
+    tw->MenuScan->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    QObject context;
+    for (const auto key : {Qt::Key_Escape, Qt::Key_unknown}) {
+        w->show();
+        QObject::disconnect(&tw.app().bandScan(), nullptr, &context, nullptr);
+        QObject::connect(&tw.app().bandScan(), &BandScan::pointAdded, &context,
+                         [w, key](const ScanPoint&, int done) {
+                             if (done != 3)
+                                 return;
+                             QTimer::singleShot(0, w, [w, key] {
+                                 if (key == Qt::Key_Escape) {
+                                     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                                     QApplication::sendEvent(w, &esc);
+                                 } else {
+                                     w->close();
+                                 }
+                             });
+                         });
+        w->Start->click();
+        EXPECT_EQ(tw.app().bandScan().end(), BandScan::End::Stopped) << key;
+        EXPECT_LE(tw.app().bandScan().sweep().size(), 4u);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(tw.sim->channel(), start);
+    }
 }

@@ -143,16 +143,25 @@ void ScanPlot::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(kSnrColor, 1.5));
     painter.drawPath(snrPath);
 
-    // The stations found: a mark and the frequency above each.
+    // The stations found: a mark and the frequency above each. A label that
+    // would run into its left neighbour's moves a line higher (or lower at the top).
     painter.setPen(QPen(Qt::red, 1));
     painter.setBrush(Qt::red);
+    QRectF previous;
     for (const ScanPoint& p : m_peaks) {
         const QPointF at(xOf(p.channel), yOf(p.snr, m_snrTop));
         painter.drawEllipse(at, 3, 3);
         const QString text = mhzText(p.channel);
-        painter.drawText(QPointF(at.x() - fm.horizontalAdvance(text) / 2.0,
-                                 std::max(at.y() - 5, area.top() + fm.ascent())),
-                         text);
+        const double w = fm.horizontalAdvance(text);
+        QRectF label(at.x() - w / 2.0, std::max(at.y() - 5, area.top() + fm.ascent()) - fm.ascent(), w,
+                     fm.height());
+        if (previous.isValid() && label.intersects(previous.adjusted(-2, 0, 2, 0))) {
+            label.moveBottom(previous.top());
+            if (label.top() < 0) // no room above: below it then
+                label.moveTop(previous.bottom());
+        }
+        painter.drawText(QPointF(label.left(), label.top() + fm.ascent()), text);
+        previous = label;
     }
 }
 

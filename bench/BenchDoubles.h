@@ -11,6 +11,9 @@ public:
     void showMessage(const QString&) override {}
     bool inputQuery(const QString&, const QString&, QString&) override { return false; }
     bool askYesNo(const QString&, const QString&) override { return false; }
+    int askChoice(const QString&, const QString&, const QStringList&) override { return -1; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return QString(); }
+    QString openFileName(const QString&, const QString&) override { return QString(); }
 };
 
 class InertShell : public Shell {

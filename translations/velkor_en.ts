@@ -88,6 +88,77 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
 </context>
 <context>
+    <name>BandScan</name>
+    <message>
+        <source>Для сканирования диапазона нужен подключённый приёмник.</source>
+        <translation>The band scan needs a connected receiver.</translation>
+    </message>
+    <message>
+        <source>Идёт поиск станции: сканирование можно начать после него.</source>
+        <translation>A seek is running: the scan can start after it.</translation>
+    </message>
+    <message>
+        <source>Пороги SNR и RSSI должны быть числами: по ним сканирование находит станции.</source>
+        <translation>The SNR and RSSI thresholds must be numbers: the scan finds stations by them.</translation>
+    </message>
+    <message>
+        <source>Сканирование завершено, найдено станций: %1.</source>
+        <translation>Scan finished, stations found: %1.</translation>
+    </message>
+    <message>
+        <source>Сканирование остановлено, найдено станций: %1.</source>
+        <translation>Scan stopped, stations found: %1.</translation>
+    </message>
+    <message>
+        <source>Сканирование прервано: программа закрывается.</source>
+        <translation>Scan interrupted: the program is closing.</translation>
+    </message>
+    <message>
+        <source>Сканирование прервано: приёмник отключён.</source>
+        <translation>Scan interrupted: the receiver was unplugged.</translation>
+    </message>
+    <message>
+        <source>Сканирование прервано: приёмник не ответил.</source>
+        <translation>Scan interrupted: the receiver did not answer.</translation>
+    </message>
+    <message>
+        <source>Отметьте станции, которые нужно добавить.</source>
+        <translation>Tick the stations to add.</translation>
+    </message>
+    <message>
+        <source>%1 МГц</source>
+        <translation>%1 MHz</translation>
+    </message>
+    <message>
+        <source>Добавлено станций: %1.</source>
+        <translation>Stations added: %1.</translation>
+    </message>
+    <message>
+        <source>Уже в списке: %1.</source>
+        <translation>Already in the list: %1.</translation>
+    </message>
+    <message>
+        <source>Не поместились (список станций полон): %1.</source>
+        <translation>Did not fit (the station list is full): %1.</translation>
+    </message>
+    <message>
+        <source>Сохранять нечего: сначала просканируйте диапазон.</source>
+        <translation>Nothing to save: scan the band first.</translation>
+    </message>
+    <message>
+        <source>Сохранить CSV</source>
+        <translation>Save CSV</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv);;Все файлы (*)</source>
+        <translation>CSV (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1</source>
+        <translation>Could not write the file %1</translation>
+    </message>
+</context>
+<context>
     <name>FactoryTest</name>
     <message>
         <source>Ошибка записи в файл %1</source>
@@ -137,6 +208,225 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
 </context>
 <context>
+    <name>ReceiverBackup</name>
+    <message>
+        <source>Память приёмника (*.txt);;Все файлы (*)</source>
+        <translation>Receiver memory (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>громкость</source>
+        <translation>volume</translation>
+    </message>
+    <message>
+        <source>канал при включении</source>
+        <translation>channel at power-on</translation>
+    </message>
+    <message>
+        <source>пресет %1</source>
+        <translation>preset %1</translation>
+    </message>
+    <message>
+        <source>усиление басов</source>
+        <translation>bass boost</translation>
+    </message>
+    <message>
+        <source>моно</source>
+        <translation>mono</translation>
+    </message>
+    <message>
+        <source>порог SNR</source>
+        <translation>SNR threshold</translation>
+    </message>
+    <message>
+        <source>порог RSSI</source>
+        <translation>RSSI threshold</translation>
+    </message>
+    <message>
+        <source>резерв</source>
+        <translation>reserved</translation>
+    </message>
+    <message>
+        <source>это не копия памяти приёмника</source>
+        <translation>this is not a copy of the receiver&apos;s memory</translation>
+    </message>
+    <message>
+        <source>ожидалось «имя=значение»</source>
+        <translation>expected &quot;name=value&quot;</translation>
+    </message>
+    <message>
+        <source>неверный ID</source>
+        <translation>invalid ID</translation>
+    </message>
+    <message>
+        <source>неверная версия</source>
+        <translation>invalid version</translation>
+    </message>
+    <message>
+        <source>неверная ячейка «%1»</source>
+        <translation>invalid cell &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>нет ID или версии</source>
+        <translation>no ID or version</translation>
+    </message>
+    <message>
+        <source>нет ячейки %1</source>
+        <translation>cell %1 is missing</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать ячейку %1 памяти приёмника.</source>
+        <translation>Could not read cell %1 of the receiver&apos;s memory.</translation>
+    </message>
+    <message>
+        <source>Для сохранения памяти нужен подключённый приёмник.</source>
+        <translation>Saving the memory needs a connected receiver.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать ID и версию приёмника.</source>
+        <translation>Could not read the receiver&apos;s ID and version.</translation>
+    </message>
+    <message>
+        <source>Сохранить память приёмника</source>
+        <translation>Save the receiver&apos;s memory</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1</source>
+        <translation>Could not write the file %1</translation>
+    </message>
+    <message>
+        <source>Для восстановления памяти нужен подключённый приёмник.</source>
+        <translation>Restoring the memory needs a connected receiver.</translation>
+    </message>
+    <message>
+        <source>Восстановить память приёмника</source>
+        <translation>Restore the receiver&apos;s memory</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл %1</source>
+        <translation>Could not read the file %1</translation>
+    </message>
+    <message>
+        <source>Файл %1, строка %2: %3.</source>
+        <translation>File %1, line %2: %3.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать ID приёмника.</source>
+        <translation>Could not read the receiver&apos;s ID.</translation>
+    </message>
+    <message>
+        <source>Копия снята с приёмника ID %1, подключён приёмник ID %2. Продолжить?</source>
+        <translation>The copy was taken from receiver ID %1, the connected receiver is ID %2. Continue?</translation>
+    </message>
+    <message>
+        <source>Восстановление памяти приёмника</source>
+        <translation>Restoring the receiver&apos;s memory</translation>
+    </message>
+    <message>
+        <source>Будут изменены ячейки памяти приёмника:
+</source>
+        <translation>These cells of the receiver&apos;s memory will change:
+</translation>
+    </message>
+    <message>
+        <source>Память приёмника уже совпадает с копией.</source>
+        <translation>The receiver&apos;s memory already matches the copy.</translation>
+    </message>
+    <message>
+        <source>Память приёмника восстановлена.</source>
+        <translation>The receiver&apos;s memory has been restored.</translation>
+    </message>
+    <message>
+        <source>Не записались ячейки: %1.</source>
+        <translation>Cells that did not take: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ScanPlot</name>
+    <message>
+        <source>МГц</source>
+        <translation>MHz</translation>
+    </message>
+</context>
+<context>
+    <name>ScanWindow</name>
+    <message>
+        <source>Сканирование диапазона</source>
+        <translation>Band scan</translation>
+    </message>
+    <message>
+        <source>100 кГц</source>
+        <translation>100 kHz</translation>
+    </message>
+    <message>
+        <source>50 кГц</source>
+        <translation>50 kHz</translation>
+    </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>От, МГц:</source>
+        <translation>From, MHz:</translation>
+    </message>
+    <message>
+        <source>до, МГц:</source>
+        <translation>to, MHz:</translation>
+    </message>
+    <message>
+        <source>Шаг:</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>Добавить в список станций</source>
+        <translation>Add to the station list</translation>
+    </message>
+    <message>
+        <source>Сохранить CSV…</source>
+        <translation>Save CSV…</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок PNG…</source>
+        <translation>Save PNG picture…</translation>
+    </message>
+    <message>
+        <source>Найденные станции:</source>
+        <translation>Stations found:</translation>
+    </message>
+    <message>
+        <source>Для сканирования диапазона нужен подключённый приёмник.</source>
+        <translation>The band scan needs a connected receiver.</translation>
+    </message>
+    <message>
+        <source>Границы диапазона — числа от 64 до 108 МГц.</source>
+        <translation>The range limits are numbers from 64 to 108 MHz.</translation>
+    </message>
+    <message>
+        <source>Осталось %1:%2</source>
+        <translation>Left %1:%2</translation>
+    </message>
+    <message>
+        <source>%1 МГц   SNR %2   RSSI %3</source>
+        <translation>%1 MHz   SNR %2   RSSI %3</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок</source>
+        <translation>Save the picture</translation>
+    </message>
+    <message>
+        <source>PNG (*.png)</source>
+        <translation>PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1</source>
+        <translation>Could not write the file %1</translation>
+    </message>
+</context>
+<context>
     <name>StationBook</name>
     <message>
         <source>Имя текущей радиостанции</source>
@@ -169,6 +459,93 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Недопустимое значение частоты радиостанции %1!</source>
         <translation>Invalid frequency of station %1!</translation>
+    </message>
+</context>
+<context>
+    <name>StationTransfer</name>
+    <message>
+        <source>CSV (*.csv);;Все файлы (*)</source>
+        <translation>CSV (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>добавить</source>
+        <translation>add</translation>
+    </message>
+    <message>
+        <source>вне диапазона</source>
+        <translation>out of band</translation>
+    </message>
+    <message>
+        <source>уже в списке</source>
+        <translation>already listed</translation>
+    </message>
+    <message>
+        <source>нет места</source>
+        <translation>no room</translation>
+    </message>
+    <message>
+        <source>текст не в кодировке UTF-8</source>
+        <translation>the text is not UTF-8</translation>
+    </message>
+    <message>
+        <source>файл пуст</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>нет заголовка «имя, МГц»</source>
+        <translation>no &quot;name, MHz&quot; header</translation>
+    </message>
+    <message>
+        <source>ожидались два поля: имя и частота</source>
+        <translation>expected two fields: name and frequency</translation>
+    </message>
+    <message>
+        <source>нет имени станции</source>
+        <translation>no station name</translation>
+    </message>
+    <message>
+        <source>«%1» не частота в МГц</source>
+        <translation>&quot;%1&quot; is not a frequency in MHz</translation>
+    </message>
+    <message>
+        <source>Экспорт станций</source>
+        <translation>Export stations</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл %1</source>
+        <translation>Could not write the file %1</translation>
+    </message>
+    <message>
+        <source>Импорт станций</source>
+        <translation>Import stations</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл %1</source>
+        <translation>Could not read the file %1</translation>
+    </message>
+    <message>
+        <source>Файл %1, строка %2: %3.
+Список станций не изменён.</source>
+        <translation>File %1, line %2: %3.
+The station list is unchanged.</translation>
+    </message>
+    <message>
+        <source>Добавить к списку (%1 из %2):
+%3
+Заменить список (%4 из %2):
+%5</source>
+        <translation>Add to the list (%1 of %2):
+%3
+Replace the list (%4 of %2):
+%5</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Заменить</source>
+        <translation>Replace</translation>
     </message>
 </context>
 <context>
@@ -408,6 +785,26 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>ТАЛВИР - Velkor</source>
         <translation>TALVIR - Velkor</translation>
+    </message>
+    <message>
+        <source>Экспорт станций…</source>
+        <translation>Export stations…</translation>
+    </message>
+    <message>
+        <source>Импорт станций…</source>
+        <translation>Import stations…</translation>
+    </message>
+    <message>
+        <source>Сохранить память приёмника…</source>
+        <translation>Save receiver memory…</translation>
+    </message>
+    <message>
+        <source>Восстановить память приёмника…</source>
+        <translation>Restore receiver memory…</translation>
+    </message>
+    <message>
+        <source>Сканировать диапазон…</source>
+        <translation>Scan the band…</translation>
     </message>
 </context>
 <context>

@@ -74,6 +74,18 @@ Application::Application(const AppContext& context, QObject* parent)
             [this] { requestClose(CloseReason::Unattended); });
     connect(&m_powerOff, &PowerOffTimer::countdownChanged, this, &Application::composeTrayHint);
     connect(this, &Application::deviceHandled, &m_factory, &FactoryTest::receiverHandled);
+    connect(&m_receiverBackup, &ReceiverBackup::restored, &m_stations, &StationBook::presetsRead);
+    // A confirmed import is kept at once: it was the user's explicit choice, and a
+    // crash before the close must not lose it.
+    const auto keepStations = [this] {
+        try {
+            saveStations();
+        } catch (const IniWriteError& e) {
+            reportIniError(e.path());
+        }
+    };
+    connect(&m_stationTransfer, &StationTransfer::imported, this, keepStations);
+    connect(&m_bandScan, &BandScan::stationsAdded, this, keepStations);
 
     const QString first = m_ctx.arguments.value(0);
     m_services.setTestMode(first == factoryTestWord());

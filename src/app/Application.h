@@ -7,9 +7,12 @@
 #include "platform/Services.h"
 #include "radio/Radio.h"
 #include "receiver/HidDeviceWatcher.h"
+#include "scan/BandScan.h"
 #include "schedule/PowerOffTimer.h"
 #include "schedule/Schedule.h"
+#include "stations/ReceiverBackup.h"
 #include "stations/StationBook.h"
+#include "stations/StationTransfer.h"
 #include "update/Updater.h"
 
 #include <QObject>
@@ -132,6 +135,13 @@ public:
     Schedule& schedule() { return m_schedule; }
     PowerOffTimer& powerOff() { return m_powerOff; }
 
+    // ---- the station list's export and import ----
+    StationTransfer& stationTransfer() { return m_stationTransfer; }
+    // ---- the receiver's settings cells to a file and back ----
+    ReceiverBackup& receiverBackup() { return m_receiverBackup; }
+    // ---- the band scan ----
+    BandScan& bandScan() { return m_bandScan; }
+
     // ---- the close ----
     // Every close goes through here: the window, the menu, a signal, the
     // remote. Handlers that are waiting end within one step and finish their
@@ -166,6 +176,8 @@ private:
     void finishUpdate();
     void loadSettings(ViewHost* host);
     void saveSettings();
+    // The station table's section of the settings file.
+    void saveStations();
     void beginClosing();
     void closeWhenIdle();
     // Whether a handler is in the middle of a wait or of a box.
@@ -198,4 +210,7 @@ private:
     bool m_iniErrorShown = false;
     Schedule m_schedule{m_services, m_radio, m_stations, m_scheduleTimer, m_ctx.dataDir};
     PowerOffTimer m_powerOff{m_services, m_radio};
+    StationTransfer m_stationTransfer{m_services, m_stations};
+    ReceiverBackup m_receiverBackup{m_services, m_radio};
+    BandScan m_bandScan{m_services, m_radio, m_stations};
 };

@@ -78,6 +78,11 @@ void Application::saveSettings() {
         ini.WriteInteger(kView, QStringLiteral("TOP_A"), at.y());
         ini.WriteInteger(kView, QStringLiteral("LEFT_A"), at.x());
     }
+    saveStations();
+}
+
+void Application::saveStations() {
+    IniFile ini(settingsPath());
     for (int n = 0; n < StationBook::Count; ++n) {
         const QString name = QStringLiteral("NAME_%1").arg(n);
         const QString freq = QStringLiteral("FREQ_%1").arg(n);

@@ -23,6 +23,7 @@ class QTimer;
 class QToolButton;
 
 class GradientBar;
+class ScanWindow;
 class SevenSegmentDigits;
 class SpinButton;
 class TrayIcon;
@@ -56,6 +57,9 @@ public:
     // Returns false when the key is swallowed.
     bool FindKeyPress(QObject* Sender, int key);
     bool CHANNEL_USB_KeyPress(QObject* Sender, int key);
+    // Opens the band scan's window (made at the first call) above this one.
+    void Menu_Scan();
+    ScanWindow* scanWindow() const { return m_scanWindow; }
 
     // ViewHost
     void applyStartView(const QString& mode, bool autoHide) override;
@@ -128,6 +132,11 @@ public:
     QAction* MenuWWW = nullptr;
     QAction* MenuWWWZorvinNews = nullptr;
     QAction* MenuWWWSite = nullptr;
+    QAction* MenuStationsExport = nullptr;
+    QAction* MenuStationsImport = nullptr;
+    QAction* MenuMemorySave = nullptr;
+    QAction* MenuMemoryRestore = nullptr;
+    QAction* MenuScan = nullptr;
     QAction* MenuInfo = nullptr;
     QAction* MenuUpdate = nullptr;
     QAction* MenuMinimize = nullptr;
@@ -171,5 +180,6 @@ private:
 
     Application& m_app;
     QtBeeper m_beeper;
+    ScanWindow* m_scanWindow = nullptr;
     QPointer<QObject> m_pressTarget; // where the left button went down
 };

@@ -2,6 +2,7 @@
 // their pixel positions, the pop-up menu (also the tray icon's) and the timers.
 #include "app/TMain.h"
 
+#include "app/ScanWindow.h"
 #include "app/StationMenu.h"
 #include "platform/TrayIcon.h"
 #include "ui/GradientBar.h"
@@ -19,9 +20,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -322,6 +325,12 @@ void TMain::buildMenu() {
     }
     static_cast<StationMenu*>(MenuChannelMenu)->setStations(MenuChannel_, {10, 20});
 
+    MenuStationsExport = PopupMenu->addAction(tr("Экспорт станций…"));
+    MenuStationsImport = PopupMenu->addAction(tr("Импорт станций…"));
+    MenuMemorySave = PopupMenu->addAction(tr("Сохранить память приёмника…"));
+    MenuMemoryRestore = PopupMenu->addAction(tr("Восстановить память приёмника…"));
+    MenuScan = PopupMenu->addAction(tr("Сканировать диапазон…"));
+
     QMenu* settings = PopupMenu->addMenu(tr("Настройки"));
     MenuSettings = settings->menuAction();
     QMenu* mode = settings->addMenu(tr("Вид"));
@@ -426,6 +435,13 @@ void TMain::connectHandlers() {
             a->setChecked(!a->isChecked());
             m_app.chooseLanguage(a == MenuLanguageEnglish ? UiLanguage::English : UiLanguage::Russian);
         });
+    connect(MenuStationsExport, &QAction::triggered, &m_app.stationTransfer(),
+            &StationTransfer::exportStations);
+    connect(MenuStationsImport, &QAction::triggered, &m_app.stationTransfer(),
+            &StationTransfer::importStations);
+    connect(MenuMemorySave, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::saveMemory);
+    connect(MenuMemoryRestore, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::restoreMemory);
+    connect(MenuScan, &QAction::triggered, this, &TMain::Menu_Scan);
     connect(MenuInfo, &QAction::triggered, this, [this] { Menu_Settings(MenuInfo); });
     connect(MenuUpdate, &QAction::triggered, &m_app.updater(), &Updater::Menu_Update);
     connect(&m_app.updater(), &Updater::menuUpdateEnabledChanged, MenuUpdate, &QAction::setEnabled);
@@ -447,4 +463,28 @@ void TMain::makeDragSurface(QWidget* w) {
 
 void TMain::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu->popup(event->globalPos());
+}
+
+void TMain::Menu_Scan() {
+    if (!m_scanWindow) {
+        m_scanWindow = new ScanWindow(m_app, this);
+        // Beside this window where the screen has room, else below it, so the
+        // digits stay in sight during the sweep.
+        m_scanWindow->adjustSize();
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+        const QRect frame = frameGeometry();
+        QPoint at(frame.right() + 8, frame.top());
+        if (screen.isValid() && at.x() + m_scanWindow->width() > screen.right())
+            at = QPoint(frame.left(), frame.bottom() + 8);
+        if (screen.isValid()) {
+            at.setX(std::clamp(at.x(), screen.left(),
+                               std::max(screen.left(), screen.right() - m_scanWindow->width())));
+            at.setY(std::clamp(at.y(), screen.top(),
+                               std::max(screen.top(), screen.bottom() - m_scanWindow->height())));
+        }
+        m_scanWindow->move(at);
+    }
+    m_scanWindow->show();
+    m_scanWindow->raise();
+    m_scanWindow->activateWindow();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -18,6 +19,13 @@ public:
     virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // A Yes/No question; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& caption) = 0;
+    // A question answered by one of `buttons`; its index, -1 when the box is closed.
+    virtual int askChoice(const QString& text, const QString& caption, const QStringList& buttons) = 0;
+    // The name of a file to write, prefilled with `suggested`; empty when cancelled.
+    // `filter` as "CSV (*.csv)".
+    virtual QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) = 0;
+    // The name of an existing file to read; empty when cancelled.
+    virtual QString openFileName(const QString& caption, const QString& filter) = 0;
 
     // Whether a box is open and waiting for its answer.
     virtual bool isShowing() const { return false; }

@@ -1,5 +1,6 @@
 #include "platform/QtDialogs.h"
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -87,4 +88,40 @@ bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
     box.setDefaultButton(QMessageBox::Yes);
     belongToOwner(&box);
     return run(box) == QMessageBox::Yes;
+}
+
+int QtDialogs::askChoice(const QString& text, const QString& caption, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, m_owner);
+    std::vector<QPushButton*> pushed;
+    for (const QString& label : buttons)
+        pushed.push_back(box.addButton(label, QMessageBox::AcceptRole));
+    box.addButton(QMessageBox::Cancel);
+    belongToOwner(&box);
+    run(box);
+    const auto it = std::find(pushed.begin(), pushed.end(), box.clickedButton());
+    return it == pushed.end() ? -1 : static_cast<int>(it - pushed.begin());
+}
+
+// Qt's own file dialog rather than the desktop's: it is a QDialog like every
+// other box, so a close or a logout can dismiss it too.
+QString QtDialogs::saveFileName(const QString& caption, const QString& suggested, const QString& filter) {
+    QFileDialog box(m_owner, caption, suggested, filter);
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    belongToOwner(&box);
+    if (run(box) != QDialog::Accepted)
+        return {};
+    return box.selectedFiles().value(0);
+}
+
+QString QtDialogs::openFileName(const QString& caption, const QString& filter) {
+    QFileDialog box(m_owner, caption, QString(), filter);
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFile);
+    belongToOwner(&box);
+    if (run(box) != QDialog::Accepted)
+        return {};
+    return box.selectedFiles().value(0);
 }

@@ -80,10 +80,21 @@ public:
     void changeFreqDown();
 
     // ---- seek ----
+    // How long the tuner takes to settle on a new channel before its SNR and
+    // RSSI describe it.
+    static constexpr std::uint32_t kSettleMs = 50;
     bool seeking() const { return m_seeking; }
     void seekDown();
     void seekUp();
     void seekStop();
+    // A sweep over channels (the seek, the band scan) plays at a quarter of the
+    // set volume: `reg4` is the audio register as read before it. The volume to
+    // come back to is kept aside and follows the user's changes meanwhile.
+    void beginQuietSweep(std::uint32_t reg4);
+    // The sound back at the user's volume, with the other bits of `reg4`.
+    void endQuietSweep(std::uint32_t reg4);
+    // Whether a sweep holds the sound down; no other sweep starts meanwhile.
+    bool sweeping() const { return m_seekVolume >= 0; }
 
     // ---- audio ----
     int volume() const { return m_volume; }

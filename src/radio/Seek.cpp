@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSeekSettleMs = 50;
 constexpr std::uint32_t kInvalidFlashMs = 500;
 
 // Whether a measured value falls short of a typed threshold. The comparison is
@@ -39,8 +38,27 @@ void Radio::seekStop() {
     emit seekingChanged(false);
 }
 
+void Radio::beginQuietSweep(std::uint32_t reg4) {
+    // A quarter of the set volume keeps the sweep from blaring noise. A poll
+    // during the sweep shows that quarter on the slider, so the volume to come
+    // back to is kept aside; a volume change meanwhile updates it.
+    m_seekVolume = m_volume;
+    m_link.WRITE_I2C(REG_AUDIO, withVolume(reg4, m_seekVolume / 4));
+}
+
+void Radio::endQuietSweep(std::uint32_t reg4) {
+    if (m_seekVolume < 0)
+        return;
+    const int restored = m_seekVolume;
+    m_seekVolume = -1;
+    // A receiver that has left takes nothing more.
+    if (m_connected)
+        m_link.WRITE_I2C(REG_AUDIO, withVolume(reg4, restored));
+    setVolumeDetached(restored);
+}
+
 void Radio::seek(bool down) {
-    if (m_services.closing())
+    if (m_services.closing() || sweeping())
         return;
     // A seek that cannot read its thresholds would silence the receiver and
     // never know when to stop: it does not start, and the edit at fault says so.
@@ -61,11 +79,7 @@ void Radio::seek(bool down) {
     std::uint32_t reg3 = 0;
     std::uint32_t reg4 = 0;
     if (m_link.READ_I2C(REG_CHANNEL, reg3) && m_link.READ_I2C(REG_AUDIO, reg4)) {
-        // A quarter of the set volume keeps the sweep from blaring noise. A poll
-        // during the sweep shows that quarter on the slider, so the volume to
-        // come back to is kept aside; a volume change meanwhile updates it.
-        m_seekVolume = m_volume;
-        m_link.WRITE_I2C(REG_AUDIO, withVolume(reg4, m_seekVolume / 4));
+        beginQuietSweep(reg4);
         std::uint32_t ch = channelOf(reg3);
         for (;;) {
             // The stop button is the request to stop. A close ends the sweep
@@ -83,7 +97,7 @@ void Radio::seek(bool down) {
             }
             m_link.WRITE_I2C(REG_CHANNEL, channelWriteValue(ch));
             showChannel(ch, SliderUpdate::Handler);
-            m_services.waitMs(kSeekSettleMs);
+            m_services.waitMs(kSettleMs);
 
             std::uint32_t value = 0;
             if (!m_link.READ_I2C(REG_SNR, value))
@@ -121,10 +135,7 @@ void Radio::seek(bool down) {
         if (m_link.READ_IR_CH_VL(irCode, recordChannel, volume))
             m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(ch), volume);
         // Back to the volume the user set, which may have changed during the sweep.
-        const int restored = m_seekVolume;
-        m_seekVolume = -1;
-        m_link.WRITE_I2C(REG_AUDIO, withVolume(reg4, restored));
-        setVolumeDetached(restored);
+        endQuietSweep(reg4);
     }
 
     setTimerEnabled(m_pollTimer, true);

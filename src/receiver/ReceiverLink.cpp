@@ -12,7 +12,7 @@ constexpr int kFetchTries = 3;
 // Pauses between request and answer that the firmware needs for slow work.
 constexpr std::uint32_t kWaitWriteId = 20;
 constexpr std::uint32_t kWaitEeprom = 5;
-constexpr std::uint32_t kWaitI2c = 5;
+constexpr std::uint32_t kWaitI2c = ReceiverLink::kRegisterPauseMs;
 
 } // namespace
 

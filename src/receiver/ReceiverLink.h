@@ -20,6 +20,9 @@ public:
 
     ReceiverLink(LogFn log, const Clock& clock = SystemClock::instance());
 
+    // The pause a register read or write leaves the firmware before its answer.
+    static constexpr std::uint32_t kRegisterPauseMs = 5;
+
     // The device the commands talk to; null when no receiver is attached.
     HidFeatureDevice* HidDevice = nullptr;
     FeatureReport OutReport{};

@@ -3,6 +3,8 @@
 // the controls without running a handler a second time.
 #include "support/TestWindow.h"
 
+#include "app/ScanWindow.h"
+
 #include "platform/TrayIcon.h"
 #include "receiver/RegisterMap.h"
 #include "ui/GradientBar.h"
@@ -11,11 +13,17 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -217,3 +225,114 @@ TEST_F(BindingTest, OptionsAndTheReceiverShowInTheMenuAndTheTestButton) {
 }
 
 } // namespace
+
+TEST_F(BindingTest, TheStationFileItemsAskForTheirFiles) {
+    tw.dialogs.fileNames = {QString(), QString()};
+    tw->MenuStationsExport->trigger();
+    tw->MenuStationsImport->trigger();
+    ASSERT_EQ(tw.dialogs.questions.size(), 2);
+    EXPECT_TRUE(tw.dialogs.questions[0].startsWith(QStringLiteral("Экспорт станций|")));
+    EXPECT_TRUE(tw.dialogs.questions[1].startsWith(QStringLiteral("Импорт станций|")));
+
+    tw.dialogs.fileNames = {QString(), QString()};
+    tw->MenuMemorySave->trigger();
+    tw->MenuMemoryRestore->trigger();
+    ASSERT_EQ(tw.dialogs.questions.size(), 4);
+    EXPECT_TRUE(tw.dialogs.questions[2].startsWith(QStringLiteral("Сохранить память приёмника|")));
+    EXPECT_TRUE(tw.dialogs.questions[3].startsWith(QStringLiteral("Восстановить память приёмника|")));
+}
+
+// ---- the band scan's window ----
+
+TEST_F(BindingTest, TheScanWindowSweepsListsTheStationsAndSaves) {
+    radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
+    radio().setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
+    tw->MenuScan->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->parentWidget(), tw.w.get());
+    EXPECT_TRUE(w->Status->text().isEmpty());
+
+    w->FromMhz->setText(QStringLiteral("100"));
+    w->ToMhz->setText(QStringLiteral("102"));
+    w->Start->click(); // returns when the sweep has ended
+    EXPECT_EQ(w->Progress->maximum(), 21);
+    EXPECT_EQ(w->Progress->value(), 21);
+    EXPECT_TRUE(w->Start->isEnabled());
+    EXPECT_FALSE(w->Stop->isEnabled());
+    ASSERT_EQ(w->Found->count(), 2);
+    EXPECT_TRUE(w->Found->item(0)->text().startsWith(channelToText(722) + " "))
+        << w->Found->item(0)->text().toStdString();
+    EXPECT_TRUE(w->Found->item(1)->text().startsWith(channelToText(754) + " "));
+
+    // Only the checked station goes into the table.
+    w->Found->item(0)->setCheckState(Qt::Unchecked);
+    w->AddStations->click();
+    bool has722 = false;
+    bool has754 = false;
+    for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i) {
+        has722 = has722 || stations().freq(i) == 722;
+        has754 = has754 || stations().freq(i) == 754;
+    }
+    EXPECT_FALSE(has722);
+    EXPECT_TRUE(has754);
+
+    const QString csv = tw.dir() + "/scan.csv";
+    const QString png = tw.dir() + "/scan.png";
+    tw.dialogs.fileNames = {csv, png};
+    w->SaveCsv->click();
+    w->SavePng->click();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count('\n'), 22);
+    const QImage picture(png);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), w->Plot->size() * w->Plot->devicePixelRatio());
+}
+
+TEST_F(BindingTest, TheScanWindowSaysAReceiverIsNeeded) {
+    tw.unplug();
+    tw->MenuScan->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Status->text().contains(QStringLiteral("нужен подключённый приёмник")));
+    tw.dialogs.messages.clear();
+    w->Start->click();
+    ASSERT_EQ(tw.dialogs.messages.size(), 1);
+    EXPECT_TRUE(tw.dialogs.messages[0].contains(QStringLiteral("нужен подключённый приёмник")));
+    EXPECT_EQ(w->Progress->value(), 0);
+}
+
+// Esc or the window's close stops the sweep; it does not run on unseen.
+TEST_F(BindingTest, LeavingTheScanWindowStopsTheSweep) {
+    radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
+    radio().setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
+    const int start = tw.sim->channel();
+    tw->MenuScan->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    QObject context;
+    for (const auto key : {Qt::Key_Escape, Qt::Key_unknown}) {
+        w->show();
+        QObject::disconnect(&tw.app().bandScan(), nullptr, &context, nullptr);
+        QObject::connect(&tw.app().bandScan(), &BandScan::pointAdded, &context,
+                         [w, key](const ScanPoint&, int done) {
+                             if (done != 3)
+                                 return;
+                             QTimer::singleShot(0, w, [w, key] {
+                                 if (key == Qt::Key_Escape) {
+                                     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                                     QApplication::sendEvent(w, &esc);
+                                 } else {
+                                     w->close();
+                                 }
+                             });
+                         });
+        w->Start->click();
+        EXPECT_EQ(tw.app().bandScan().end(), BandScan::End::Stopped) << key;
+        EXPECT_LE(tw.app().bandScan().sweep().size(), 4u);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(tw.sim->channel(), start);
+    }
+}

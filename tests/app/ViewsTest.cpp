@@ -272,7 +272,10 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
     for (QAction* a : tw->PopupMenu->actions())
         if (a->isVisible())
             top << a->text();
-    EXPECT_EQ(top, (QStringList{"Станции", "Настройки", "WWW", "Инфо", "Обновление", "Свернуть", "Выход"}));
+    EXPECT_EQ(top,
+              (QStringList{"Станции", "Экспорт станций…", "Импорт станций…", "Сохранить память приёмника…",
+                           "Восстановить память приёмника…", "Сканировать диапазон…", "Настройки", "WWW",
+                           "Инфо", "Обновление", "Свернуть", "Выход"}));
     EXPECT_FALSE(tw->MenuUpdate->isEnabled());
     EXPECT_EQ(tw->MenuMinimize->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(tw->MenuExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));

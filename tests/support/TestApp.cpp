@@ -34,6 +34,31 @@ bool ScriptedDialogs::askYesNo(const QString& text, const QString& caption) {
     return yes;
 }
 
+int ScriptedDialogs::askChoice(const QString& text, const QString& caption, const QStringList& buttons) {
+    if (whileShown)
+        whileShown();
+    questions << caption + "|" + text + "|" + buttons.join('/');
+    if (choiceAnswers.empty())
+        return -1;
+    const int choice = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return choice;
+}
+
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString& suggested,
+                                      const QString& filter) {
+    questions << caption + "|" + suggested + "|" + filter;
+    if (fileNames.empty())
+        return {};
+    const QString name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
+QString ScriptedDialogs::openFileName(const QString& caption, const QString& filter) {
+    return saveFileName(caption, QString(), filter);
+}
+
 TestApp::TestApp(QStringList args, bool doCreate)
     : sim(std::make_shared<SimulatedReceiver>(QString::fromUtf8(VELKOR_VENDOR_1))),
       arguments(std::move(args)) {

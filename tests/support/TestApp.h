@@ -28,11 +28,16 @@ public:
     }
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool askYesNo(const QString& text, const QString& caption) override;
+    int askChoice(const QString& text, const QString& caption, const QStringList& buttons) override;
+    QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& filter) override;
 
     QStringList messages;
     QStringList questions;                             // captions and prompts seen, "caption|prompt|prefill"
     std::deque<std::pair<bool, QString>> inputAnswers; // (confirmed, text)
     std::deque<bool> yesNoAnswers;
+    std::deque<int> choiceAnswers; // index of the button, -1 closes the box
+    std::deque<QString> fileNames; // names given to the file boxes, empty cancels
     QObject* owner = nullptr;
     std::function<void()> whileShown; // runs while each box is "open"
 };

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "scan/BandScan.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <vector>
+
+class Application;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+// SNR and RSSI against MHz, drawn as the sweep goes: SNR on the left scale,
+// RSSI (0..31) on the right one.
+class ScanPlot : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScanPlot(QWidget* parent = nullptr);
+
+    void setRange(int fromChannel, int toChannel);
+    void clear();
+    void addPoint(const ScanPoint& point);
+    void setPeaks(const std::vector<ScanPoint>& peaks);
+
+    QSize sizeHint() const override { return {520, 220}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_from = 0;
+    int m_to = 880;
+    int m_snrTop = 40;
+    std::vector<ScanPoint> m_points;
+    std::vector<ScanPoint> m_peaks;
+};
+
+// The band scan's window: the range and step, the plot, the progress and the
+// time left, Start and Stop, the stations found with a check box each, and the
+// saves. It only binds: the sweep is the application's BandScan.
+class ScanWindow : public QDialog {
+    Q_OBJECT
+public:
+    ScanWindow(Application& app, QWidget* parent);
+
+    // Start: reads the range and runs the sweep; returns when it ends.
+    void startScan();
+    void addChecked();
+    void saveCsv();
+    void savePicture();
+
+    QLineEdit* FromMhz = nullptr;
+    QLineEdit* ToMhz = nullptr;
+    QComboBox* Step = nullptr;
+    ScanPlot* Plot = nullptr;
+    QProgressBar* Progress = nullptr;
+    QLabel* TimeLeft = nullptr;
+    QLabel* Status = nullptr;
+    QPushButton* Start = nullptr;
+    QPushButton* Stop = nullptr;
+    QListWidget* Found = nullptr;
+    QPushButton* AddStations = nullptr;
+    QPushButton* SaveCsv = nullptr;
+    QPushButton* SavePng = nullptr;
+
+    // Esc hides a dialog without a close event; it stops the sweep as well.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showRunning(bool running);
+    void showPoint(const ScanPoint& point, int done);
+    void showFinished();
+    void showReceiver(bool connected);
+
+    Application& m_app;
+};

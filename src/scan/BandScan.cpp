@@ -1,0 +1,279 @@
+#include "scan/BandScan.h"
+
+#include "platform/Dialogs.h"
+#include "platform/WholeNumber.h"
+#include "radio/Radio.h"
+#include "receiver/ReceiverLink.h"
+#include "receiver/RegisterMap.h"
+#include "stations/StationBook.h"
+#include "stations/StationTransfer.h"
+
+#include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Peaks are compared by SNR first, RSSI breaking a tie.
+bool stronger(const ScanPoint& a, const ScanPoint& b) {
+    return a.snr != b.snr ? a.snr > b.snr : a.rssi > b.rssi;
+}
+
+bool sameStrength(const ScanPoint& a, const ScanPoint& b) {
+    return a.snr == b.snr && a.rssi == b.rssi;
+}
+
+QString mhzWithDot(int channel) {
+    return QString::number((6400 + 5 * channel) / 100.0, 'f', 2);
+}
+
+} // namespace
+
+std::vector<ScanPoint> findPeaks(const std::vector<ScanPoint>& sweep, std::uint32_t snrThreshold,
+                                 std::uint32_t rssiThreshold) {
+    std::vector<ScanPoint> peaks;
+    const std::size_t n = sweep.size();
+    std::size_t first = 0;
+    while (first < n) {
+        // A run of neighbours of equal strength is one candidate.
+        std::size_t last = first;
+        while (last + 1 < n && sameStrength(sweep[last + 1], sweep[first]))
+            ++last;
+        const ScanPoint& p = sweep[first];
+        const bool risesBefore = first == 0 || stronger(p, sweep[first - 1]);
+        const bool fallsAfter = last + 1 == n || stronger(p, sweep[last + 1]);
+        const bool meets = static_cast<std::uint32_t>(p.snr) >= snrThreshold &&
+                           static_cast<std::uint32_t>(p.rssi) >= rssiThreshold;
+        if (risesBefore && fallsAfter && meets)
+            peaks.push_back(sweep[first + (last - first) / 2]);
+        first = last + 1;
+    }
+    return peaks;
+}
+
+QByteArray writeScanCsv(const std::vector<ScanPoint>& sweep) {
+    QByteArray out = "Channel,MHz,SNR,RSSI\r\n";
+    for (const ScanPoint& p : sweep) {
+        out += QByteArray::number(p.channel) + ',' + mhzWithDot(p.channel).toLatin1() + ',' +
+               QByteArray::number(p.snr) + ',' + QByteArray::number(p.rssi) + "\r\n";
+    }
+    return out;
+}
+
+BandScan::BandScan(Services& services, Radio& radio, StationBook& book, QObject* parent)
+    : QObject(parent), m_services(services), m_radio(radio), m_book(book) {}
+
+std::uint32_t BandScan::minimumChannelMs() {
+    return Radio::kSettleMs + 2 * ReceiverLink::kRegisterPauseMs;
+}
+
+std::uint32_t BandScan::msLeft() const {
+    const int done = static_cast<int>(m_sweep.size());
+    const int left = std::max(m_total - done, 0);
+    if (done == 0)
+        return static_cast<std::uint32_t>(left) * minimumChannelMs();
+    const quint32 elapsed = m_services.clock().tickMs() - m_startTick;
+    return static_cast<std::uint32_t>(static_cast<quint64>(elapsed) * static_cast<quint64>(left) /
+                                      static_cast<quint64>(done));
+}
+
+void BandScan::stop() {
+    if (m_running)
+        m_stopRequested = true;
+}
+
+bool BandScan::run(int from, int to, int step) {
+    if (m_running || m_services.closing())
+        return false;
+    Dialogs& dialogs = m_services.dialogs();
+    if (!m_radio.connected()) {
+        dialogs.showMessage(tr("Для сканирования диапазона нужен подключённый приёмник."));
+        return false;
+    }
+    if (m_radio.seeking() || m_radio.sweeping()) {
+        dialogs.showMessage(tr("Идёт поиск станции: сканирование можно начать после него."));
+        return false;
+    }
+    const std::optional<qint32> snrThreshold = strToInt(m_radio.thresholdText(Radio::Threshold::Snr));
+    const std::optional<qint32> rssiThreshold = strToInt(m_radio.thresholdText(Radio::Threshold::Rssi));
+    if (!snrThreshold || !rssiThreshold) {
+        dialogs.showMessage(
+            tr("Пороги SNR и RSSI должны быть числами: по ним сканирование находит станции."));
+        return false;
+    }
+
+    from = std::clamp(from, 0, kMaxChannel);
+    to = std::clamp(to, 0, kMaxChannel);
+    if (from > to)
+        std::swap(from, to);
+    step = step == kStep50kHz ? kStep50kHz : kStep100kHz;
+    m_total = (to - from) / step + 1;
+    m_sweep.clear();
+    m_sweep.reserve(static_cast<std::size_t>(m_total));
+    m_peaks.clear();
+    m_status.clear();
+    m_stopRequested = false;
+    m_running = true;
+    emit runningChanged(true);
+
+    // The poll would read channels half settled and move the main window's
+    // digits back and forth; it waits for the end.
+    m_radio.setPolling(false);
+    const HidDevicePtr device = m_radio.device();
+    const auto stillThere = [this, &device] { return m_radio.connected() && m_radio.device() == device; };
+    ReceiverLink& link = m_radio.link();
+    std::uint32_t reg3 = 0;
+    std::uint32_t reg4 = 0;
+    End end = End::Done;
+    if (!link.READ_I2C(REG_CHANNEL, reg3) || !link.READ_I2C(REG_AUDIO, reg4)) {
+        end = stillThere() ? End::ReadFailed : End::Unplugged;
+    } else {
+        m_radio.beginQuietSweep(reg4);
+        m_startTick = m_services.clock().tickMs();
+        for (int ch = from; ch <= to; ch += step) {
+            if (m_stopRequested) {
+                end = End::Stopped;
+                break;
+            }
+            ScanPoint point;
+            if (!measure(ch, point)) {
+                end = m_services.closing() ? End::Closing : stillThere() ? End::ReadFailed : End::Unplugged;
+                break;
+            }
+            m_sweep.push_back(point);
+            emit pointAdded(point, static_cast<int>(m_sweep.size()));
+        }
+        // Back to the channel the user listened to, at the user's volume.
+        if (stillThere())
+            link.WRITE_I2C(REG_CHANNEL, channelWriteValue(channelOf(reg3)));
+        m_radio.endQuietSweep(reg4);
+    }
+    if (!m_services.closing())
+        m_radio.setPolling(true);
+
+    m_peaks = findPeaks(m_sweep, static_cast<std::uint32_t>(*snrThreshold),
+                        static_cast<std::uint32_t>(*rssiThreshold));
+    finish(end);
+    return true;
+}
+
+bool BandScan::measure(int channel, ScanPoint& point) {
+    if (m_services.closing() || !m_radio.connected())
+        return false;
+    ReceiverLink& link = m_radio.link();
+    const Clock& clock = m_services.clock();
+    // The settle time runs from the tune request, so the write's own answer
+    // pause is part of it rather than added to every channel. One tick more
+    // covers a request that crossed a tick boundary on its way.
+    const quint32 tunedAt = clock.tickMs();
+    link.WRITE_I2C(REG_CHANNEL, channelWriteValue(static_cast<std::uint32_t>(channel)));
+    const quint32 settle = Radio::kSettleMs + 1;
+    const quint32 spent = clock.tickMs() - tunedAt;
+    if (spent < settle)
+        m_services.waitMs(settle - spent);
+    // A close cuts the wait short: what the tuner says now is not this channel.
+    if (m_services.closing() || !m_radio.connected())
+        return false;
+
+    std::uint32_t value = 0;
+    if (!link.READ_I2C(REG_SNR, value))
+        return false;
+    point.snr = std::clamp(snrOf(value), 0, 255);
+    if (!link.READ_I2C(REG_RSSI, value))
+        return false;
+    point.rssi = std::clamp(rssiOf(value), 0, 31);
+    point.channel = channel;
+    return true;
+}
+
+void BandScan::finish(End end) {
+    m_end = end;
+    const int found = static_cast<int>(m_peaks.size());
+    switch (end) {
+    case End::Done:
+        m_status = tr("Сканирование завершено, найдено станций: %1.").arg(found);
+        break;
+    case End::Stopped:
+        m_status = tr("Сканирование остановлено, найдено станций: %1.").arg(found);
+        break;
+    case End::Closing:
+        m_status = tr("Сканирование прервано: программа закрывается.");
+        break;
+    case End::Unplugged:
+        m_status = tr("Сканирование прервано: приёмник отключён.");
+        m_services.log(QStringLiteral("Сканирование диапазона прервано: приёмник отключён."));
+        break;
+    case End::ReadFailed:
+        m_status = tr("Сканирование прервано: приёмник не ответил.");
+        m_services.log(QStringLiteral("Сканирование диапазона прервано: приёмник не ответил."));
+        break;
+    }
+    m_running = false;
+    m_stopRequested = false;
+    emit runningChanged(false);
+    emit finished(end);
+}
+
+void BandScan::addStations(const std::vector<int>& channels) {
+    Dialogs& dialogs = m_services.dialogs();
+    if (channels.empty()) {
+        dialogs.showMessage(tr("Отметьте станции, которые нужно добавить."));
+        return;
+    }
+    std::vector<StationLine> lines;
+    for (int ch : channels) {
+        const QString mhz = channelToText(static_cast<std::uint32_t>(ch));
+        lines.push_back({0, tr("%1 МГц").arg(mhz), ch, ch >= 0 && ch <= kMaxChannel});
+    }
+    const ImportPlan plan = planImport(m_book, lines, false);
+    QStringList listed;
+    QStringList noRoom;
+    int entry = StationBook::FirstOwn;
+    int added = 0;
+    for (const ImportPlan::Item& item : plan.items) {
+        const QString mhz = channelToText(static_cast<std::uint32_t>(item.station.channel));
+        if (item.verdict == ImportPlan::Verdict::Duplicate) {
+            listed << mhz;
+            continue;
+        }
+        if (item.verdict != ImportPlan::Verdict::Add) {
+            noRoom << mhz;
+            continue;
+        }
+        while (entry < StationBook::Count && isUsedStation(m_book.freq(entry)))
+            ++entry;
+        if (entry == StationBook::Count) {
+            noRoom << mhz;
+            continue;
+        }
+        m_book.setEntry(entry, item.station.name, static_cast<std::int32_t>(item.station.channel));
+        ++added;
+    }
+    if (added > 0) {
+        m_book.refresh();
+        emit stationsAdded();
+    }
+    QString text = tr("Добавлено станций: %1.").arg(added);
+    if (!listed.isEmpty())
+        text += QLatin1Char('\n') + tr("Уже в списке: %1.").arg(listed.join(QStringLiteral(", ")));
+    if (!noRoom.isEmpty())
+        text += QLatin1Char('\n') +
+                tr("Не поместились (список станций полон): %1.").arg(noRoom.join(QStringLiteral(", ")));
+    dialogs.showMessage(text);
+}
+
+void BandScan::saveCsv() {
+    Dialogs& dialogs = m_services.dialogs();
+    if (m_sweep.empty()) {
+        dialogs.showMessage(tr("Сохранять нечего: сначала просканируйте диапазон."));
+        return;
+    }
+    const QString path = dialogs.saveFileName(tr("Сохранить CSV"), QStringLiteral("scan.csv"),
+                                              tr("CSV (*.csv);;Все файлы (*)"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(writeScanCsv(m_sweep)) < 0 || !file.commit())
+        dialogs.showMessage(tr("Не удалось записать файл %1").arg(path));
+}

@@ -1,0 +1,251 @@
+// The receiver's settings cells to a file and back.
+#include "stations/ReceiverBackup.h"
+
+#include "platform/Dialogs.h"
+#include "radio/Radio.h"
+#include "receiver/RegisterMap.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QString fileFilter() {
+    return QCoreApplication::translate("ReceiverBackup", "Память приёмника (*.txt);;Все файлы (*)");
+}
+const QByteArray kFirstLine = QByteArrayLiteral("Velkor receiver memory");
+
+std::optional<unsigned> number(const QString& text, int base, unsigned max) {
+    bool ok = false;
+    const unsigned value = text.trimmed().toUInt(&ok, base);
+    if (!ok || value > max)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString receiverCellName(int cell) {
+    if (cell == EE_VOLUME)
+        return QCoreApplication::translate("ReceiverBackup", "громкость");
+    if (cell == EE_CHANNEL_LOW || cell == EE_CHANNEL_HIGH)
+        return QCoreApplication::translate("ReceiverBackup", "канал при включении");
+    if (cell >= EE_PRESET_BASE && cell < EE_BASS_BOOST)
+        return QCoreApplication::translate("ReceiverBackup", "пресет %1")
+            .arg((cell - EE_PRESET_BASE) / 2 + 1);
+    if (cell == EE_BASS_BOOST)
+        return QCoreApplication::translate("ReceiverBackup", "усиление басов");
+    if (cell == EE_MONO)
+        return QCoreApplication::translate("ReceiverBackup", "моно");
+    if (cell == EE_SNR_THRESHOLD)
+        return QCoreApplication::translate("ReceiverBackup", "порог SNR");
+    if (cell == EE_RSSI_THRESHOLD)
+        return QCoreApplication::translate("ReceiverBackup", "порог RSSI");
+    return QCoreApplication::translate("ReceiverBackup", "резерв");
+}
+
+QByteArray writeReceiverMemory(const ReceiverMemory& memory) {
+    QByteArray out = kFirstLine + "\r\n";
+    out += "ID=" + QByteArray::number(memory.deviceId, 16).toUpper().rightJustified(8, '0') + "\r\n";
+    out += "VERSION=" + QByteArray::number(memory.firmwareVersion) + "\r\n";
+    for (int c = ReceiverMemory::FirstCell; c <= ReceiverMemory::LastCell; ++c)
+        out += QByteArray::number(c) + '=' + QByteArray::number(memory.cell(c)) + "\r\n";
+    return out;
+}
+
+ReceiverMemory readReceiverMemory(const QByteArray& bytes, int& badLine, QString& error) {
+    ReceiverMemory memory;
+    badLine = 0;
+    const QList<QByteArray> lines = bytes.split('\n');
+    auto fail = [&](int line, const QString& why) {
+        badLine = line;
+        error = why;
+        return ReceiverMemory{};
+    };
+    if (lines.isEmpty() || lines[0].trimmed() != kFirstLine)
+        return fail(1, QCoreApplication::translate("ReceiverBackup", "это не копия памяти приёмника"));
+
+    bool id = false;
+    bool version = false;
+    std::array<bool, ReceiverMemory::CellCount> seen{};
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString line = QString::fromLatin1(lines[i]).trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1);
+        if (eq < 0)
+            return fail(i + 1, QCoreApplication::translate("ReceiverBackup", "ожидалось «имя=значение»"));
+        if (key == QLatin1String("ID")) {
+            const auto v = number(value, 16, 0xFFFFFFFFu);
+            if (!v)
+                return fail(i + 1, QCoreApplication::translate("ReceiverBackup", "неверный ID"));
+            memory.deviceId = *v;
+            id = true;
+        } else if (key == QLatin1String("VERSION")) {
+            const auto v = number(value, 10, 0xFFFFu);
+            if (!v)
+                return fail(i + 1, QCoreApplication::translate("ReceiverBackup", "неверная версия"));
+            memory.firmwareVersion = static_cast<int>(*v);
+            version = true;
+        } else {
+            const auto cell = number(key, 10, ReceiverMemory::LastCell);
+            const auto v = number(value, 10, 255);
+            if (!cell || *cell < ReceiverMemory::FirstCell || !v)
+                return fail(i + 1,
+                            QCoreApplication::translate("ReceiverBackup", "неверная ячейка «%1»").arg(line));
+            memory.cells[*cell - ReceiverMemory::FirstCell] = static_cast<std::uint8_t>(*v);
+            seen[*cell - ReceiverMemory::FirstCell] = true;
+        }
+    }
+    if (!id || !version)
+        return fail(static_cast<int>(lines.size()),
+                    QCoreApplication::translate("ReceiverBackup", "нет ID или версии"));
+    for (int k = 0; k < ReceiverMemory::CellCount; ++k)
+        if (!seen[k])
+            return fail(static_cast<int>(lines.size()),
+                        QCoreApplication::translate("ReceiverBackup", "нет ячейки %1")
+                            .arg(k + ReceiverMemory::FirstCell));
+    return memory;
+}
+
+ReceiverBackup::ReceiverBackup(Services& services, Radio& radio, QObject* parent)
+    : QObject(parent), m_services(services), m_radio(radio) {}
+
+bool ReceiverBackup::needsReceiver(const QString& sentence) {
+    if (m_radio.connected())
+        return true;
+    m_services.dialogs().showMessage(sentence);
+    return false;
+}
+
+bool ReceiverBackup::readCells(ReceiverMemory& memory) {
+    ReceiverLink& link = m_radio.link();
+    for (int c = ReceiverMemory::FirstCell; c <= ReceiverMemory::LastCell; ++c) {
+        if (!link.READ_EEPROM(static_cast<std::uint8_t>(c), memory.cells[c - ReceiverMemory::FirstCell])) {
+            m_services.dialogs().showMessage(
+                QCoreApplication::translate("ReceiverBackup",
+                                            "Не удалось прочитать ячейку %1 памяти приёмника.")
+                    .arg(c));
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReceiverBackup::saveMemory() {
+    if (!needsReceiver(tr("Для сохранения памяти нужен подключённый приёмник.")))
+        return;
+    ReceiverMemory memory;
+    if (!m_radio.link().READ_ID(memory.deviceId) || !m_radio.link().READ_VERSION(memory.firmwareVersion)) {
+        m_services.dialogs().showMessage(
+            QCoreApplication::translate("ReceiverBackup", "Не удалось прочитать ID и версию приёмника."));
+        return;
+    }
+    if (!readCells(memory))
+        return;
+    const QString path = m_services.dialogs().saveFileName(
+        QCoreApplication::translate("ReceiverBackup", "Сохранить память приёмника"),
+        QStringLiteral("receiver-memory.txt"), fileFilter());
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(writeReceiverMemory(memory)) < 0 || !file.commit())
+        m_services.dialogs().showMessage(
+            QCoreApplication::translate("ReceiverBackup", "Не удалось записать файл %1").arg(path));
+}
+
+void ReceiverBackup::restoreMemory() {
+    Dialogs& dialogs = m_services.dialogs();
+    if (!needsReceiver(tr("Для восстановления памяти нужен подключённый приёмник.")))
+        return;
+    const QString path = dialogs.openFileName(
+        QCoreApplication::translate("ReceiverBackup", "Восстановить память приёмника"), fileFilter());
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs.showMessage(
+            QCoreApplication::translate("ReceiverBackup", "Не удалось прочитать файл %1").arg(path));
+        return;
+    }
+    int badLine = 0;
+    QString error;
+    const ReceiverMemory saved = readReceiverMemory(file.readAll(), badLine, error);
+    if (badLine > 0) {
+        dialogs.showMessage(QCoreApplication::translate("ReceiverBackup", "Файл %1, строка %2: %3.")
+                                .arg(path)
+                                .arg(badLine)
+                                .arg(error));
+        return;
+    }
+
+    // The receiver may have gone while a box was open.
+    if (!needsReceiver(tr("Для восстановления памяти нужен подключённый приёмник.")))
+        return;
+    ReceiverLink& link = m_radio.link();
+    std::uint32_t id = 0;
+    if (!link.READ_ID(id)) {
+        dialogs.showMessage(
+            QCoreApplication::translate("ReceiverBackup", "Не удалось прочитать ID приёмника."));
+        return;
+    }
+    if (id != saved.deviceId &&
+        !dialogs.askYesNo(
+            QCoreApplication::translate(
+                "ReceiverBackup", "Копия снята с приёмника ID %1, подключён приёмник ID %2. Продолжить?")
+                .arg(saved.deviceId, 8, 16, QLatin1Char('0'))
+                .arg(id, 8, 16, QLatin1Char('0')),
+            QCoreApplication::translate("ReceiverBackup", "Восстановление памяти приёмника")))
+        return;
+
+    ReceiverMemory now;
+    if (!readCells(now))
+        return;
+    std::vector<int> changed;
+    QString text = QCoreApplication::translate("ReceiverBackup", "Будут изменены ячейки памяти приёмника:\n");
+    for (int c = ReceiverMemory::FirstCell; c <= ReceiverMemory::LastCell; ++c) {
+        if (now.cell(c) == saved.cell(c))
+            continue;
+        changed.push_back(c);
+        text += QStringLiteral("%1 (%2): %3 → %4\n")
+                    .arg(c)
+                    .arg(receiverCellName(c))
+                    .arg(now.cell(c))
+                    .arg(saved.cell(c));
+    }
+    if (changed.empty()) {
+        dialogs.showMessage(
+            QCoreApplication::translate("ReceiverBackup", "Память приёмника уже совпадает с копией."));
+        return;
+    }
+    if (!dialogs.askYesNo(text,
+                          QCoreApplication::translate("ReceiverBackup", "Восстановление памяти приёмника")))
+        return;
+
+    // Every cell is read back, also those not written: the copy is only restored
+    // when the receiver holds all of it.
+    QStringList failed;
+    for (int c : changed) {
+        if (m_services.closing())
+            return;
+        link.WRITE_EEPROM(static_cast<std::uint8_t>(c), saved.cell(c));
+    }
+    for (int c = ReceiverMemory::FirstCell; c <= ReceiverMemory::LastCell; ++c) {
+        if (m_services.closing())
+            return;
+        std::uint8_t value = 0;
+        if (!link.READ_EEPROM(static_cast<std::uint8_t>(c), value) || value != saved.cell(c))
+            failed << QStringLiteral("%1 (%2)").arg(c).arg(receiverCellName(c));
+    }
+    emit restored();
+    dialogs.showMessage(failed.isEmpty()
+                            ? QCoreApplication::translate("ReceiverBackup", "Память приёмника восстановлена.")
+                            : QCoreApplication::translate("ReceiverBackup", "Не записались ячейки: %1.")
+                                  .arg(failed.join(QStringLiteral(", "))));
+}

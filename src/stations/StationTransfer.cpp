@@ -1,0 +1,268 @@
+// The user's own stations to and from a CSV file.
+#include "stations/StationTransfer.h"
+
+#include "platform/Dialogs.h"
+#include "receiver/RegisterMap.h"
+#include "stations/StationBook.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <optional>
+
+namespace {
+
+QString fileFilter() {
+    return QCoreApplication::translate("StationTransfer", "CSV (*.csv);;Все файлы (*)");
+}
+
+QString csvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char(';')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Splits one line at `sep` outside double quotes; nullopt for an unclosed quote.
+std::optional<QStringList> splitCsvLine(const QString& line, QChar sep) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == sep) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (quoted)
+        return std::nullopt;
+    fields << field;
+    return fields;
+}
+
+QString mhzText(long long channel) {
+    return channelToText(static_cast<std::uint32_t>(channel), QLocale::c());
+}
+
+QString verdictText(ImportPlan::Verdict verdict) {
+    switch (verdict) {
+    case ImportPlan::Verdict::Add:
+        return QCoreApplication::translate("StationTransfer", "добавить");
+    case ImportPlan::Verdict::OutOfBand:
+        return QCoreApplication::translate("StationTransfer", "вне диапазона");
+    case ImportPlan::Verdict::Duplicate:
+        return QCoreApplication::translate("StationTransfer", "уже в списке");
+    case ImportPlan::Verdict::NoRoom:
+        return QCoreApplication::translate("StationTransfer", "нет места");
+    }
+    return {};
+}
+
+QString planText(const ImportPlan& plan) {
+    QString text;
+    for (const ImportPlan::Item& item : plan.items) {
+        const QString mhz = item.station.inBand
+                                ? channelToText(static_cast<std::uint32_t>(item.station.channel))
+                                : QStringLiteral("—");
+        text += QStringLiteral("%1 (%2): %3\n").arg(item.station.name, mhz, verdictText(item.verdict));
+    }
+    return text;
+}
+
+} // namespace
+
+QByteArray writeStationCsv(const StationBook& book) {
+    QString text = QStringLiteral("Name,MHz\r\n");
+    for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i) {
+        if (isUsedStation(book.freq(i)))
+            text +=
+                csvField(book.name(i)) + QLatin1Char(',') + mhzText(book.freq(i)) + QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}
+
+StationFileContent readStationCsv(const QByteArray& bytes) {
+    StationFileContent content;
+    auto fail = [&content](int line, const QString& error) {
+        content.stations.clear();
+        content.badLine = line;
+        content.error = error;
+        return content;
+    };
+
+    // Line by line, so a stray byte of another encoding is reported where it is.
+    QStringList lines;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    for (const QByteArray& raw : bytes.split('\n')) {
+        lines << utf8.decode(raw);
+        if (utf8.hasError())
+            return fail(static_cast<int>(lines.size()),
+                        QCoreApplication::translate("StationTransfer", "текст не в кодировке UTF-8"));
+    }
+
+    int header = -1;
+    for (int i = 0; i < lines.size() && header < 0; ++i)
+        if (!lines[i].trimmed().isEmpty())
+            header = i;
+    if (header < 0)
+        return fail(1, QCoreApplication::translate("StationTransfer", "файл пуст"));
+
+    // The header tells the separator: a spreadsheet that writes decimal commas separates by ';'.
+    const QString headerLine = lines[header].trimmed();
+    const QChar sep = headerLine.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
+    const std::optional<QStringList> headerFields = splitCsvLine(headerLine, sep);
+    if (!headerFields || headerFields->size() != 2 || textToChannel(headerFields->at(1), QLocale::c()))
+        return fail(header + 1, QCoreApplication::translate("StationTransfer", "нет заголовка «имя, МГц»"));
+
+    for (int i = header + 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        const std::optional<QStringList> fields = splitCsvLine(line, sep);
+        if (!fields || fields->size() != 2)
+            return fail(i + 1,
+                        QCoreApplication::translate("StationTransfer", "ожидались два поля: имя и частота"));
+        const QString name = fields->at(0).trimmed();
+        const QString mhz = fields->at(1).trimmed();
+        if (name.isEmpty())
+            return fail(i + 1, QCoreApplication::translate("StationTransfer", "нет имени станции"));
+        const std::optional<long long> channel = textToChannel(mhz, QLocale::c());
+        if (!channel)
+            return fail(i + 1,
+                        QCoreApplication::translate("StationTransfer", "«%1» не частота в МГц").arg(mhz));
+        content.stations.push_back({i + 1, name, *channel, mhzTextInBand(mhz, QLocale::c())});
+    }
+    return content;
+}
+
+int ImportPlan::added() const {
+    int n = 0;
+    for (const Item& item : items)
+        n += item.verdict == Verdict::Add ? 1 : 0;
+    return n;
+}
+
+ImportPlan planImport(const StationBook& book, const std::vector<StationLine>& stations, bool replace) {
+    QSet<long long> taken;
+    int room = StationBook::Count - StationBook::FirstOwn;
+    if (!replace) {
+        for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i) {
+            if (isUsedStation(book.freq(i))) {
+                taken.insert(book.freq(i));
+                --room;
+            }
+        }
+    }
+    ImportPlan plan;
+    for (const StationLine& station : stations) {
+        ImportPlan::Verdict verdict = ImportPlan::Verdict::Add;
+        if (!station.inBand)
+            verdict = ImportPlan::Verdict::OutOfBand;
+        else if (taken.contains(station.channel))
+            verdict = ImportPlan::Verdict::Duplicate;
+        else if (room == 0)
+            verdict = ImportPlan::Verdict::NoRoom;
+        if (verdict == ImportPlan::Verdict::Add) {
+            taken.insert(station.channel);
+            --room;
+        }
+        plan.items.push_back({station, verdict});
+    }
+    return plan;
+}
+
+StationTransfer::StationTransfer(Services& services, StationBook& book, QObject* parent)
+    : QObject(parent), m_services(services), m_book(book) {}
+
+void StationTransfer::exportStations() {
+    Dialogs& dialogs = m_services.dialogs();
+    const QString path =
+        dialogs.saveFileName(QCoreApplication::translate("StationTransfer", "Экспорт станций"),
+                             QStringLiteral("stations.csv"), fileFilter());
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(writeStationCsv(m_book)) < 0 || !file.commit())
+        dialogs.showMessage(
+            QCoreApplication::translate("StationTransfer", "Не удалось записать файл %1").arg(path));
+}
+
+void StationTransfer::importStations() {
+    Dialogs& dialogs = m_services.dialogs();
+    const QString path =
+        dialogs.openFileName(QCoreApplication::translate("StationTransfer", "Импорт станций"), fileFilter());
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs.showMessage(
+            QCoreApplication::translate("StationTransfer", "Не удалось прочитать файл %1").arg(path));
+        return;
+    }
+    const StationFileContent content = readStationCsv(file.readAll());
+    if (content.badLine > 0) {
+        dialogs.showMessage(QCoreApplication::translate("StationTransfer",
+                                                        "Файл %1, строка %2: %3.\nСписок станций не изменён.")
+                                .arg(path)
+                                .arg(content.badLine)
+                                .arg(content.error));
+        return;
+    }
+
+    const ImportPlan add = planImport(m_book, content.stations, false);
+    const ImportPlan replace = planImport(m_book, content.stations, true);
+    const QString text =
+        QCoreApplication::translate("StationTransfer",
+                                    "Добавить к списку (%1 из %2):\n%3\nЗаменить список (%4 из %2):\n%5")
+            .arg(add.added())
+            .arg(content.stations.size())
+            .arg(planText(add))
+            .arg(replace.added())
+            .arg(planText(replace));
+    const int choice =
+        dialogs.askChoice(text, QCoreApplication::translate("StationTransfer", "Импорт станций"),
+                          {QCoreApplication::translate("StationTransfer", "Добавить"),
+                           QCoreApplication::translate("StationTransfer", "Заменить")});
+    if (choice == 0)
+        apply(add, false);
+    else if (choice == 1)
+        apply(replace, true);
+}
+
+void StationTransfer::apply(const ImportPlan& plan, bool replace) {
+    int entry = StationBook::FirstOwn;
+    if (replace) {
+        for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i)
+            m_book.setEntry(i, QStringLiteral("Радиостанция %1").arg(i + 1),
+                            static_cast<std::int32_t>(kEmptyStation));
+    }
+    for (const ImportPlan::Item& item : plan.items) {
+        if (item.verdict != ImportPlan::Verdict::Add)
+            continue;
+        while (entry < StationBook::Count && isUsedStation(m_book.freq(entry)))
+            ++entry;
+        if (entry == StationBook::Count)
+            break;
+        m_book.setEntry(entry, item.station.name, static_cast<std::int32_t>(item.station.channel));
+    }
+    m_book.refresh();
+    emit imported();
+}

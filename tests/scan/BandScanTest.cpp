@@ -1,0 +1,252 @@
+// The band scan on the simulated receiver.
+#include "radio/RadioFixture.h"
+
+#include "scan/BandScan.h"
+
+#include <QFile>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+class BandScanTest : public RadioTest {
+protected:
+    BandScan& scan() { return app().bandScan(); }
+    ScriptedDialogs& dialogs() { return ta.dialogs; }
+
+    // Receiver at `channel` with volume 8 (bass bits set, so the restore shows
+    // they are kept) and the factory thresholds SNR 8, RSSI 15.
+    void startAt(int channel) {
+        attach();
+        setRegister(REG_CHANNEL, static_cast<std::uint16_t>(0x8800 | channel));
+        setRegister(REG_AUDIO, 0x0208);
+        radio().setVolumeDetached(8);
+        radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
+        radio().setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
+        sim().clearRequests();
+    }
+
+    // Runs `action` once the sweep has measured `points` channels; it reaches
+    // the program during the next pause, as a click or a removal would.
+    void atPoint(int points, std::function<void()> action) {
+        QObject::connect(&scan(), &BandScan::pointAdded, &m_context,
+                         [points, action = std::move(action)](const ScanPoint&, int done) {
+                             if (done == points)
+                                 QTimer::singleShot(0, action);
+                         });
+    }
+
+    std::vector<int> peakChannels() {
+        std::vector<int> out;
+        for (const ScanPoint& p : scan().peaks())
+            out.push_back(p.channel);
+        return out;
+    }
+
+    // Channels written to register 3, in order.
+    std::vector<int> tunedChannels() {
+        std::vector<int> out;
+        for (const auto& [r, v] : sim().registerWrites())
+            if (r == REG_CHANNEL)
+                out.push_back(v & 0x3FF);
+        return out;
+    }
+
+    // The sound went down to a quarter first and came back to 8 with the bass
+    // bits; the receiver is on `channel` again and nothing was stored.
+    void expectPutBack(int channel) {
+        const Writes regs = sim().registerWrites();
+        ASSERT_GE(regs.size(), 2u);
+        EXPECT_EQ(regs.front(), std::make_pair(4, 0x0202));
+        EXPECT_EQ(regs.back(), std::make_pair(4, 0x0208));
+        EXPECT_EQ(sim().volume(), 8);
+        EXPECT_EQ(radio().volume(), 8);
+        EXPECT_EQ(sim().channel(), channel);
+        EXPECT_EQ(tunedChannels().back(), channel);
+        EXPECT_TRUE(sim().eepromWrites().empty());
+        EXPECT_TRUE(recordWrites().empty());
+        EXPECT_FALSE(radio().sweeping());
+        EXPECT_FALSE(scan().running());
+    }
+
+    QObject m_context;
+};
+
+TEST_F(BandScanTest, FindsTheStationsOfTheBandAndPutsEverythingBack) {
+    startAt(500);
+    // 600 is too weak for the RSSI threshold; 834 and 844 are neighbours apart.
+    ASSERT_TRUE(scan().run(590, 850, BandScan::kStep100kHz));
+
+    EXPECT_EQ(scan().end(), BandScan::End::Done);
+    EXPECT_EQ(scan().total(), 131);
+    ASSERT_EQ(scan().sweep().size(), 131u);
+    EXPECT_EQ(scan().sweep().front().channel, 590);
+    EXPECT_EQ(scan().sweep().back().channel, 850);
+    EXPECT_EQ(peakChannels(), (std::vector<int>{656, 722, 754, 780, 834, 844}));
+    // Each channel's signal is the one the receiver has for it, settled.
+    for (const ScanPoint& p : scan().sweep()) {
+        ASSERT_EQ(p.snr, sim().snrAt(p.channel)) << p.channel;
+        ASSERT_EQ(p.rssi, sim().rssiAt(p.channel)) << p.channel;
+    }
+    expectPutBack(500);
+    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_EQ(scan().msLeft(), 0u);
+}
+
+TEST_F(BandScanTest, AtFiftyKilohertzOneStationOverTwoChannelsCountsOnce) {
+    sim().band = {{500, 30, 25}, {501, 30, 25}, {510, 20, 20}};
+    startAt(100);
+    ASSERT_TRUE(scan().run(496, 514, BandScan::kStep50kHz));
+    ASSERT_EQ(scan().sweep().size(), 19u);
+    EXPECT_EQ(scan().sweep()[1].channel, 497);
+    EXPECT_EQ(peakChannels(), (std::vector<int>{500, 510}));
+}
+
+// Each channel's SNR is read only once the tuner has settled on it: from the
+// channel's tune request to its SNR read at least the seek's settle time passes.
+TEST_F(BandScanTest, EachChannelIsReadAfterTheSettleTime) {
+    startAt(100);
+    ASSERT_TRUE(scan().run(700, 720, BandScan::kStep100kHz));
+    quint32 tunedAt = 0;
+    bool tuned = false;
+    int checked = 0;
+    for (std::size_t i = 0; i < sim().requests.size(); ++i) {
+        const FeatureReport& r = sim().requests[i];
+        if (r[1] == 0x0A && r[2] == REG_CHANNEL) {
+            tunedAt = sim().requestTimes[i];
+            tuned = true;
+        } else if (r[1] == 0xA0 && r[2] == REG_SNR && tuned) {
+            EXPECT_GE(sim().requestTimes[i] - tunedAt, Radio::kSettleMs);
+            ++checked;
+            tuned = false;
+        }
+    }
+    EXPECT_EQ(checked, 11);
+}
+
+TEST_F(BandScanTest, AStopMidSweepPutsTheSoundAndTheChannelBack) {
+    startAt(754);
+    atPoint(5, [this] { scan().stop(); });
+    int finishedCount = 0;
+    QObject::connect(&scan(), &BandScan::finished, &m_context, [&finishedCount] { ++finishedCount; });
+    ASSERT_TRUE(scan().run(0, 880, BandScan::kStep100kHz));
+
+    EXPECT_EQ(scan().end(), BandScan::End::Stopped);
+    // The stop arrives while the sixth channel settles; that one is still measured.
+    EXPECT_LE(scan().sweep().size(), 6u);
+    EXPECT_GE(scan().sweep().size(), 5u);
+    EXPECT_EQ(finishedCount, 1);
+    EXPECT_TRUE(scan().status().contains(QStringLiteral("остановлено")));
+    expectPutBack(754);
+    EXPECT_TRUE(radio().pollTimer()->isActive());
+    // The seek works again afterwards.
+    radio().seekUp();
+    EXPECT_EQ(sim().channel(), 780);
+}
+
+TEST_F(BandScanTest, AnUnplugMidSweepEndsItAndSaysSo) {
+    startAt(754);
+    atPoint(5, [this] { ta.unplug(); });
+    ASSERT_TRUE(scan().run(0, 880, BandScan::kStep100kHz));
+
+    EXPECT_EQ(scan().end(), BandScan::End::Unplugged);
+    EXPECT_FALSE(scan().running());
+    EXPECT_FALSE(radio().connected());
+    EXPECT_FALSE(radio().sweeping());
+    EXPECT_LE(scan().sweep().size(), 6u);
+    EXPECT_TRUE(scan().status().contains(QStringLiteral("приёмник отключён")))
+        << scan().status().toStdString();
+    EXPECT_EQ(radio().volume(), 8);
+
+    // A receiver plugged in again can be scanned.
+    sim().unplugged = false;
+    ta.plug();
+    ASSERT_TRUE(radio().connected());
+    quietPoller();
+    EXPECT_TRUE(scan().run(750, 758, BandScan::kStep100kHz));
+    EXPECT_EQ(scan().end(), BandScan::End::Done);
+    EXPECT_EQ(peakChannels(), (std::vector<int>{754}));
+}
+
+TEST_F(BandScanTest, ACloseMidSweepEndsItAndTheProgramCloses) {
+    startAt(754);
+    atPoint(5, [this] { app().requestClose(Application::CloseReason::User); });
+    ASSERT_TRUE(scan().run(0, 880, BandScan::kStep100kHz));
+
+    EXPECT_EQ(scan().end(), BandScan::End::Closing);
+    EXPECT_EQ(scan().sweep().size(), 5u);
+    EXPECT_FALSE(scan().running());
+    // The receiver keeps playing what the user listened to.
+    EXPECT_EQ(sim().channel(), 754);
+    EXPECT_EQ(sim().volume(), 8);
+    EXPECT_TRUE(TestApp::pumpUntil([this] { return app().closed(); }));
+    EXPECT_EQ(ta.quitCalls, 1);
+    // A closing program starts no new sweep.
+    sim().clearRequests();
+    EXPECT_FALSE(scan().run(0, 880, BandScan::kStep100kHz));
+    EXPECT_EQ(sim().requestCount(), 0u);
+}
+
+TEST_F(BandScanTest, WithoutAReceiverItSaysSoAndSendsNothing) {
+    EXPECT_FALSE(scan().run(0, 880, BandScan::kStep100kHz));
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    EXPECT_TRUE(dialogs().messages[0].contains(QStringLiteral("нужен подключённый приёмник")));
+    EXPECT_EQ(sim().requestCount(), 0u);
+    EXPECT_FALSE(scan().running());
+}
+
+TEST_F(BandScanTest, FoundStationsGoIntoTheFreeEntriesAndWhatDoesNotFitIsSaid) {
+    startAt(754);
+    ASSERT_TRUE(scan().run(650, 790, BandScan::kStep100kHz));
+    ASSERT_EQ(peakChannels(), (std::vector<int>{656, 722, 754, 780}));
+    // Two free entries, 722 already listed.
+    for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i)
+        stations().setEntry(i, QStringLiteral("S%1").arg(i), 10 + i);
+    stations().setEntry(10, QStringLiteral("Есть"), 722);
+    stations().setEntry(20, QStringLiteral("x"), static_cast<std::int32_t>(kEmptyStation));
+    stations().setEntry(25, QStringLiteral("y"), static_cast<std::int32_t>(kEmptyStation));
+    dialogs().messages.clear();
+
+    scan().addStations({656, 722, 754, 780});
+
+    EXPECT_EQ(stations().freq(20), 656);
+    EXPECT_EQ(stations().freq(25), 754);
+    EXPECT_EQ(stations().freq(10), 722);
+    EXPECT_EQ(stations().name(10), QStringLiteral("Есть"));
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    const QString text = dialogs().messages[0];
+    EXPECT_TRUE(text.contains(QStringLiteral("Добавлено станций: 2."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Уже в списке: ") + channelToText(722))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("полон): ") + channelToText(780))) << text.toStdString();
+    // Kept in the settings file at once.
+    EXPECT_TRUE(ta.iniText().contains(QStringLiteral("FREQ_25=754\n"))) << ta.iniText().toStdString();
+}
+
+TEST_F(BandScanTest, TheSweepIsSavedAsCsvAndAnUnwritableFileIsSaid) {
+    startAt(754);
+    ASSERT_TRUE(scan().run(876, 880, BandScan::kStep100kHz));
+    const QString path = ta.dir() + "/scan.csv";
+    dialogs().fileNames.push_back(path);
+    scan().saveCsv();
+    EXPECT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join('\n').toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray expected =
+        QByteArray("Channel,MHz,SNR,RSSI\r\n") + "876,107.80," + QByteArray::number(sim().snrAt(876)) + ',' +
+        QByteArray::number(sim().rssiAt(876)) + "\r\n878,107.90," + QByteArray::number(sim().snrAt(878)) +
+        ',' + QByteArray::number(sim().rssiAt(878)) + "\r\n880,108.00," +
+        QByteArray::number(sim().snrAt(880)) + ',' + QByteArray::number(sim().rssiAt(880)) + "\r\n";
+    EXPECT_EQ(f.readAll(), expected);
+
+    // A cancel writes nothing; a folder that does not exist is said.
+    dialogs().fileNames.push_back(QString());
+    scan().saveCsv();
+    EXPECT_TRUE(dialogs().messages.isEmpty());
+    const QString bad = ta.dir() + "/missing/scan.csv";
+    dialogs().fileNames.push_back(bad);
+    scan().saveCsv();
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    EXPECT_TRUE(dialogs().messages[0].contains(bad));
+}
+
+} // namespace

@@ -16,6 +16,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QSlider;
@@ -158,6 +159,9 @@ private:
     void bindFactory();
     void connectHandlers();
     void makeDragSurface(QWidget* w);
+    // The keys that drive the radio while no edit field has the focus; true
+    // when the key was one of them.
+    bool radioKey(const QObject* watched, const QKeyEvent* event);
     void placeLabels();
     void layoutTesting();
     void showChannel();
@@ -170,4 +174,5 @@ private:
     Application& m_app;
     QtBeeper m_beeper;
     QPointer<QObject> m_pressTarget; // where the left button went down
+    int m_wheelDelta = 0;            // the wheel turned over the digits, short of a notch
 };

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/TMain.h"
+#include "desktop/Mpris.h"
 #include "device/UdevHidWatcher.h"
 #include "platform/DataFolders.h"
 #include "platform/QtDialogs.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -51,6 +53,18 @@ void closeOnSignals(QObject* owner, const std::function<void()>& onSignal) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // --help and --version print and end, as a wrong argument does, before
+    // anything else starts; the verbs are run by Application.
+    const CommandLine line =
+        parseCommandLine(QCoreApplication::arguments().mid(1), Application::ProgramVersion);
+    if (line.outcome == CommandLine::Outcome::Help || line.outcome == CommandLine::Outcome::Version) {
+        std::fputs(line.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (line.outcome == CommandLine::Outcome::Error) {
+        std::fprintf(stderr, "Velkor: %s\n", line.text.toLocal8Bit().constData());
+        return CommandLine::ExitUsage;
+    }
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velkor"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -104,6 +118,10 @@ int main(int argc, char** argv) {
         return 0;
     TMain window(velkor);
     window.FormCreate();
+    // Media keys and the desktop's media panels; a desktop without a session
+    // bus simply has none.
+    Mpris mediaPlayer(velkor, [&velkor] { emit velkor.showRequested({}); });
+    mediaPlayer.registerOn(QDBusConnection::sessionBus());
     running = &velkor;
     if (signalled)
         velkor.requestClose(Application::CloseReason::Unattended);

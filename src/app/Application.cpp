@@ -109,10 +109,10 @@ Application::Application(const AppContext& context, QObject* parent)
             return;
         }
     }
-    m_instanceLock->listen([this](const QStringList& arguments) {
-        if (!m_closed)
-            emit showRequested(arguments);
-    });
+    m_instanceLock->listen([this](const QStringList& arguments) { secondStart(arguments); });
+    // A verb waits for the arrival's own steps (presets, announcement) to end.
+    connect(this, &Application::deviceHandled, &m_remote, &RemoteControl::receiverHandled,
+            Qt::QueuedConnection);
 
     QFile::remove(m_ctx.programDir + QStringLiteral("/version"));
     if (m_ctx.selfUpdate)
@@ -137,8 +137,33 @@ void Application::start(ViewHost* host) {
     WriteLog(QStringLiteral("Программа запущена. Версия %1.").arg(ProgramVersion));
     // The schedule runs from here to the end, with or without a receiver, in every view.
     m_scheduleTimer->start();
+    // This start's own verbs run once a receiver is there.
+    const CommandLine line = parseCommandLine(m_ctx.arguments, ProgramVersion);
+    if (line.outcome == CommandLine::Outcome::Run) {
+        if (!line.verbs.empty() && line.shows())
+            emit showRequested(m_ctx.arguments);
+        m_remote.run(line.verbs);
+    }
     if (m_ctx.controller)
         m_ctx.controller->start();
+}
+
+void Application::secondStart(const QStringList& arguments) {
+    if (m_closed)
+        return;
+    // A start with arguments it could not read has said so itself and ended
+    // before asking; anything else that reaches us only brings us forward.
+    const CommandLine line = parseCommandLine(arguments, ProgramVersion);
+    if (line.outcome != CommandLine::Outcome::Run || line.shows())
+        emit showRequested(arguments);
+    if (line.outcome != CommandLine::Outcome::Run || line.verbs.empty())
+        return;
+    // The later start waits for our answer; the verbs, which may take a
+    // while, run after it has been given.
+    QTimer::singleShot(0, this, [this, verbs = line.verbs] {
+        if (!m_services.closing())
+            m_remote.run(verbs);
+    });
 }
 
 void Application::WriteLog(const QString& message) const {

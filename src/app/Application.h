@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ActionLog.h"
+#include "desktop/CommandLine.h"
+#include "desktop/RemoteControl.h"
 #include "factory/FactoryTest.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
@@ -118,6 +120,9 @@ public:
     Schedule& schedule() { return m_schedule; }
     PowerOffTimer& powerOff() { return m_powerOff; }
 
+    // ---- the command line's verbs, from this start or a later one ----
+    RemoteControl& remote() { return m_remote; }
+
     // ---- the close ----
     // Every close goes through here: the window, the menu, a signal, the
     // remote. Handlers that are waiting end within one step and finish their
@@ -137,7 +142,8 @@ public:
 signals:
     void optionChanged(Option option);
     void trayHintChanged(const QString& hint);
-    // A later start of the program asked this copy to show itself.
+    // A later start of the program asked this copy to show itself (with no
+    // verb, or with --show), or this start's own --show.
     void showRequested(const QStringList& arguments);
     // An arrival or a removal has been handled.
     void deviceHandled();
@@ -149,6 +155,8 @@ signals:
 
 private:
     void finishUpdate();
+    // A later start's arguments: its verbs run, and it may ask us forward.
+    void secondStart(const QStringList& arguments);
     void loadSettings(ViewHost* host);
     void saveSettings();
     void beginClosing();
@@ -182,4 +190,5 @@ private:
     bool m_iniErrorShown = false;
     Schedule m_schedule{m_services, m_radio, m_stations, m_scheduleTimer, m_ctx.dataDir};
     PowerOffTimer m_powerOff{m_services, m_radio};
+    RemoteControl m_remote{m_services, m_radio, m_stations};
 };

@@ -7,6 +7,14 @@
 class Balloons {
 public:
     enum BalloonKind { btNone = 0, btError = 1, btInfo = 2, btWarning = 3 };
+    // One balloon as it was asked for.
+    struct Balloon {
+        QString title;
+        QString text;
+        BalloonKind kind = btNone;
+        int ms = 0;
+        int count = 0; // balloons shown so far, this one included
+    };
 
     virtual ~Balloons() = default;
     // Shows a balloon, replacing one still shown.

@@ -18,14 +18,6 @@ class QWidget;
 class TrayIcon : public QObject, public Balloons {
     Q_OBJECT
 public:
-    struct Balloon {
-        QString title;
-        QString text;
-        BalloonKind kind = btNone;
-        int ms = 0;
-        int count = 0; // balloons shown so far
-    };
-
     TrayIcon(QWidget* window, const QIcon& icon, QObject* parent = nullptr);
     ~TrayIcon() override;
 

@@ -17,12 +17,10 @@ constexpr int kKeyEnter = 13;
 } // namespace
 
 void Radio::setVolume(int volume) {
-    volume = std::clamp(volume, 0, 15);
-    if (volume == m_volume)
-        return;
-    m_volume = volume;
-    emit volumeChanged(volume);
-    volumeChange();
+    const int before = m_volume;
+    setVolumeDetached(volume);
+    if (m_volume != before)
+        volumeChange();
 }
 
 void Radio::setVolumeDetached(int volume) {

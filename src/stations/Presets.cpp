@@ -39,14 +39,15 @@ void StationBook::presetsRead() {
         std::uint8_t hi = 0;
         // Presets read so far keep their new values; the rest keep the old ones.
         if (!link.READ_EEPROM(presetCell(k), lo) || !link.READ_EEPROM(presetCell(k) + 1, hi)) {
+            emit tableChanged();
             flashPresets();
             return;
         }
         const std::uint32_t value = bytesToChannel(lo, hi);
         setPresetText(k, channelToText(value));
         m_freqs[k] = static_cast<std::int32_t>(value);
-        emit tableChanged();
     }
+    emit tableChanged();
 }
 
 void StationBook::presetsSave() {
@@ -71,12 +72,13 @@ void StationBook::presetsSave() {
         const auto lo = static_cast<std::uint8_t>(channels[k] & 0xFF);
         const auto hi = static_cast<std::uint8_t>(channels[k] >> 8);
         m_freqs[k] = hi * 256 + lo;
-        emit tableChanged();
         if (!link.WRITE_EEPROM(presetCell(k), lo) || !link.WRITE_EEPROM(presetCell(k) + 1, hi)) {
+            emit tableChanged();
             flashPresets();
             return;
         }
     }
+    emit tableChanged();
 }
 
 bool StationBook::presetKeyPress(int key) {

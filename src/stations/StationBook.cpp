@@ -32,13 +32,14 @@ bool StationBook::listed(int entry) const {
 }
 
 void StationBook::refresh() {
-    // Which stations are listed does not depend on the receiver.
-    emit tableChanged();
-
     std::uint32_t value = 0;
-    // Without the tuned channel the marks would be guesses; the last good ones stay.
-    if (!m_radio.link().READ_I2C(REG_CHANNEL, value))
+    // Without the tuned channel the marks would be guesses; the last good ones
+    // stay. Which stations are listed does not depend on the receiver, so the
+    // table is announced either way.
+    if (!m_radio.link().READ_I2C(REG_CHANNEL, value)) {
+        emit tableChanged();
         return;
+    }
     const std::int64_t ch = channelOf(value);
 
     // Every entry on the channel is marked; the last of them is the current one.

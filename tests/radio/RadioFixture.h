@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 #include "radio/Radio.h"
 #include "receiver/RegisterMap.h"
+#include "stations/StationBook.h"
+#include "support/Spells.h"
 
 #include <QObject>
 #include <QTimer>
@@ -13,10 +15,15 @@
 #include <utility>
 #include <vector>
 
-// Notes, on the program's clock, each moment a group's tint is set: tests read
-// how long a tint stood from these ticks, not from timers of their own.
+// Notes, on the program's clock, each moment a group's tint is set (one of the
+// radio's groups, or the presets): tests read how long a tint stood from these
+// ticks, not from timers of their own.
 class TintTimeline {
 public:
+    explicit TintTimeline(StationBook& book, const Clock& clock = SystemClock::instance()) {
+        QObject::connect(&book, &StationBook::presetsTintChanged, &m_context,
+                         [this, &clock](Tint tint) { changes.emplace_back(clock.tickMs(), tint); });
+    }
     TintTimeline(Radio& radio, Radio::Group group, const Clock& clock) {
         QObject::connect(&radio, &Radio::tintChanged, &m_context,
                          [this, &radio, group, &clock](Radio::Group g) {
@@ -29,18 +36,7 @@ public:
     std::vector<std::pair<quint32, Tint>> changes;
 
     // How long `tint` stood the first time it was set; -1 if it never was or never left.
-    qint64 firstSpell(Tint tint) const {
-        for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
-            if (changes[i].second != tint)
-                continue;
-            for (std::size_t j = i + 1; j < changes.size(); ++j) {
-                if (changes[j].second != tint)
-                    return static_cast<quint32>(changes[j].first - changes[i].first);
-            }
-            return -1;
-        }
-        return -1;
-    }
+    qint64 firstSpell(Tint tint) const { return ::firstSpell(changes, tint); }
 
 private:
     QObject m_context;

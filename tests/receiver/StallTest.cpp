@@ -22,21 +22,6 @@ namespace {
 const QString kSend = QString::fromUtf8(kSendFailed);
 const QString kReceive = QString::fromUtf8(kReceiveFailed);
 
-// Runs the event loop until `done` holds; the test fails on a hang instead of
-// waiting forever.
-template <typename Pred> bool pumpUntil(Pred done, int limitMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 FeatureReport readRequest(std::uint8_t reg) {
     FeatureReport r{};
     r[1] = 0xA0;
@@ -87,7 +72,7 @@ TEST(StallTest, ACallPastItsBoundFailsAndTheReceiverIsUsableAfterwards) {
     // Queued behind it, the next call is abandoned as well and never made.
     EXPECT_FALSE(rig.device->SetFeature(readRequest(REG_AUDIO)));
     // Once the receiver answers again, calls work as before.
-    ASSERT_TRUE(pumpUntil([&] { return rig.requests() >= 1; }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return rig.requests() >= 1; }));
     EXPECT_TRUE(rig.device->SetFeature(readRequest(REG_MONO)));
     TestApp::pump(SimulatedReceiver::kRegisterBusyMs * 2); // the firmware's own work
     FeatureReport answer{};
@@ -124,8 +109,8 @@ TEST(StallTest, AStalledCommandFailsWithTheFailureLinesAndTheNextOneSucceeds) {
         << log.join('|').toStdString();
 
     rig.sim->stall(0);
-    ASSERT_TRUE(
-        pumpUntil([&] { return rig.requests() >= 1 && rig.device->onDeviceThread([] { return true; }); }));
+    ASSERT_TRUE(TestApp::pumpUntil(
+        [&] { return rig.requests() >= 1 && rig.device->onDeviceThread([] { return true; }); }));
     log.clear();
     EXPECT_TRUE(link.READ_I2C(REG_CHANNEL, value));
     EXPECT_EQ(int(channelOf(value)), rig.sim->channel());
@@ -169,7 +154,7 @@ TEST(StallTest, ARemovalDuringAStalledCallIsAnOrdinaryRemoval) {
     EXPECT_FALSE(ta.radio().connected());
     EXPECT_TRUE(ta.logText().contains(QStringLiteral("USB-устройство Velkor извлечено.")));
 
-    ASSERT_TRUE(pumpUntil([&] { return device->onDeviceThread([] { return true; }); }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return device->onDeviceThread([] { return true; }); }));
     ta.sim->unplugged = false;
     ta.watcher.plug(device);
     TestApp::pump();

@@ -59,35 +59,6 @@ private:
     bool m_sawRed = false;
 };
 
-// Notes, on the program's clock, each tint the presets are announced in: tests read how
-// long a tint stood from these ticks, not from timers of their own.
-class TintTimeline {
-public:
-    explicit TintTimeline(StationBook& book, const Clock& clock = SystemClock::instance()) {
-        QObject::connect(&book, &StationBook::presetsTintChanged, &m_context,
-                         [this, &clock](Tint tint) { changes.emplace_back(clock.tickMs(), tint); });
-    }
-
-    std::vector<std::pair<quint32, Tint>> changes; // (tick, tint)
-
-    // How long `tint` stood the first time it was set; -1 if it never was or never left.
-    qint64 firstSpell(Tint tint) const {
-        for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
-            if (changes[i].second != tint)
-                continue;
-            for (std::size_t j = i + 1; j < changes.size(); ++j) {
-                if (changes[j].second != tint)
-                    return static_cast<quint32>(changes[j].first - changes[i].first);
-            }
-            return -1;
-        }
-        return -1;
-    }
-
-private:
-    QObject m_context;
-};
-
 class PresetsTest : public RadioTest {
 protected:
     void SetUp() override {

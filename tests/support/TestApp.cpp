@@ -115,6 +115,19 @@ void TestApp::pump(int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+bool TestApp::pumpUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limitMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
 QByteArray TestApp::iniBytes() const {
     QFile f(m_dir.path() + "/Velkor.ini");
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

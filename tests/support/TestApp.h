@@ -54,15 +54,9 @@ public:
 // Balloons that are only counted and remembered.
 class RecordingBalloons : public Balloons {
 public:
-    struct Balloon {
-        QString title;
-        QString text;
-        BalloonKind kind = btNone;
-        int ms = 0;
-    };
     void BalloonHint(const QString& title, const QString& text, BalloonKind kind, int ms) override {
-        last = {title, text, kind, ms};
         ++count;
+        last = {title, text, kind, ms, count};
     }
     Balloon last;
     int count = 0;
@@ -107,6 +101,9 @@ public:
     void unplug();
     // Runs the event loop for `ms` milliseconds.
     static void pump(int ms = 0);
+    // Runs the event loop until `done` holds; false when it still does not after
+    // `limitMs`, so a test fails instead of hanging.
+    static bool pumpUntil(const std::function<bool()>& done, int limitMs = 15000);
 
     Application& app() { return *application; }
     Radio& radio() { return application->radio(); }

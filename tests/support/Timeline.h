@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "support/Spells.h"
 
 #include <QColor>
 #include <QEvent>
@@ -24,18 +25,7 @@ public:
     std::vector<std::pair<quint32, QColor>> changes;
 
     // How long `color` stood the first time it was set; -1 if it never was or never left.
-    qint64 firstSpell(const QColor& color) const {
-        for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
-            if (changes[i].second != color)
-                continue;
-            for (std::size_t j = i + 1; j < changes.size(); ++j) {
-                if (changes[j].second != color)
-                    return static_cast<quint32>(changes[j].first - changes[i].first);
-            }
-            return -1;
-        }
-        return -1;
-    }
+    qint64 firstSpell(const QColor& color) const { return ::firstSpell(changes, color); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {

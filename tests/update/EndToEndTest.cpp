@@ -69,7 +69,7 @@ TEST(EndToEnd, TheRealProgramPutsTheSignedReleaseInPlace) {
     EXPECT_TRUE(f.app->closed());
 
     // The copy waits for the old program to end (5 s), then swaps and starts.
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(f.path("ran")); }, 60000))
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return QFile::exists(f.path("ran")); }, 60000))
         << QDir(f.dir.path()).entryList(QDir::Files).join(' ').toStdString();
     EXPECT_EQ(readFile(program), release);
     EXPECT_TRUE(QFileInfo(program).isExecutable());

@@ -65,19 +65,6 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-inline bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 // The program without a window, pointed at a loopback update server that the
 // test fills, with the publisher's test key and short waits.
 struct UpdateFixture {
@@ -118,7 +105,7 @@ struct UpdateFixture {
         return waitForRequests(1);
     }
     bool waitForRequests(int n) {
-        return waitUntil([&] { return requestsEnded >= n; });
+        return TestApp::pumpUntil([&] { return requestsEnded >= n; });
     }
     // The user picks "Обновление", says Yes, and the download ends.
     bool update() {

@@ -386,7 +386,7 @@ TEST(Update, CloseDuringDownloadEndsItQuietly) {
     ASSERT_TRUE(f.createAndCheck());
     f.dialogs.yesNoAnswers.push_back(true);
     f.app->updater().Menu_Update();
-    ASSERT_TRUE(waitUntil([&] { return f.server.requests.size() == 2; }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return f.server.requests.size() == 2; }));
     f.app->requestClose();
     EXPECT_TRUE(f.app->closed());
     TestApp::pump(50);

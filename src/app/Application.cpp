@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "VelkorConfig.h"
@@ -78,6 +79,12 @@ Application::Application(const AppContext& context, QObject* parent)
             [this] { requestClose(CloseReason::Unattended); });
     connect(&m_powerOff, &PowerOffTimer::countdownChanged, this, &Application::composeTrayHint);
     connect(this, &Application::deviceHandled, &m_factory, &FactoryTest::receiverHandled);
+    connect(&m_radio, &Radio::connectedChanged, this, [this] { updateReceiverState(); });
+    connect(&m_radio, &Radio::accessDenied, this, [this](const HidDevicePtr& device) {
+        if (std::find(m_deniedDevices.begin(), m_deniedDevices.end(), device) == m_deniedDevices.end())
+            m_deniedDevices.push_back(device);
+        updateReceiverState();
+    });
 
     const QString first = m_ctx.arguments.value(0);
     m_services.setTestMode(first == factoryTestWord());
@@ -144,6 +151,8 @@ void Application::start(ViewHost* host) {
             emit showRequested(m_ctx.arguments);
         m_remote.run(line.verbs);
     }
+    // Until the first enumeration finds one, there is no receiver.
+    updateReceiverState(true);
     if (m_ctx.controller)
         m_ctx.controller->start();
 }
@@ -231,6 +240,11 @@ void Application::USB_DISCONNECT(const HidDevicePtr& device) {
     // With no receiver attached a device leaving is not news: what a close that
     // threw left shown stays until the next arrival.
     const bool wasConnected = m_radio.connected();
+    const auto denied = std::find(m_deniedDevices.begin(), m_deniedDevices.end(), device);
+    if (denied != m_deniedDevices.end()) {
+        m_deniedDevices.erase(denied);
+        updateReceiverState();
+    }
     bool failed = false;
     if (m_radio.detach(device, failed)) {
         if (failed) {
@@ -252,6 +266,31 @@ void Application::setView(View view) {
     m_view = view;
 }
 
+QString Application::receiverStateText() const {
+    switch (m_receiverState) {
+    case ReceiverState::Missing:
+        return tr("Приёмник не подключён");
+    case ReceiverState::NoAccess:
+        return tr("Нет доступа к приёмнику (правило udev)");
+    case ReceiverState::Attached:
+        break;
+    }
+    return {};
+}
+
+void Application::updateReceiverState(bool announce) {
+    const ReceiverState state = m_radio.connected()        ? ReceiverState::Attached
+                                : !m_deniedDevices.empty() ? ReceiverState::NoAccess
+                                                           : ReceiverState::Missing;
+    if (state == m_receiverState && !announce)
+        return;
+    m_receiverState = state;
+    // The hint says the news at once; with a receiver the next poll fills it in.
+    if (state != ReceiverState::Attached)
+        composeTrayHint();
+    emit receiverStateChanged();
+}
+
 void Application::composeTrayHint() {
     QString hint = QStringLiteral("Зорвин\nVelkor(V") + QString::number(ProgramVersion) +
                    QStringLiteral(") - USB FM радио");
@@ -261,6 +300,15 @@ void Application::composeTrayHint() {
         hint += QStringLiteral("\nРасширенный режим");
     if (m_view == View::Test)
         hint += QStringLiteral("\nТестовый режим");
+    if (m_receiverState != ReceiverState::Attached) {
+        // The frequency and the signal would be the last receiver's, or none.
+        hint += QLatin1Char('\n') + receiverStateText();
+        if (m_powerOff.counting())
+            hint += QStringLiteral(", отключение через %1 мин").arg(m_powerOff.minutesLeft());
+        m_trayHint = hint;
+        emit trayHintChanged(hint);
+        return;
+    }
     hint += QStringLiteral("\nЧастота - ") + channelToText(static_cast<std::uint32_t>(m_radio.channel())) +
             QStringLiteral("МГц");
     hint += QStringLiteral("\nРадиостанция - ") + m_stations.caption();

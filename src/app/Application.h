@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IniFile;
 class InstanceLock;
@@ -139,6 +140,15 @@ public:
     void USB_CONNECT(const HidDevicePtr& device);
     void USB_DISCONNECT(const HidDevicePtr& device);
 
+    // ---- whether the user has a receiver to play, as the window says it ----
+    // Missing until the watching starts and while no receiver is there;
+    // NoAccess while one is there that this user has no rights to open.
+    enum class ReceiverState { Missing, NoAccess, Attached };
+    ReceiverState receiverState() const { return m_receiverState; }
+    // What stands in for the station name and the tray hint's receiver lines
+    // while no receiver is attached; empty while one is.
+    QString receiverStateText() const;
+
 signals:
     void optionChanged(Option option);
     void trayHintChanged(const QString& hint);
@@ -147,6 +157,8 @@ signals:
     void showRequested(const QStringList& arguments);
     // An arrival or a removal has been handled.
     void deviceHandled();
+    // receiverState() changed, or the watching began.
+    void receiverStateChanged();
     // The close begins: nothing new may start.
     void closingStarted();
     // A close that waited for the handlers runs now; whatever shows the
@@ -164,6 +176,7 @@ private:
     // Whether a handler is in the middle of a wait or of a box.
     bool busy() const;
     void composeTrayHint();
+    void updateReceiverState(bool announce = false);
     void setOptionChecked(Option option, bool on);
 
     AppContext m_ctx;
@@ -181,6 +194,9 @@ private:
     QTimer* m_closeRetry;
     View m_view = View::None;
     QString m_trayHint;
+    ReceiverState m_receiverState = ReceiverState::Missing;
+    // Receivers present that this user may not open, until each leaves.
+    std::vector<HidDevicePtr> m_deniedDevices;
     bool m_autoHide = false;
     bool m_logOn = false;
     bool m_shouldRun = true;

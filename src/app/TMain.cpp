@@ -203,12 +203,9 @@ void TMain::setBassItemIndex(int index) {
 void TMain::bindStations() {
     StationBook& s = stations();
     connect(&s, &StationBook::tableChanged, this, &TMain::showStationTable);
-    connect(&s, &StationBook::captionChanged, this, [this](const QString& name) {
-        CH_NAME->setText(name);
-        FREQ_M->setToolTip(name);
-        FREQ_100K->setToolTip(name);
-        FREQ_10K->setToolTip(name);
-    });
+    connect(&s, &StationBook::captionChanged, this, &TMain::showStationName);
+    // Without a receiver the name's place says why there is none.
+    connect(&m_app, &Application::receiverStateChanged, this, &TMain::showStationName);
     connect(&s, &StationBook::buttonsChanged, this, &TMain::showStationButtons);
     connect(&s, &StationBook::presetTextChanged, this, [this](int k) {
         const QString text = stations().presetText(k);
@@ -217,6 +214,16 @@ void TMain::bindStations() {
     });
     connect(&s, &StationBook::presetsTintChanged, this,
             [this](Tint tint) { setGroupColor(CHANNEL_USB, tint == Tint::Red ? QColor(Qt::red) : kNavy); });
+}
+
+void TMain::showStationName() {
+    const QString name = m_app.receiverState() == Application::ReceiverState::Attached
+                             ? stations().caption()
+                             : m_app.receiverStateText();
+    CH_NAME->setText(name);
+    FREQ_M->setToolTip(name);
+    FREQ_100K->setToolTip(name);
+    FREQ_10K->setToolTip(name);
 }
 
 void TMain::showStationTable() {

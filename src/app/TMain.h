@@ -167,6 +167,7 @@ private:
     void showChannel();
     void showSignal();
     void showTint(Radio::Group group);
+    void showStationName();
     void showStationTable();
     void showStationButtons();
     void setBassItemIndex(int index);

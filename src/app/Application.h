@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ActionLog.h"
+#include "desktop/Autostart.h"
 #include "desktop/CommandLine.h"
 #include "desktop/RemoteControl.h"
 #include "factory/FactoryTest.h"
@@ -13,6 +14,7 @@
 #include "stations/StationBook.h"
 #include "update/Updater.h"
 
+#include <QDir>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -124,6 +126,9 @@ public:
     // ---- the command line's verbs, from this start or a later one ----
     RemoteControl& remote() { return m_remote; }
 
+    // ---- the user's autostart entry, which starts this program at login ----
+    Autostart& autostart() { return m_autostart; }
+
     // ---- the close ----
     // Every close goes through here: the window, the menu, a signal, the
     // remote. Handlers that are waiting end within one step and finish their
@@ -207,4 +212,5 @@ private:
     Schedule m_schedule{m_services, m_radio, m_stations, m_scheduleTimer, m_ctx.dataDir};
     PowerOffTimer m_powerOff{m_services, m_radio};
     RemoteControl m_remote{m_services, m_radio, m_stations};
+    Autostart m_autostart{QDir(m_ctx.programDir).absoluteFilePath(m_ctx.programFile)};
 };

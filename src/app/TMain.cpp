@@ -264,6 +264,15 @@ bool TMain::CHANNEL_USB_KeyPress(QObject*, int key) {
     return StationBook::presetKeyPress(key);
 }
 
+void TMain::toggleAutostart() {
+    Autostart& entry = m_app.autostart();
+    QString error;
+    if (!entry.setEnabled(!entry.enabled(), &error))
+        m_app.services().dialogs().showMessage(error);
+    // Qt flipped the mark on the click; the file decides.
+    MenuSettingsAutostart->setChecked(entry.enabled());
+}
+
 void TMain::Menu_Settings(QObject* Sender) {
     if (Sender == MenuInfo) {
         // The receiver's lines as they always were; where the files are follows

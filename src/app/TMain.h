@@ -124,6 +124,7 @@ public:
     QAction* MenuSettingsAutoHide = nullptr;
     QAction* MenuSettingsShowMess = nullptr;
     QAction* MenuSettingsLog = nullptr;
+    QAction* MenuSettingsAutostart = nullptr;
     QAction* MenuWWW = nullptr;
     QAction* MenuWWWZorvinNews = nullptr;
     QAction* MenuWWWSite = nullptr;
@@ -168,6 +169,7 @@ private:
     void showSignal();
     void showTint(Radio::Group group);
     void showStationName();
+    void toggleAutostart();
     void showStationTable();
     void showStationButtons();
     void setBassItemIndex(int index);

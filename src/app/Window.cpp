@@ -345,6 +345,7 @@ void TMain::buildMenu() {
     MenuSettingsAutoHide = checkItem(settings, QStringLiteral("Свернуть при запуске"));
     MenuSettingsShowMess = checkItem(settings, QStringLiteral("Системные сообщения"));
     MenuSettingsLog = checkItem(settings, QStringLiteral("Вести лог действий"));
+    MenuSettingsAutostart = checkItem(settings, tr("Запускать при входе в систему"));
 
     QMenu* www = PopupMenu->addMenu(QStringLiteral("WWW"));
     MenuWWW = www->menuAction();
@@ -422,6 +423,11 @@ void TMain::connectHandlers() {
             a->setChecked(!a->isChecked());
             Menu_Settings(a);
         });
+    // The entry is the desktop's file: the user may remove it elsewhere, so
+    // the mark is read afresh whenever the submenu opens.
+    connect(MenuSettings->menu(), &QMenu::aboutToShow, this,
+            [this] { MenuSettingsAutostart->setChecked(m_app.autostart().enabled()); });
+    connect(MenuSettingsAutostart, &QAction::triggered, this, &TMain::toggleAutostart);
     connect(MenuInfo, &QAction::triggered, this, [this] { Menu_Settings(MenuInfo); });
     connect(MenuUpdate, &QAction::triggered, &m_app.updater(), &Updater::Menu_Update);
     connect(&m_app.updater(), &Updater::menuUpdateEnabledChanged, MenuUpdate, &QAction::setEnabled);

@@ -282,8 +282,8 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
     QStringList settings;
     for (QAction* a : tw->MenuSettings->menu()->actions())
         settings << a->text();
-    EXPECT_EQ(settings,
-              (QStringList{"Вид", "Свернуть при запуске", "Системные сообщения", "Вести лог действий"}));
+    EXPECT_EQ(settings, (QStringList{"Вид", "Свернуть при запуске", "Системные сообщения",
+                                     "Вести лог действий", "Запускать при входе в систему"}));
     QStringList modes;
     for (QAction* a : tw->MenuMode->menu()->actions())
         modes << a->text();

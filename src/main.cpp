@@ -1,10 +1,12 @@
 #include "app/Application.h"
 #include "app/TMain.h"
+#include "desktop/DesktopNotifications.h"
 #include "desktop/Mpris.h"
 #include "device/UdevHidWatcher.h"
 #include "platform/DataFolders.h"
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
+#include "platform/TrayIcon.h"
 #include "sim/SimulatorWatcher.h"
 
 #include <QApplication>
@@ -116,7 +118,11 @@ int main(int argc, char** argv) {
     Application velkor(ctx);
     if (!velkor.shouldRun() || signalled)
         return 0;
+    // Without a tray the balloons become the desktop's notifications; made
+    // before the window, so it outlives the window's tray.
+    DesktopNotifications notifications(QDBusConnection::sessionBus());
     TMain window(velkor);
+    window.TrayIconWrapper->setFallback(&notifications);
     window.FormCreate();
     // Media keys and the desktop's media panels; a desktop without a session
     // bus simply has none.

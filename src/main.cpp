@@ -2,6 +2,7 @@
 #include "app/TMain.h"
 #include "desktop/DesktopNotifications.h"
 #include "desktop/Mpris.h"
+#include "desktop/SessionPlatform.h"
 #include "device/UdevHidWatcher.h"
 #include "platform/DataFolders.h"
 #include "platform/QtDialogs.h"
@@ -54,6 +55,11 @@ void closeOnSignals(QObject* owner, const std::function<void()>& onSignal) {
 #endif
 
 int main(int argc, char** argv) {
+    // In a Wayland session a window can neither place itself nor stay on top;
+    // through XWayland it can. Read before Qt picks its platform.
+    const QByteArray platform = platformForSession(SessionEnvironment::current(argc, argv));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
     // --help and --version print and end, as a wrong argument does, before
     // anything else starts; the verbs are run by Application.
@@ -124,6 +130,11 @@ int main(int argc, char** argv) {
     TMain window(velkor);
     window.TrayIconWrapper->setFallback(&notifications);
     window.FormCreate();
+    // Said once the settings have switched the log on or off.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        velkor.WriteLog(
+            QStringLiteral("Окно Wayland: место окна и «поверх других окон» выбирает не программа, "
+                           "а композитор."));
     // Media keys and the desktop's media panels; a desktop without a session
     // bus simply has none.
     Mpris mediaPlayer(velkor, [&velkor] { emit velkor.showRequested({}); });

@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -27,6 +28,7 @@ const QColor kNavy(0, 0, 128);
 } // namespace
 
 TMain::TMain(Application& app) : QWidget(nullptr), m_app(app) {
+    startSystemMove = [this] { return windowHandle() && windowHandle()->startSystemMove(); };
     buildWindow();
     setWindowTitle(QStringLiteral("ТАЛВИР - Velkor"));
     m_app.services().setBalloons(TrayIconWrapper);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QAction;
 class QButtonGroup;
@@ -66,6 +67,9 @@ public:
     bool DragActive = false;
     int DragStartX = 0;
     int DragStartY = 0;
+    // Asks the window system to move the window with the pointer; false where
+    // it cannot (the window then follows the pointer by hand). Replaceable for tests.
+    std::function<bool()> startSystemMove;
 
     // ---- factory test ----
     void TEST__RUN(QObject* Sender);

@@ -185,6 +185,14 @@ void TMain::FormMouseMove(QObject*, Qt::MouseButtons buttons, QPoint pos) {
         DragActive = true;
         return;
     }
+    // The window system's own move also works where a window may not place
+    // itself (Wayland). It has the pointer until the button is up, and may
+    // keep the release from us: this press is over as far as we are concerned.
+    if (startSystemMove && startSystemMove()) {
+        DragActive = false;
+        m_pressTarget = nullptr;
+        return;
+    }
     move(x() + (pos.x() - DragStartX), y() + (pos.y() - DragStartY));
 }
 

@@ -123,7 +123,9 @@ bool Radio::attach(const HidDevicePtr& device) {
                 QStringLiteral("Ошибка подключения к USB-устройству: нет прав на чтение и запись %1 "
                                "(правило udev).")
                     .arg(node.isEmpty() ? QStringLiteral("?") : node));
-            emit accessDenied(device);
+            // A removal handled while the open waited has gone by already.
+            if (stillHere)
+                emit accessDenied(device);
         } else {
             m_services.log(QStringLiteral("Ошибка подключения к USB-устройству."));
         }

@@ -486,4 +486,18 @@ TEST_F(AttachTest, TheUnreachableReceiverIsNamedUntilItLeaves) {
     EXPECT_EQ(app().receiverStateText(), QString());
 }
 
+// The open waits in the event loop; a removal handled meanwhile has already
+// gone by, and the refused receiver must not be named as still there.
+TEST_F(AttachTest, AReceiverRefusedAsItLeavesIsNotNamedAfterwards) {
+    auto leaving = std::make_shared<VanishingReceiver>();
+    leaving->accessDenied = true;
+    leaving->vanishInOpen = true;
+    leaving->onVanish = [this, leaving] { ta.watcher.unplug(leaving); };
+    ta.watcher.plug(leaving);
+    TestApp::pump();
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Missing);
+    EXPECT_TRUE(app().trayHint().endsWith(QString("\n") + kMissing)) << app().trayHint().toStdString();
+}
+
 } // namespace

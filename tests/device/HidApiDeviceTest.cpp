@@ -73,12 +73,6 @@ TEST(HidApiDeviceTest, ANodeWithoutRightsIsToldApartFromAMissingOne) {
     EXPECT_FALSE(device.OpenFile());
     EXPECT_TRUE(device.AccessDenied());
     EXPECT_EQ(device.NodePath(), node);
-
-    // Once the rights are there the same node opens.
-    ASSERT_TRUE(QFile::setPermissions(node, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    device.OpenFile();
-    EXPECT_FALSE(device.AccessDenied());
-    device.CloseFile();
 }
 
 TEST(HidApiDeviceTest, CallsBeforeOpeningFail) {

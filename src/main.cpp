@@ -1,16 +1,21 @@
 #include "app/Application.h"
 #include "app/TMain.h"
+#include "desktop/DesktopNotifications.h"
+#include "desktop/Mpris.h"
+#include "desktop/SessionPlatform.h"
 #include "device/UdevHidWatcher.h"
 #include "platform/DataFolders.h"
 #include "platform/Language.h"
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
+#include "platform/TrayIcon.h"
 #include "sim/SimulatorWatcher.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -51,7 +56,36 @@ void closeOnSignals(QObject* owner, const std::function<void()>& onSignal) {
 #endif
 
 int main(int argc, char** argv) {
+    // In a Wayland session a window can neither place itself nor stay on top;
+    // through XWayland it can. Read before Qt picks its platform.
+    const QByteArray platform = platformForSession(SessionEnvironment::current(argc, argv));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
+    // A copy that may write its own folder keeps its files there; an installed
+    // one keeps them in the user's folders. The update files stay beside the
+    // program in either case.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const DataFolders folders = dataFoldersFor(programDir);
+
+    // The language is chosen once, before anything is shown or printed.
+    const UiLanguage language =
+        language::choose(Application::settingsPathIn(folders.settings), language::localeFromEnvironment());
+    Translations translations;
+    translations.install(language);
+
+    // --help and --version print and end, as a wrong argument does, before
+    // anything else starts; the verbs are run by Application.
+    const CommandLine line =
+        parseCommandLine(QCoreApplication::arguments().mid(1), Application::ProgramVersion);
+    if (line.outcome == CommandLine::Outcome::Help || line.outcome == CommandLine::Outcome::Version) {
+        std::fputs(line.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (line.outcome == CommandLine::Outcome::Error) {
+        std::fprintf(stderr, "Velkor: %s\n", line.text.toLocal8Bit().constData());
+        return CommandLine::ExitUsage;
+    }
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velkor"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -83,18 +117,7 @@ int main(int argc, char** argv) {
     });
 #endif
 
-    // A copy that may write its own folder keeps its files there; an installed
-    // one keeps them in the user's folders. The update files stay beside the
-    // program in either case.
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const DataFolders folders = dataFoldersFor(programDir);
     QDir().mkpath(folders.settings);
-
-    // The language is chosen once, before anything is shown.
-    const UiLanguage language =
-        language::choose(Application::settingsPathIn(folders.settings), language::localeFromEnvironment());
-    Translations translations;
-    translations.install(language);
 
     AppContext ctx;
     ctx.dataDir = folders.settings;
@@ -110,8 +133,21 @@ int main(int argc, char** argv) {
     Application velkor(ctx);
     if (!velkor.shouldRun() || signalled)
         return 0;
+    // Without a tray the balloons become the desktop's notifications; made
+    // before the window, so it outlives the window's tray.
+    DesktopNotifications notifications(QDBusConnection::sessionBus());
     TMain window(velkor);
+    window.TrayIconWrapper->setFallback(&notifications);
     window.FormCreate();
+    // Said once the settings have switched the log on or off.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        velkor.WriteLog(
+            QStringLiteral("Окно Wayland: место окна и «поверх других окон» выбирает не программа, "
+                           "а композитор."));
+    // Media keys and the desktop's media panels; a desktop without a session
+    // bus simply has none.
+    Mpris mediaPlayer(velkor, [&velkor] { emit velkor.showRequested({}); });
+    mediaPlayer.registerOn(QDBusConnection::sessionBus());
     running = &velkor;
     if (signalled)
         velkor.requestClose(Application::CloseReason::Unattended);

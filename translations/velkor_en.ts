@@ -79,6 +79,29 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Лог: %1</source>
         <translation>Log: %1</translation>
     </message>
+    <message>
+        <source>Приёмник не подключён</source>
+        <translation>Receiver not connected</translation>
+    </message>
+    <message>
+        <source>Нет доступа к приёмнику (правило udev)</source>
+        <translation>No access to the receiver (udev rule)</translation>
+    </message>
+</context>
+<context>
+    <name>Autostart</name>
+    <message>
+        <source>Не удалось удалить %1.</source>
+        <translation>Could not remove %1.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать %1: %2</source>
+        <translation>Could not write %1: %2</translation>
+    </message>
+    <message>
+        <source>папка недоступна для записи</source>
+        <translation>the folder is not writable</translation>
+    </message>
 </context>
 <context>
     <name>Balloons</name>
@@ -159,10 +182,76 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Velkor - USB FM радио</source>
+        <translation>Velkor - USB FM radio</translation>
+    </message>
+    <message>
+        <source>Показать эту справку и выйти.</source>
+        <translation>Show this help and exit.</translation>
+    </message>
+    <message>
+        <source>Показать версию и выйти.</source>
+        <translation>Show the version and exit.</translation>
+    </message>
+    <message>
+        <source>Показать окно программы.</source>
+        <translation>Show the program&apos;s window.</translation>
+    </message>
+    <message>
+        <source>Следующая радиостанция.</source>
+        <translation>Next station.</translation>
+    </message>
+    <message>
+        <source>Предыдущая радиостанция.</source>
+        <translation>Previous station.</translation>
+    </message>
+    <message>
+        <source>Выключить или включить звук.</source>
+        <translation>Mute or unmute the sound.</translation>
+    </message>
+    <message>
+        <source>Настроиться на частоту 64-108 МГц.</source>
+        <translation>Tune to a frequency of 64-108 MHz.</translation>
+    </message>
+    <message>
+        <source>МГц</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>Включить радиостанцию с номером 1-30.</source>
+        <translation>Tune to station number 1-30.</translation>
+    </message>
+    <message>
+        <source>режим</source>
+        <translation>mode</translation>
+    </message>
+    <message>
+        <source>[режим]</source>
+        <translation>[mode]</translation>
+    </message>
+    <message>
+        <source>Частота &quot;%1&quot; вне диапазона 64-108 МГц.</source>
+        <translation>Frequency &quot;%1&quot; is outside 64-108 MHz.</translation>
+    </message>
+    <message>
+        <source>Номер радиостанции &quot;%1&quot; вне диапазона 1-30.</source>
+        <translation>Station number &quot;%1&quot; is outside 1-30.</translation>
+    </message>
+</context>
+<context>
     <name>FactoryTest</name>
     <message>
         <source>Ошибка записи в файл %1</source>
         <translation>Could not write to the file %1</translation>
+    </message>
+</context>
+<context>
+    <name>Mpris</name>
+    <message>
+        <source>%1 МГц</source>
+        <translation>%1 MHz</translation>
     </message>
 </context>
 <context>
@@ -805,6 +894,10 @@ Replace the list (%4 of %2):
     <message>
         <source>Сканировать диапазон…</source>
         <translation>Scan the band…</translation>
+    </message>
+    <message>
+        <source>Запускать при входе в систему</source>
+        <translation>Start at login</translation>
     </message>
 </context>
 <context>

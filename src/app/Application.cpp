@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "VelkorConfig.h"
@@ -86,6 +87,12 @@ Application::Application(const AppContext& context, QObject* parent)
     };
     connect(&m_stationTransfer, &StationTransfer::imported, this, keepStations);
     connect(&m_bandScan, &BandScan::stationsAdded, this, keepStations);
+    connect(&m_radio, &Radio::connectedChanged, this, [this] { updateReceiverState(); });
+    connect(&m_radio, &Radio::accessDenied, this, [this](const HidDevicePtr& device) {
+        if (std::find(m_deniedDevices.begin(), m_deniedDevices.end(), device) == m_deniedDevices.end())
+            m_deniedDevices.push_back(device);
+        updateReceiverState();
+    });
 
     const QString first = m_ctx.arguments.value(0);
     m_services.setTestMode(first == factoryTestWord());
@@ -119,10 +126,10 @@ Application::Application(const AppContext& context, QObject* parent)
             return;
         }
     }
-    m_instanceLock->listen([this](const QStringList& arguments) {
-        if (!m_closed)
-            emit showRequested(arguments);
-    });
+    m_instanceLock->listen([this](const QStringList& arguments) { secondStart(arguments); });
+    // A verb waits for the arrival's own steps (presets, announcement) to end.
+    connect(this, &Application::deviceHandled, &m_remote, &RemoteControl::receiverHandled,
+            Qt::QueuedConnection);
 
     QFile::remove(m_ctx.programDir + QStringLiteral("/version"));
     if (m_ctx.selfUpdate)
@@ -147,8 +154,35 @@ void Application::start(ViewHost* host) {
     WriteLog(QStringLiteral("Программа запущена. Версия %1.").arg(ProgramVersion));
     // The schedule runs from here to the end, with or without a receiver, in every view.
     m_scheduleTimer->start();
+    // This start's own verbs run once a receiver is there.
+    const CommandLine line = parseCommandLine(m_ctx.arguments, ProgramVersion);
+    if (line.outcome == CommandLine::Outcome::Run) {
+        if (!line.verbs.empty() && line.shows())
+            emit showRequested(m_ctx.arguments);
+        m_remote.run(line.verbs);
+    }
+    // Until the first enumeration finds one, there is no receiver.
+    updateReceiverState(true);
     if (m_ctx.controller)
         m_ctx.controller->start();
+}
+
+void Application::secondStart(const QStringList& arguments) {
+    if (m_closed)
+        return;
+    // A start with arguments it could not read has said so itself and ended
+    // before asking; anything else that reaches us only brings us forward.
+    const CommandLine line = parseCommandLine(arguments, ProgramVersion);
+    if (line.outcome != CommandLine::Outcome::Run || line.shows())
+        emit showRequested(arguments);
+    if (line.outcome != CommandLine::Outcome::Run || line.verbs.empty())
+        return;
+    // The later start waits for our answer; the verbs, which may take a
+    // while, run after it has been given.
+    QTimer::singleShot(0, this, [this, verbs = line.verbs] {
+        if (!m_services.closing())
+            m_remote.run(verbs);
+    });
 }
 
 void Application::WriteLog(const QString& message) const {
@@ -220,6 +254,11 @@ void Application::USB_DISCONNECT(const HidDevicePtr& device) {
     // With no receiver attached a device leaving is not news: what a close that
     // threw left shown stays until the next arrival.
     const bool wasConnected = m_radio.connected();
+    const auto denied = std::find(m_deniedDevices.begin(), m_deniedDevices.end(), device);
+    if (denied != m_deniedDevices.end()) {
+        m_deniedDevices.erase(denied);
+        updateReceiverState();
+    }
     bool failed = false;
     if (m_radio.detach(device, failed)) {
         if (failed) {
@@ -241,6 +280,31 @@ void Application::setView(View view) {
     m_view = view;
 }
 
+QString Application::receiverStateText() const {
+    switch (m_receiverState) {
+    case ReceiverState::Missing:
+        return tr("Приёмник не подключён");
+    case ReceiverState::NoAccess:
+        return tr("Нет доступа к приёмнику (правило udev)");
+    case ReceiverState::Attached:
+        break;
+    }
+    return {};
+}
+
+void Application::updateReceiverState(bool announce) {
+    const ReceiverState state = m_radio.connected()        ? ReceiverState::Attached
+                                : !m_deniedDevices.empty() ? ReceiverState::NoAccess
+                                                           : ReceiverState::Missing;
+    if (state == m_receiverState && !announce)
+        return;
+    m_receiverState = state;
+    // The hint says the news at once; with a receiver the next poll fills it in.
+    if (state != ReceiverState::Attached)
+        composeTrayHint();
+    emit receiverStateChanged();
+}
+
 void Application::composeTrayHint() {
     QString hint = tr("Зорвин\nVelkor(V%1) - USB FM радио").arg(ProgramVersion);
     if (m_view == View::Simple)
@@ -249,6 +313,15 @@ void Application::composeTrayHint() {
         hint += QLatin1Char('\n') + tr("Расширенный режим");
     if (m_view == View::Test)
         hint += QLatin1Char('\n') + tr("Тестовый режим");
+    if (m_receiverState != ReceiverState::Attached) {
+        // The frequency and the signal would be the last receiver's, or none.
+        hint += QLatin1Char('\n') + receiverStateText();
+        if (m_powerOff.counting())
+            hint += QStringLiteral(", ") + tr("отключение через %1 мин").arg(m_powerOff.minutesLeft());
+        m_trayHint = hint;
+        emit trayHintChanged(hint);
+        return;
+    }
     hint += QLatin1Char('\n') +
             tr("Частота - %1МГц").arg(channelToText(static_cast<std::uint32_t>(m_radio.channel())));
     hint += QLatin1Char('\n') + tr("Радиостанция - %1").arg(m_stations.caption());

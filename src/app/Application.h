@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/ActionLog.h"
+#include "desktop/Autostart.h"
+#include "desktop/CommandLine.h"
+#include "desktop/RemoteControl.h"
 #include "factory/FactoryTest.h"
 #include "platform/Clock.h"
 #include "platform/Language.h"
@@ -15,6 +18,7 @@
 #include "stations/StationTransfer.h"
 #include "update/Updater.h"
 
+#include <QDir>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -22,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class IniFile;
 class InstanceLock;
@@ -141,6 +146,11 @@ public:
     ReceiverBackup& receiverBackup() { return m_receiverBackup; }
     // ---- the band scan ----
     BandScan& bandScan() { return m_bandScan; }
+    // ---- the command line's verbs, from this start or a later one ----
+    RemoteControl& remote() { return m_remote; }
+
+    // ---- the user's autostart entry, which starts this program at login ----
+    Autostart& autostart() { return m_autostart; }
 
     // ---- the close ----
     // Every close goes through here: the window, the menu, a signal, the
@@ -158,14 +168,26 @@ public:
     void USB_CONNECT(const HidDevicePtr& device);
     void USB_DISCONNECT(const HidDevicePtr& device);
 
+    // ---- whether the user has a receiver to play, as the window says it ----
+    // Missing until the watching starts and while no receiver is there;
+    // NoAccess while one is there that this user has no rights to open.
+    enum class ReceiverState { Missing, NoAccess, Attached };
+    ReceiverState receiverState() const { return m_receiverState; }
+    // What stands in for the station name and the tray hint's receiver lines
+    // while no receiver is attached; empty while one is.
+    QString receiverStateText() const;
+
 signals:
     void optionChanged(Option option);
     void languageChoiceChanged();
     void trayHintChanged(const QString& hint);
-    // A later start of the program asked this copy to show itself.
+    // A later start of the program asked this copy to show itself (with no
+    // verb, or with --show), or this start's own --show.
     void showRequested(const QStringList& arguments);
     // An arrival or a removal has been handled.
     void deviceHandled();
+    // receiverState() changed, or the watching began.
+    void receiverStateChanged();
     // The close begins: nothing new may start.
     void closingStarted();
     // A close that waited for the handlers runs now; whatever shows the
@@ -174,6 +196,8 @@ signals:
 
 private:
     void finishUpdate();
+    // A later start's arguments: its verbs run, and it may ask us forward.
+    void secondStart(const QStringList& arguments);
     void loadSettings(ViewHost* host);
     void saveSettings();
     // The station table's section of the settings file.
@@ -183,6 +207,7 @@ private:
     // Whether a handler is in the middle of a wait or of a box.
     bool busy() const;
     void composeTrayHint();
+    void updateReceiverState(bool announce = false);
     void setOptionChecked(Option option, bool on);
 
     AppContext m_ctx;
@@ -200,6 +225,9 @@ private:
     QTimer* m_closeRetry;
     View m_view = View::None;
     QString m_trayHint;
+    ReceiverState m_receiverState = ReceiverState::Missing;
+    // Receivers present that this user may not open, until each leaves.
+    std::vector<HidDevicePtr> m_deniedDevices;
     bool m_autoHide = false;
     bool m_logOn = false;
     std::optional<UiLanguage> m_languageSetting; // only what the user chose
@@ -213,4 +241,6 @@ private:
     StationTransfer m_stationTransfer{m_services, m_stations};
     ReceiverBackup m_receiverBackup{m_services, m_radio};
     BandScan m_bandScan{m_services, m_radio, m_stations};
+    RemoteControl m_remote{m_services, m_radio, m_stations};
+    Autostart m_autostart{QDir(m_ctx.programDir).absoluteFilePath(m_ctx.programFile)};
 };

@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -27,6 +28,7 @@ const QColor kNavy(0, 0, 128);
 } // namespace
 
 TMain::TMain(Application& app) : QWidget(nullptr), m_app(app) {
+    startSystemMove = [this] { return windowHandle() && windowHandle()->startSystemMove(); };
     buildWindow();
     setWindowTitle(tr("ТАЛВИР - Velkor"));
     m_app.services().setBalloons(TrayIconWrapper);
@@ -209,12 +211,9 @@ void TMain::setBassItemIndex(int index) {
 void TMain::bindStations() {
     StationBook& s = stations();
     connect(&s, &StationBook::tableChanged, this, &TMain::showStationTable);
-    connect(&s, &StationBook::captionChanged, this, [this](const QString& name) {
-        CH_NAME->setText(name);
-        FREQ_M->setToolTip(name);
-        FREQ_100K->setToolTip(name);
-        FREQ_10K->setToolTip(name);
-    });
+    connect(&s, &StationBook::captionChanged, this, &TMain::showStationName);
+    // Without a receiver the name's place says why there is none.
+    connect(&m_app, &Application::receiverStateChanged, this, &TMain::showStationName);
     connect(&s, &StationBook::buttonsChanged, this, &TMain::showStationButtons);
     connect(&s, &StationBook::presetTextChanged, this, [this](int k) {
         const QString text = stations().presetText(k);
@@ -223,6 +222,16 @@ void TMain::bindStations() {
     });
     connect(&s, &StationBook::presetsTintChanged, this,
             [this](Tint tint) { setGroupColor(CHANNEL_USB, tint == Tint::Red ? QColor(Qt::red) : kNavy); });
+}
+
+void TMain::showStationName() {
+    const QString name = m_app.receiverState() == Application::ReceiverState::Attached
+                             ? stations().caption()
+                             : m_app.receiverStateText();
+    CH_NAME->setText(name);
+    FREQ_M->setToolTip(name);
+    FREQ_100K->setToolTip(name);
+    FREQ_10K->setToolTip(name);
 }
 
 void TMain::showStationTable() {
@@ -261,6 +270,15 @@ bool TMain::FindKeyPress(QObject* Sender, int key) {
 
 bool TMain::CHANNEL_USB_KeyPress(QObject*, int key) {
     return StationBook::presetKeyPress(key);
+}
+
+void TMain::toggleAutostart() {
+    Autostart& entry = m_app.autostart();
+    QString error;
+    if (!entry.setEnabled(!entry.enabled(), &error))
+        m_app.services().dialogs().showMessage(error);
+    // Qt flipped the mark on the click; the file decides.
+    MenuSettingsAutostart->setChecked(entry.enabled());
 }
 
 void TMain::Menu_Settings(QObject* Sender) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QAction;
 class QButtonGroup;
@@ -16,6 +17,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QSlider;
@@ -69,6 +71,9 @@ public:
     bool DragActive = false;
     int DragStartX = 0;
     int DragStartY = 0;
+    // Asks the window system to move the window with the pointer; false where
+    // it cannot (the window then follows the pointer by hand). Replaceable for tests.
+    std::function<bool()> startSystemMove;
 
     // ---- factory test ----
     void TEST__RUN(QObject* Sender);
@@ -129,6 +134,7 @@ public:
     QAction* MenuSettingsLog = nullptr;
     QAction* MenuLanguageRussian = nullptr;
     QAction* MenuLanguageEnglish = nullptr;
+    QAction* MenuSettingsAutostart = nullptr;
     QAction* MenuWWW = nullptr;
     QAction* MenuWWWZorvinNews = nullptr;
     QAction* MenuWWWSite = nullptr;
@@ -169,11 +175,16 @@ private:
     void bindFactory();
     void connectHandlers();
     void makeDragSurface(QWidget* w);
+    // The keys that drive the radio while no edit field has the focus; true
+    // when the key was one of them.
+    bool radioKey(const QObject* watched, const QKeyEvent* event);
     void placeLabels();
     void layoutTesting();
     void showChannel();
     void showSignal();
     void showTint(Radio::Group group);
+    void showStationName();
+    void toggleAutostart();
     void showStationTable();
     void showStationButtons();
     void setBassItemIndex(int index);
@@ -182,4 +193,5 @@ private:
     QtBeeper m_beeper;
     ScanWindow* m_scanWindow = nullptr;
     QPointer<QObject> m_pressTarget; // where the left button went down
+    int m_wheelDelta = 0;            // the wheel turned over the digits, short of a notch
 };

@@ -6,19 +6,24 @@
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 #include "radio/Radio.h"
+#include "ui/SevenSegmentDigits.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include "VelkorConfig.h"
 
@@ -180,6 +185,14 @@ void TMain::FormMouseMove(QObject*, Qt::MouseButtons buttons, QPoint pos) {
         DragActive = true;
         return;
     }
+    // The window system's own move also works where a window may not place
+    // itself (Wayland). It has the pointer until the button is up, and may
+    // keep the release from us: this press is over as far as we are concerned.
+    if (startSystemMove && startSystemMove()) {
+        DragActive = false;
+        m_pressTarget = nullptr;
+        return;
+    }
     move(x() + (pos.x() - DragStartX), y() + (pos.y() - DragStartY));
 }
 
@@ -195,6 +208,52 @@ void TMain::Menu_WWW(QObject* Sender) {
 void TMain::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Menu_Minimize();
+}
+
+bool TMain::radioKey(const QObject* watched, const QKeyEvent* e) {
+    // An edit field keeps every key it is given, also those it does not use.
+    for (const QObject* field : {watched, static_cast<const QObject*>(QApplication::focusWidget())}) {
+        if (qobject_cast<const QLineEdit*>(field) || qobject_cast<const QAbstractSpinBox*>(field))
+            return false;
+    }
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    Radio& r = radio();
+    switch (e->key()) {
+    case Qt::Key_Left:
+        r.changeFreqDown();
+        return true;
+    case Qt::Key_Right:
+        r.changeFreqUp();
+        return true;
+    // The station switch's own arrows: up to the previous entry, down to the next.
+    case Qt::Key_PageUp:
+        if (stations().switchEnabled())
+            stations().changeChannelUp();
+        return true;
+    case Qt::Key_PageDown:
+        if (stations().switchEnabled())
+            stations().changeChannelDown();
+        return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+        // The slider takes nothing while a fade runs; neither do the keys.
+        if (r.audioControlsEnabled())
+            r.setVolume(r.volume() + (e->key() == Qt::Key_Plus ? 1 : -1));
+        return true;
+    // M, and the same key under the Russian layout (Ь; letters come as their
+    // upper-case code).
+    case Qt::Key_M:
+    case 0x042C:
+        if (r.audioControlsEnabled())
+            r.volumeMute();
+        return true;
+    case Qt::Key_Home:
+        PopupMenu->popup(mapToGlobal(rect().center()));
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
@@ -235,8 +294,25 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
             Menu_Exit();
         break;
     }
+    case QEvent::Wheel: {
+        if (watched != FREQ_M && watched != FREQ_100K && watched != FREQ_10K)
+            break;
+        // One notch steps one channel; a fine-grained wheel adds up to a notch.
+        m_wheelDelta += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        while (m_wheelDelta >= QWheelEvent::DefaultDeltasPerStep) {
+            m_wheelDelta -= QWheelEvent::DefaultDeltasPerStep;
+            radio().changeFreqUp();
+        }
+        while (m_wheelDelta <= -QWheelEvent::DefaultDeltasPerStep) {
+            m_wheelDelta += QWheelEvent::DefaultDeltasPerStep;
+            radio().changeFreqDown();
+        }
+        return true;
+    }
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
+        if (radioKey(watched, e))
+            return true;
         const int key = keyCode(e);
         if (key == 0)
             break;

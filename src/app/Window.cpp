@@ -347,6 +347,7 @@ void TMain::buildMenu() {
     MenuSettingsAutoHide = checkItem(settings, tr("Свернуть при запуске"));
     MenuSettingsShowMess = checkItem(settings, tr("Системные сообщения"));
     MenuSettingsLog = checkItem(settings, tr("Вести лог действий"));
+    MenuSettingsAutostart = checkItem(settings, tr("Запускать при входе в систему"));
     // Each language is named in itself, so a user who cannot read the other
     // one still finds theirs.
     QMenu* languages = settings->addMenu(tr("Язык"));
@@ -442,6 +443,11 @@ void TMain::connectHandlers() {
     connect(MenuMemorySave, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::saveMemory);
     connect(MenuMemoryRestore, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::restoreMemory);
     connect(MenuScan, &QAction::triggered, this, &TMain::Menu_Scan);
+    // The entry is the desktop's file: the user may remove it elsewhere, so
+    // the mark is read afresh whenever the submenu opens.
+    connect(MenuSettings->menu(), &QMenu::aboutToShow, this,
+            [this] { MenuSettingsAutostart->setChecked(m_app.autostart().enabled()); });
+    connect(MenuSettingsAutostart, &QAction::triggered, this, &TMain::toggleAutostart);
     connect(MenuInfo, &QAction::triggered, this, [this] { Menu_Settings(MenuInfo); });
     connect(MenuUpdate, &QAction::triggered, &m_app.updater(), &Updater::Menu_Update);
     connect(&m_app.updater(), &Updater::menuUpdateEnabledChanged, MenuUpdate, &QAction::setEnabled);

@@ -4,7 +4,11 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <hidapi.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +21,17 @@ using HidHandle = std::unique_ptr<hid_device, HidCloser>;
 // buffer lets the read succeed and we keep the first nine.
 constexpr int kReadBufferSize = 65;
 
+// hidapi does not say why an open failed. The node's own answer tells a
+// missing udev rule (no rights) from a device that is gone or busy.
+bool rightsRefused(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+}
+
 } // namespace
 
 // The handle is touched only on the I/O thread. Jobs hold it through a shared
@@ -24,6 +39,7 @@ constexpr int kReadBufferSize = 65;
 struct HidApiDevice::Impl {
     struct Handle {
         HidHandle device;
+        std::atomic<bool> denied{false}; // the last open was refused for lack of rights
     };
     std::shared_ptr<HidIoThread> io = HidIoThread::shared();
     std::shared_ptr<Handle> handle = std::make_shared<Handle>();
@@ -44,9 +60,14 @@ bool HidApiDevice::OpenFile() {
                      [handle = m_impl->handle, path = QFile::encodeName(m_path)] {
                          if (!handle->device)
                              handle->device.reset(hid_open_path(path.constData()));
+                         handle->denied = !handle->device && rightsRefused(path);
                          return handle->device != nullptr;
                      })
         .value_or(false);
+}
+
+bool HidApiDevice::AccessDenied() const {
+    return m_impl->handle && m_impl->handle->denied;
 }
 
 void HidApiDevice::CloseFile() {

@@ -15,6 +15,8 @@ public:
 
     QString VendorName() const override { return m_vendor; }
     bool OpenFile() override;
+    bool AccessDenied() const override;
+    QString NodePath() const override { return m_path; }
     void CloseFile() override;
     bool SetFeature(const FeatureReport& report) override;
     bool GetFeature(FeatureReport& report) override;

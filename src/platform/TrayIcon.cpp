@@ -51,7 +51,12 @@ void TrayIcon::setHint(const QString& hint) {
 void TrayIcon::BalloonHint(const QString& title, const QString& text, BalloonKind kind, int ms) {
     m_last = Balloon{title, text, kind, ms, m_last.count + 1};
     // A new message replaces the one still shown, which is what the program wants.
-    if (trayAvailable() && m_icon->isVisible() && QSystemTrayIcon::supportsMessages())
+    if (!trayAvailable()) {
+        if (m_fallback)
+            m_fallback->BalloonHint(title, text, kind, ms);
+        return;
+    }
+    if (m_icon->isVisible() && QSystemTrayIcon::supportsMessages())
         m_icon->showMessage(title, text, messageIcon(kind), ms);
 }
 

@@ -38,6 +38,8 @@ public:
     bool trayAvailable() const;
     // Replaces the question to the desktop whether it has a tray (tests).
     void setTrayProbe(std::function<bool()> probe) { m_probe = std::move(probe); }
+    // Where balloons go while there is no tray to show them; null: nowhere.
+    void setFallback(Balloons* fallback) { m_fallback = fallback; }
 
 signals:
     // A left click on the icon (after it has shown or hidden the window).
@@ -49,4 +51,5 @@ private:
     QString m_hint;
     Balloon m_last;
     std::function<bool()> m_probe;
+    Balloons* m_fallback = nullptr;
 };

@@ -35,6 +35,22 @@ bool openQuietly(HidFeatureDevice& device) {
     }
 }
 
+bool deniedQuietly(const HidFeatureDevice& device) {
+    try {
+        return device.AccessDenied();
+    } catch (...) {
+        return false;
+    }
+}
+
+QString nodeOf(const HidFeatureDevice& device) {
+    try {
+        return device.NodePath();
+    } catch (...) {
+        return {};
+    }
+}
+
 void closeQuietly(HidFeatureDevice& device) {
     try {
         device.CloseFile();
@@ -97,7 +113,19 @@ bool Radio::attach(const HidDevicePtr& device) {
     if (!opened) {
         if (stillHere)
             dropAttaching();
-        m_services.log(QStringLiteral("Ошибка подключения к USB-устройству."));
+        if (deniedQuietly(*device)) {
+            // Said with the node, so the user knows which rights are missing.
+            const QString node = nodeOf(*device);
+            m_services.log(
+                QStringLiteral("Ошибка подключения к USB-устройству: нет прав на чтение и запись %1 "
+                               "(правило udev).")
+                    .arg(node.isEmpty() ? QStringLiteral("?") : node));
+            // A removal handled while the open waited has gone by already.
+            if (stillHere)
+                emit accessDenied(device);
+        } else {
+            m_services.log(QStringLiteral("Ошибка подключения к USB-устройству."));
+        }
         return false;
     }
     if (!stillHere) {

@@ -133,6 +133,8 @@ public:
 
 signals:
     void connectedChanged(bool connected);
+    // The receiver is there but this user has no rights to open it.
+    void accessDenied(const HidDevicePtr& device);
     // The digits and the slider's channel.
     void channelChanged();
     void volumeChanged(int volume);

@@ -16,6 +16,11 @@ public:
     virtual QString VendorName() const = 0;
     // Opens the device for feature-report exchange; true on success.
     virtual bool OpenFile() = 0;
+    // Whether the last failed OpenFile failed for lack of rights on the device
+    // node: the device is there, but this user may not use it.
+    virtual bool AccessDenied() const { return false; }
+    // The device node the device is opened through; empty where it has none.
+    virtual QString NodePath() const { return {}; }
     // Closes the device; may throw.
     virtual void CloseFile() = 0;
     // Sends one report; true when it was delivered.

@@ -18,6 +18,15 @@ bool ThreadedDevice::OpenFile() {
     return m_io->callWithin(m_boundMs, [device = m_device] { return device->OpenFile(); }).value_or(false);
 }
 
+bool ThreadedDevice::AccessDenied() const {
+    // Kept by the device from its last open; nothing is asked of it.
+    return m_device->AccessDenied();
+}
+
+QString ThreadedDevice::NodePath() const {
+    return m_device->NodePath();
+}
+
 void ThreadedDevice::CloseFile() {
     m_io->callWithin(m_boundMs, [device = m_device] {
         device->CloseFile();

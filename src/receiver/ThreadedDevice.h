@@ -17,6 +17,8 @@ public:
 
     QString VendorName() const override;
     bool OpenFile() override;
+    bool AccessDenied() const override;
+    QString NodePath() const override;
     void CloseFile() override;
     bool SetFeature(const FeatureReport& report) override;
     bool GetFeature(FeatureReport& report) override;

@@ -96,7 +96,7 @@ bool SimulatedReceiver::OpenFile() {
     stallIfAsked();
     if (throwOnCall)
         throw std::runtime_error("simulated receiver: open");
-    if (unplugged || openFails)
+    if (unplugged || openFails || accessDenied)
         return false;
     opened = true;
     return true;

@@ -57,6 +57,8 @@ public:
     // HidFeatureDevice
     QString VendorName() const override { return m_vendor; }
     bool OpenFile() override;
+    bool AccessDenied() const override { return accessDenied; }
+    QString NodePath() const override { return nodePath; }
     void CloseFile() override;
     bool SetFeature(const FeatureReport& report) override;
     bool GetFeature(FeatureReport& report) override;
@@ -85,6 +87,10 @@ public:
     // --- faults and inspection for tests ---
     bool opened = false;
     bool openFails = false;
+    // Present but out of reach: the open fails as it does when the user has no
+    // rights on the device node.
+    bool accessDenied = false;
+    QString nodePath = QStringLiteral("/dev/hidraw0");
     bool unplugged = false;   // every call fails
     bool throwOnCall = false; // every call throws
     bool throwOnClose = false;

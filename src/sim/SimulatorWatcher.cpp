@@ -12,6 +12,8 @@ SimulatorWatcher::SimulatorWatcher(QObject* parent)
     const int stallMs = qEnvironmentVariableIntValue("VELKOR_SIMULATOR_STALL_MS", &ok);
     if (ok && stallMs > 0)
         m_receiver->stall(stallMs);
+    // And one the user has no rights on, as before the udev rule is installed.
+    m_receiver->accessDenied = qEnvironmentVariable("VELKOR_SIMULATOR_NO_ACCESS") == QLatin1String("1");
 }
 
 void SimulatorWatcher::start() {

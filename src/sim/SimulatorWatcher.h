@@ -8,7 +8,8 @@
 // Announces one simulated receiver at the first enumeration instead of scanning
 // USB (VELKOR_SIMULATOR=1), and unplugs it when stopped. The receiver is driven
 // through an I/O thread as a real one is; VELKOR_SIMULATOR_STALL_MS makes every
-// call block that long there.
+// call block that long there, and VELKOR_SIMULATOR_NO_ACCESS=1 makes it a receiver
+// the user has no rights on.
 class SimulatorWatcher : public HidDeviceWatcher {
     Q_OBJECT
 public:

@@ -224,6 +224,35 @@ TEST_F(BindingTest, OptionsAndTheReceiverShowInTheMenuAndTheTestButton) {
     EXPECT_FALSE(tw->TEST_RUN->isEnabled());
 }
 
+TEST_F(BindingTest, WithoutAReceiverTheNameAndTheTraySayWhy) {
+    stations().setEntry(8, QStringLiteral("Маяк"), 500);
+    tw.sim->registers[REG_CHANNEL] = 500;
+    stations().refresh();
+    ASSERT_EQ(tw->CH_NAME->text(), QStringLiteral("Маяк"));
+    const auto shows = [this](const QString& text) {
+        EXPECT_EQ(tw->CH_NAME->text(), text);
+        EXPECT_EQ(tw->FREQ_10K->toolTip(), text);
+        EXPECT_TRUE(tw->TrayIconWrapper->hint().endsWith("\n" + text))
+            << tw->TrayIconWrapper->hint().toStdString();
+    };
+
+    tw.unplug();
+    shows(QStringLiteral("Приёмник не подключён"));
+
+    tw.sim->unplugged = false;
+    tw.sim->accessDenied = true;
+    tw.plug();
+    shows(QStringLiteral("Нет доступа к приёмнику (правило udev)"));
+
+    // Plugged again with the rights, the station's name is back at once.
+    tw.watcher.unplug(tw.sim);
+    tw.sim->accessDenied = false;
+    tw.plug();
+    ASSERT_TRUE(radio().connected());
+    EXPECT_EQ(tw->CH_NAME->text(), QStringLiteral("Маяк"));
+    EXPECT_EQ(tw->FREQ_10K->toolTip(), QStringLiteral("Маяк"));
+}
+
 } // namespace
 
 TEST_F(BindingTest, TheStationFileItemsAskForTheirFiles) {

@@ -166,6 +166,36 @@ TEST(SecondCopy, EndsQuietlyAndLeavesTheFirstRunning) {
 // An installed copy: its folder is read-only, so the settings go to the user's
 // configuration folder and the log to the user's data folder, and both are
 // there again at the next start.
+// A start that only prints, or that is given a wrong value, ends before
+// anything starts: nothing is written beside the program.
+TEST(CommandLineProcess, PrintsOrRefusesAndEndsWithItsCode) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* out; // expected in stdout
+        const char* err; // expected in stderr
+    };
+    for (const Case& c :
+         {Case{{"--help"}, 0, "--tune", ""}, Case{{"--version"}, 0, "Velkor 9", ""},
+          Case{{"--tune", "120"}, 2, "", "64-108"}, Case{{"--station", "31"}, 2, "", "1-30"}}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString program = portableCopy(dir.path(), {});
+        ASSERT_FALSE(program.isEmpty());
+        QProcess p;
+        p.setProcessEnvironment(sessionEnvironment(dir.path() + "/run"));
+        p.start(program, c.arguments);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        const QString what = c.arguments.join(' ');
+        EXPECT_EQ(p.exitCode(), c.exitCode) << what.toStdString();
+        EXPECT_TRUE(out.contains(c.out)) << what.toStdString() << ": " << out.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << what.toStdString() << ": " << err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Velkor.ini")) << what.toStdString();
+    }
+}
+
 TEST(InstalledProgram, KeepsItsFilesInTheUsersFolders) {
     QTemporaryDir root;
     const QString prefix = root.filePath("prefix");

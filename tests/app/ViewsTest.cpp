@@ -240,6 +240,36 @@ TEST(Drag, FirstMoveOnlySetsTheAnchorThenTheWindowFollows) {
     EXPECT_EQ(tw->pos(), QPoint(530, 390));
 }
 
+// Where the window system moves windows itself (Wayland, a window manager
+// that offers it) it is asked once per press, and the window is not also moved
+// by hand; where it refuses, the window follows the pointer as before.
+TEST(Drag, TheWindowSystemsOwnMoveIsAskedOncePerPress) {
+    TestWindow tw;
+    tw->move(500, 400);
+    int asked = 0;
+    bool systemMoves = true;
+    tw->startSystemMove = [&] {
+        ++asked;
+        return systemMoves;
+    };
+    sendPress(tw->FREQ_M, {10, 10});
+    sendMove(tw->FREQ_M, {10, 10}, Qt::LeftButton);
+    EXPECT_EQ(asked, 0); // the first move only sets the anchor
+    sendMove(tw->FREQ_M, {40, 0}, Qt::LeftButton);
+    sendMove(tw->FREQ_M, {60, 0}, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(tw->pos(), QPoint(500, 400));
+    EXPECT_FALSE(tw->DragActive);
+    // The window system took the release; the next press starts afresh.
+    systemMoves = false;
+    sendPress(tw->FREQ_M, {10, 10});
+    sendMove(tw->FREQ_M, {10, 10}, Qt::LeftButton);
+    sendMove(tw->FREQ_M, {40, 0}, Qt::LeftButton);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(tw->pos(), QPoint(530, 390));
+    sendRelease(tw->FREQ_M, {40, 0});
+}
+
 TEST(Drag, PressOnASliderDoesNotDrag) {
     TestWindow tw;
     tw->move(500, 400);
@@ -286,7 +316,8 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
     for (QAction* a : tw->MenuSettings->menu()->actions())
         settings << a->text();
     EXPECT_EQ(settings, (QStringList{"Вид", "Свернуть при запуске", "Системные сообщения",
-                                     "Вести лог действий", "Язык"}));
+                                     "Вести лог действий", "Запускать при входе в систему",
+                                     "Язык"}));
     QStringList modes;
     for (QAction* a : tw->MenuMode->menu()->actions())
         modes << a->text();

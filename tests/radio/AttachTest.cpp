@@ -402,4 +402,102 @@ TEST_F(AttachTest, AVendorStringThatThrowsIsNotTheReceiver) {
     EXPECT_TRUE(radio().connected());
 }
 
+// ---- what the window and the tray say while no receiver is attached ----
+
+const char* const kMissing = "Приёмник не подключён";
+const char* const kNoAccess = "Нет доступа к приёмнику (правило udev)";
+
+struct ArrivalCase {
+    const char* name;
+    bool receiverVendor; // the manufacturer string is one of the receiver's
+    bool denied;         // the node refuses this user
+    bool openFails;      // the open fails for another reason
+    Application::ReceiverState state;
+    const char* text; // nullptr: the receiver is attached and nothing stands in
+    bool logsNode;    // the log line names the device node
+};
+
+class ReceiverStateTest : public AttachTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(ReceiverStateTest, AnArrivalLeavesTheStateTheHintAndTheLogSo) {
+    const ArrivalCase& c = GetParam();
+    // Before any arrival the program has no receiver and says so.
+    ASSERT_EQ(app().receiverState(), Application::ReceiverState::Missing);
+    ASSERT_TRUE(app().trayHint().endsWith(QString("\n") + kMissing)) << app().trayHint().toStdString();
+    ta.sim = std::make_shared<SimulatedReceiver>(c.receiverVendor ? QString::fromUtf8(VELKOR_VENDOR_1)
+                                                                  : QStringLiteral("Other Maker"));
+    sim().accessDenied = c.denied;
+    sim().openFails = c.openFails;
+    sim().nodePath = "/dev/hidraw5";
+    int changes = 0;
+    QObject::connect(&app(), &Application::receiverStateChanged, &app(), [&] { ++changes; });
+    const QString log = ta.logText();
+
+    ta.plug();
+
+    EXPECT_EQ(app().receiverState(), c.state);
+    EXPECT_EQ(changes, c.state == Application::ReceiverState::Missing ? 0 : 1);
+    if (c.text) {
+        EXPECT_EQ(app().receiverStateText(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(app().trayHint().endsWith(QString("\n") + c.text)) << app().trayHint().toStdString();
+        EXPECT_FALSE(app().trayHint().contains("Частота"));
+    } else {
+        EXPECT_EQ(app().receiverStateText(), QString());
+        radio().pollTick();
+        EXPECT_TRUE(app().trayHint().contains("\nЧастота - ")) << app().trayHint().toStdString();
+    }
+    const QStringList lines = logSince(log);
+    EXPECT_EQ(lines.filter("/dev/hidraw5").size(), c.logsNode ? 1 : 0) << lines.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrivals, ReceiverStateTest,
+    ::testing::Values(
+        ArrivalCase{"Attaches", true, false, false, Application::ReceiverState::Attached, nullptr, false},
+        ArrivalCase{"NoRights", true, true, false, Application::ReceiverState::NoAccess, kNoAccess, true},
+        // Some other failure is no question of rights: nothing to tell the user to fix.
+        ArrivalCase{"OpenFails", true, false, true, Application::ReceiverState::Missing, kMissing, false},
+        // Another maker's device is never opened, whatever its rights.
+        ArrivalCase{"OtherMakerWithoutRights", false, true, false, Application::ReceiverState::Missing,
+                    kMissing, false}),
+    [](const ::testing::TestParamInfo<ArrivalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AttachTest, TheUnreachableReceiverIsNamedUntilItLeaves) {
+    sim().accessDenied = true;
+    ta.plug();
+    auto second = std::make_shared<SimulatedReceiver>(QString::fromUtf8(VELKOR_VENDOR_1));
+    second->accessDenied = true;
+    second->nodePath = "/dev/hidraw6";
+    ta.watcher.plug(second);
+    ASSERT_EQ(app().receiverState(), Application::ReceiverState::NoAccess);
+
+    // One of two left: the other is still out of reach.
+    ta.watcher.unplug(second);
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::NoAccess);
+    ta.unplug();
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Missing);
+    EXPECT_TRUE(app().trayHint().endsWith(QString("\n") + kMissing));
+
+    // Plugged again once the rule is in place, it attaches.
+    sim().unplugged = false;
+    sim().accessDenied = false;
+    ta.plug();
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Attached);
+    EXPECT_EQ(app().receiverStateText(), QString());
+}
+
+// The open waits in the event loop; a removal handled meanwhile has already
+// gone by, and the refused receiver must not be named as still there.
+TEST_F(AttachTest, AReceiverRefusedAsItLeavesIsNotNamedAfterwards) {
+    auto leaving = std::make_shared<VanishingReceiver>();
+    leaving->accessDenied = true;
+    leaving->vanishInOpen = true;
+    leaving->onVanish = [this, leaving] { ta.watcher.unplug(leaving); };
+    ta.watcher.plug(leaving);
+    TestApp::pump();
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Missing);
+    EXPECT_TRUE(app().trayHint().endsWith(QString("\n") + kMissing)) << app().trayHint().toStdString();
+}
+
 } // namespace

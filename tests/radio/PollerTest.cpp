@@ -41,12 +41,15 @@ TEST_F(PollerTest, WithoutAReceiverATickOnlyEmptiesTheBarHints) {
     ASSERT_FALSE(radio().snrHint().isEmpty());
     ASSERT_FALSE(radio().rssiHint().isEmpty());
     radio().pollTimer()->start();
+    const QString hint = app().trayHint();
     tick();
     EXPECT_EQ(radio().snrHint(), "");
     EXPECT_EQ(radio().rssiHint(), "");
     EXPECT_EQ(radio().pollTimer()->interval(), 1234);
     EXPECT_TRUE(radio().pollTimer()->isActive());
-    EXPECT_TRUE(app().trayHint().isEmpty());
+    // The hint keeps saying there is no receiver.
+    EXPECT_EQ(app().trayHint(), hint);
+    EXPECT_TRUE(hint.endsWith("\nПриёмник не подключён")) << hint.toStdString();
     EXPECT_TRUE(sim().requests.empty());
 }
 
@@ -253,10 +256,11 @@ TEST_F(PollerTest, AReceiverUnpluggedMidTickLeavesTheProgramAsItWas) {
     EXPECT_EQ(radio().volume(), shownVolume);
     EXPECT_TRUE(radio().pollTimer()->isActive());
 
-    // The next tick finds no receiver and keeps the program as it is.
+    // The next tick finds no receiver and keeps the program as it is; the
+    // tray says the receiver is gone.
     tick();
     EXPECT_EQ(radio().snrHint(), "");
-    EXPECT_EQ(app().trayHint(), hint);
+    EXPECT_EQ(app().trayHint(), hint.section('\n', 0, 1) + "\nПриёмник не подключён");
 
     sim().unplugged = false;
     ta.plug();

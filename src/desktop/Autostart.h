@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// The user's XDG autostart entry for this program
+// ($XDG_CONFIG_HOME/autostart/velkor.desktop, ~/.config when that is unset):
+// the desktop starts whatever entry is there at login.
+class Autostart {
+public:
+    // `program`: the absolute path the entry starts. `configHome`: the user's
+    // configuration folder; empty: XDG_CONFIG_HOME, read at each call.
+    explicit Autostart(QString program, QString configHome = {});
+
+    QString entryPath() const;
+    // Whether the entry is there now; the user or the desktop may have removed it.
+    bool enabled() const;
+    // Writes or removes the entry. False with `error` saying what failed; a
+    // failed write leaves no entry, or the old one whole.
+    bool setEnabled(bool on, QString* error);
+
+    // The entry's text for `program`.
+    static QString entryText(const QString& program);
+    // `program` as the one argument of an Exec key: quoted and escaped so that
+    // spaces, quotes, '$', '\\' and '%' reach the program as they are.
+    static QString execArgument(const QString& program);
+
+private:
+    QString configHome() const;
+
+    QString m_program;
+    QString m_configHome;
+};

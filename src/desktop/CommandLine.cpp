@@ -1,0 +1,129 @@
+#include "desktop/CommandLine.h"
+
+#include "receiver/RegisterMap.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QStringList>
+#include <map>
+
+namespace {
+
+constexpr int kStationCount = 30;
+
+CommandLine failed(const QString& text) {
+    CommandLine line;
+    line.outcome = CommandLine::Outcome::Error;
+    line.text = text;
+    return line;
+}
+
+} // namespace
+
+bool CommandLine::shows() const {
+    if (verbs.empty())
+        return true;
+    for (const ControlVerb& verb : verbs) {
+        if (verb.kind == ControlVerb::Kind::Show)
+            return true;
+    }
+    return false;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments, int programVersion) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QCoreApplication::translate("CommandLine", "Velkor - USB FM радио"));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("CommandLine", "Показать эту справку и выйти."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QCoreApplication::translate("CommandLine", "Показать версию и выйти."));
+    const QCommandLineOption show(QStringLiteral("show"),
+                                  QCoreApplication::translate("CommandLine", "Показать окно программы."));
+    const QCommandLineOption next(QStringLiteral("next"),
+                                  QCoreApplication::translate("CommandLine", "Следующая радиостанция."));
+    const QCommandLineOption previous(QStringLiteral("previous"),
+                                      QCoreApplication::translate("CommandLine", "Предыдущая радиостанция."));
+    const QCommandLineOption mute(QStringLiteral("mute"),
+                                  QCoreApplication::translate("CommandLine", "Выключить или включить звук."));
+    const QCommandLineOption tune(
+        QStringLiteral("tune"),
+        QCoreApplication::translate("CommandLine", "Настроиться на частоту 64-108 МГц."),
+        QCoreApplication::translate("CommandLine", "МГц"));
+    const QCommandLineOption station(
+        QStringLiteral("station"),
+        QCoreApplication::translate("CommandLine", "Включить радиостанцию с номером 1-30."),
+        QStringLiteral("n"));
+    parser.addOptions({help, version, show, next, previous, mute, tune, station});
+    parser.addPositionalArgument(QCoreApplication::translate("CommandLine", "режим"), QString(),
+                                 QCoreApplication::translate("CommandLine", "[режим]"));
+
+    // The parser's error texts name the program from its first word.
+    const QString program = QStringLiteral("Velkor");
+    if (!parser.parse(QStringList{program} + arguments)) {
+        // Options this version does not know have always been ignored, so
+        // older launchers keep working; only a known one used wrongly fails.
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return failed(parser.errorText());
+        QStringList known;
+        for (const QString& argument : arguments) {
+            QString name = argument;
+            while (name.startsWith(u'-'))
+                name.remove(0, 1);
+            name = name.section(u'=', 0, 0);
+            if (!(argument.startsWith(u'-') && unknown.contains(name)))
+                known << argument;
+        }
+        if (!parser.parse(QStringList{program} + known))
+            return failed(parser.errorText());
+    }
+
+    CommandLine line;
+    if (parser.isSet(help)) {
+        line.outcome = CommandLine::Outcome::Help;
+        line.text = parser.helpText();
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.outcome = CommandLine::Outcome::Version;
+        line.text = QStringLiteral("Velkor %1\n").arg(programVersion);
+        return line;
+    }
+
+    // The verbs run in the order they were given; a repeated option takes its
+    // values one after the other.
+    std::map<QString, int> taken;
+    for (const QString& name : parser.optionNames()) {
+        const int index = taken[name]++;
+        if (name == QLatin1String("show")) {
+            line.verbs.push_back({ControlVerb::Kind::Show, 0});
+        } else if (name == QLatin1String("next")) {
+            line.verbs.push_back({ControlVerb::Kind::Next, 0});
+        } else if (name == QLatin1String("previous")) {
+            line.verbs.push_back({ControlVerb::Kind::Previous, 0});
+        } else if (name == QLatin1String("mute")) {
+            line.verbs.push_back({ControlVerb::Kind::Mute, 0});
+        } else if (name == QLatin1String("tune")) {
+            const QString text = parser.values(tune).value(index).trimmed();
+            const auto channel = textToChannel(text, QLocale::c());
+            if (!channel || !mhzTextInBand(text, QLocale::c()))
+                return failed(
+                    QCoreApplication::translate("CommandLine", "Частота \"%1\" вне диапазона 64-108 МГц.")
+                        .arg(text));
+            line.verbs.push_back({ControlVerb::Kind::Tune, static_cast<int>(*channel)});
+        } else if (name == QLatin1String("station")) {
+            const QString text = parser.values(station).value(index).trimmed();
+            bool ok = false;
+            const int number = text.toInt(&ok);
+            if (!ok || number < 1 || number > kStationCount)
+                return failed(QCoreApplication::translate("CommandLine",
+                                                          "Номер радиостанции \"%1\" вне диапазона 1-30.")
+                                  .arg(text));
+            line.verbs.push_back({ControlVerb::Kind::Station, number - 1});
+        }
+    }
+    return line;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// One thing the command line asks of the radio.
+struct ControlVerb {
+    enum class Kind { Show, Next, Previous, Mute, Tune, Station };
+    Kind kind = Kind::Show;
+    // Tune: the channel (0..880); Station: the entry (0..29).
+    int value = 0;
+    bool operator==(const ControlVerb&) const = default;
+};
+
+// What a start's arguments ask for. Words that are no option (the production
+// line's test word, the update's own restart) are left to the program.
+struct CommandLine {
+    enum class Outcome { Run, Help, Version, Error };
+    Outcome outcome = Outcome::Run;
+    // The help or version text, or the error, ready to print.
+    QString text;
+    std::vector<ControlVerb> verbs;
+
+    // Whether a running copy asked with these arguments comes forward: a plain
+    // second start, or one that asks for it.
+    bool shows() const;
+
+    // Exit codes of a start that only prints.
+    static constexpr int ExitUsage = 2;
+};
+
+// `arguments` without the program's name. The station number counts from 1,
+// the frequency takes either decimal separator and must lie in 64..108 MHz.
+CommandLine parseCommandLine(const QStringList& arguments, int programVersion);

@@ -1,0 +1,239 @@
+#include "desktop/Mpris.h"
+
+#include "app/Application.h"
+#include "receiver/RegisterMap.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QLocale>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kTopVolume = 15;
+const char* const kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+
+} // namespace
+
+Mpris::Mpris(Application& app, std::function<void()> raise, QObject* parent)
+    : QObject(parent), m_app(app), m_raise(std::move(raise)) {
+    new MprisRoot(this);
+    new MprisPlayer(this);
+    Radio& radio = m_app.radio();
+    connect(&radio, &Radio::connectedChanged, this, &Mpris::announce);
+    connect(&radio, &Radio::volumeChanged, this, &Mpris::announce);
+    connect(&radio, &Radio::channelChanged, this, &Mpris::announce);
+    connect(&m_app.stations(), &StationBook::captionChanged, this, &Mpris::announce);
+    connect(&m_app.stations(), &StationBook::tableChanged, this, &Mpris::announce);
+    connect(&m_app, &Application::closingStarted, this, &Mpris::unregister);
+    m_announced = playerProperties();
+}
+
+Mpris::~Mpris() {
+    unregister();
+}
+
+bool Mpris::registerOn(QDBusConnection bus) {
+    if (!bus.isConnected())
+        return false;
+    if (!bus.registerObject(QString::fromLatin1(ObjectPath), this, QDBusConnection::ExportAdaptors))
+        return false;
+    if (!bus.registerService(QString::fromLatin1(ServiceName))) {
+        bus.unregisterObject(QString::fromLatin1(ObjectPath));
+        return false;
+    }
+    m_bus = bus;
+    m_registered = true;
+    m_announced = playerProperties();
+    return true;
+}
+
+// A closing program no longer answers media keys.
+void Mpris::unregister() {
+    if (!m_registered)
+        return;
+    m_registered = false;
+    m_bus.unregisterService(QString::fromLatin1(ServiceName));
+    m_bus.unregisterObject(QString::fromLatin1(ObjectPath));
+}
+
+QString Mpris::playbackStatus() const {
+    const Radio& radio = m_app.radio();
+    if (!radio.connected())
+        return QStringLiteral("Stopped");
+    return radio.volume() == 0 ? QStringLiteral("Paused") : QStringLiteral("Playing");
+}
+
+QVariantMap Mpris::metadata() const {
+    const Radio& radio = m_app.radio();
+    const StationBook& stations = m_app.stations();
+    const int channel = radio.channel();
+    const QString frequency = channelToText(static_cast<std::uint32_t>(channel));
+    const int entry = stations.current();
+    QString title = entry >= 0 ? stations.name(entry) : QString();
+    if (title.isEmpty())
+        title = QCoreApplication::translate("Mpris", "%1 МГц").arg(frequency);
+    QVariantMap map;
+    // One id per channel: the same station is the same track whenever it comes back.
+    map.insert(QStringLiteral("mpris:trackid"),
+               QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/velkor/channel/%1").arg(channel))));
+    map.insert(QStringLiteral("xesam:title"), title);
+    map.insert(QStringLiteral("xesam:album"), frequency);
+    return map;
+}
+
+double Mpris::volume() const {
+    return static_cast<double>(m_app.radio().volume()) / kTopVolume;
+}
+
+bool Mpris::canControl() const {
+    return m_app.radio().connected();
+}
+
+QVariantMap Mpris::playerProperties() const {
+    const bool control = canControl();
+    return {
+        {QStringLiteral("PlaybackStatus"), playbackStatus()},
+        {QStringLiteral("Metadata"), metadata()},
+        {QStringLiteral("Volume"), volume()},
+        {QStringLiteral("CanGoNext"), control},
+        {QStringLiteral("CanGoPrevious"), control},
+        {QStringLiteral("CanPlay"), control},
+        {QStringLiteral("CanPause"), control},
+        {QStringLiteral("CanControl"), control},
+    };
+}
+
+void Mpris::announce() {
+    const QVariantMap now = playerProperties();
+    QVariantMap changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (m_announced.value(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    }
+    m_announced = now;
+    if (changed.isEmpty() || !m_registered)
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(ObjectPath),
+                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << QString::fromLatin1(kPlayerInterface) << changed << QStringList();
+    m_bus.send(signal);
+}
+
+void Mpris::later(std::function<void()> action) {
+    QTimer::singleShot(0, this, [this, action = std::move(action)] {
+        if (!m_app.closing())
+            action();
+    });
+}
+
+void Mpris::raise() {
+    later([this] {
+        if (m_raise)
+            m_raise();
+    });
+}
+
+void Mpris::quit() {
+    later([this] { m_app.requestClose(Application::CloseReason::User); });
+}
+
+// The station list runs from the presets to the user's own entries; the
+// switch's down step walks it forward.
+void Mpris::next() {
+    later([this] {
+        if (canControl())
+            m_app.stations().changeChannelDown();
+    });
+}
+
+void Mpris::previous() {
+    later([this] {
+        if (canControl())
+            m_app.stations().changeChannelUp();
+    });
+}
+
+void Mpris::play() {
+    later([this] {
+        if (canControl() && m_app.radio().volume() == 0)
+            m_app.radio().volumeMute();
+    });
+}
+
+void Mpris::pause() {
+    later([this] {
+        if (canControl() && m_app.radio().volume() != 0)
+            m_app.radio().volumeMute();
+    });
+}
+
+void Mpris::stop() {
+    pause();
+}
+
+void Mpris::playPause() {
+    later([this] {
+        if (canControl())
+            m_app.radio().volumeMute();
+    });
+}
+
+void Mpris::setVolume(double volume) {
+    if (!std::isfinite(volume))
+        return;
+    const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * kTopVolume));
+    later([this, level] {
+        // The slider takes no input while a fade runs; neither does the bus.
+        if (canControl() && m_app.radio().audioControlsEnabled())
+            m_app.radio().setVolume(level);
+    });
+}
+
+// ---- the bus's two faces ----
+
+MprisRoot::MprisRoot(Mpris* player) : QDBusAbstractAdaptor(player), m_player(player) {}
+
+void MprisRoot::Raise() {
+    m_player->raise();
+}
+
+void MprisRoot::Quit() {
+    m_player->quit();
+}
+
+MprisPlayer::MprisPlayer(Mpris* player) : QDBusAbstractAdaptor(player), m_player(player) {}
+
+void MprisPlayer::Next() {
+    m_player->next();
+}
+
+void MprisPlayer::Previous() {
+    m_player->previous();
+}
+
+void MprisPlayer::Pause() {
+    m_player->pause();
+}
+
+void MprisPlayer::PlayPause() {
+    m_player->playPause();
+}
+
+void MprisPlayer::Stop() {
+    m_player->stop();
+}
+
+void MprisPlayer::Play() {
+    m_player->play();
+}
+
+// A radio has no position to move.
+void MprisPlayer::Seek(qlonglong) {}
+
+void MprisPlayer::SetPosition(const QDBusObjectPath&, qlonglong) {}
+
+void MprisPlayer::OpenUri(const QString&) {}

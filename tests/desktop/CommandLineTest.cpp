@@ -1,4 +1,5 @@
 #include "desktop/CommandLine.h"
+#include "platform/Language.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,15 @@ TEST(CommandLine, HelpNamesEveryVerbAndVersionTheProgramsVersion) {
          {"--show", "--next", "--previous", "--mute", "--tune", "--station", "--version"})
         EXPECT_TRUE(help.contains(option)) << option;
     EXPECT_EQ(parseCommandLine({"--version"}, 9).text, "Velkor 9\n");
+}
+
+TEST(CommandLine, HelpAndErrorsSpeakTheInterfacesLanguage) {
+    EXPECT_TRUE(parseCommandLine({"--help"}, 9).text.contains(QStringLiteral("Показать окно программы.")));
+    Translations english;
+    ASSERT_TRUE(english.install(UiLanguage::English));
+    EXPECT_TRUE(parseCommandLine({"--help"}, 9).text.contains(QStringLiteral("Show the program's window.")));
+    EXPECT_EQ(parseCommandLine({"--tune", "120"}, 9).text,
+              QStringLiteral("Frequency \"120\" is outside 64-108 MHz."));
 }
 
 TEST(CommandLine, ARunningCopyComesForwardOnlyWhenAskedOrGivenNoVerb) {

@@ -4,6 +4,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 // Nothing a benchmark runs asks the desktop for anything; these only make sure
 // nothing real could happen if it did.
 class SilentDialogs : public Dialogs {
@@ -37,4 +40,11 @@ inline AppContext benchContext(const QString& folder, const QString& lockName, H
     ctx.programFile = "Velkor";
     ctx.quit = [] {};
     return ctx;
+}
+
+// Runs the event loop for `ms` milliseconds.
+inline void pump(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }

@@ -31,12 +31,6 @@ constexpr double kRatioTarget = 1.1;
 constexpr int kProbeMs = 10;
 constexpr double kDelayTargetMs = 50;
 
-void pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {

@@ -40,12 +40,6 @@ constexpr int kProbeMs = 10;
 constexpr double kClickTargetMs = 10;
 constexpr double kDelayTargetMs = 50;
 
-void pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // A short click: the release is already queued when the press's handler
 // starts, so it arrives in the handler's first wait, as a person's would.
 void click(QWidget* w, QPoint at) {

@@ -5,7 +5,6 @@
 #include "ui/SevenSegmentDigits.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,14 +29,6 @@ void wheel(QWidget* w, int delta) {
     QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w, &e);
-}
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000)
-        TestApp::pump(10);
-    return done();
 }
 
 class Keyboard : public ::testing::Test {
@@ -73,7 +64,7 @@ class KeyReachesTheRadio : public Keyboard, public ::testing::WithParamInterface
 TEST_P(KeyReachesTheRadio, FromTheWindow) {
     const KeyCase& c = GetParam();
     press(tw.w.get(), c.key, QString::fromUtf8(c.text));
-    EXPECT_TRUE(waitFor([&] { return c.reached(tw); }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return c.reached(tw); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,9 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Keyboard, PageUpFromTheFirstPresetWrapsToTheLastOwnStation) {
     press(tw.w.get(), Qt::Key_PageDown);
-    ASSERT_TRUE(waitFor([&] { return tw.radio().channel() == 200 && tw.stations().switchEnabled(); }));
+    ASSERT_TRUE(
+        TestApp::pumpUntil([&] { return tw.radio().channel() == 200 && tw.stations().switchEnabled(); }));
     press(tw.w.get(), Qt::Key_PageUp);
-    EXPECT_TRUE(waitFor([&] { return tw.radio().channel() == 400; }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return tw.radio().channel() == 400; }));
 }
 
 TEST_F(Keyboard, AnEditFieldKeepsItsKeys) {

@@ -10,7 +10,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -63,14 +62,6 @@ QVariantMap metadataOf(const QVariant& value) {
     else
         map = value.toMap();
     return map;
-}
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000)
-        TestApp::pump(10);
-    return done();
 }
 
 // Every PropertiesChanged the player sends, as the client hears it.
@@ -134,10 +125,10 @@ TEST_F(MprisTest, RootInterfaceNamesTheProgramAndRaisesAndQuits) {
     EXPECT_FALSE(property(kRoot, "HasTrackList").toBool());
 
     EXPECT_EQ(invoke(kRoot, "Raise").type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(waitFor([this] { return raised == 1; }));
+    EXPECT_TRUE(TestApp::pumpUntil([this] { return raised == 1; }));
 
     EXPECT_EQ(invoke(kRoot, "Quit").type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(waitFor([this] { return app.app().closed(); }));
+    EXPECT_TRUE(TestApp::pumpUntil([this] { return app.app().closed(); }));
     EXPECT_EQ(app.quitCalls, 1);
 }
 
@@ -160,12 +151,12 @@ TEST_F(MprisTest, ArrivalEnablesControlAndIsAnnounced) {
     for (const char* name : {"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanControl"})
         EXPECT_TRUE(property(kPlayer, name).toBool()) << name;
     EXPECT_FALSE(property(kPlayer, "CanSeek").toBool());
-    ASSERT_TRUE(waitFor([&] { return recorder.last("CanControl").isValid(); }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return recorder.last("CanControl").isValid(); }));
     EXPECT_TRUE(recorder.last("CanControl").toBool());
-    EXPECT_TRUE(waitFor([&] { return recorder.last("PlaybackStatus").toString() == "Playing"; }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return recorder.last("PlaybackStatus").toString() == "Playing"; }));
 
     app.unplug();
-    ASSERT_TRUE(waitFor([&] { return recorder.last("PlaybackStatus").toString() == "Stopped"; }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return recorder.last("PlaybackStatus").toString() == "Stopped"; }));
     EXPECT_FALSE(recorder.last("CanControl").toBool());
 }
 
@@ -174,7 +165,7 @@ TEST_F(MprisTest, PlayPauseStopAndPlayFollowTheMute) {
     ChangeRecorder recorder;
 
     invoke(kPlayer, "PlayPause");
-    ASSERT_TRUE(waitFor([&] { return recorder.last("PlaybackStatus").toString() == "Paused"; }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return recorder.last("PlaybackStatus").toString() == "Paused"; }));
     EXPECT_EQ(app.radio().volume(), 0);
     EXPECT_EQ(property(kPlayer, "PlaybackStatus").toString(), "Paused");
 
@@ -184,7 +175,8 @@ TEST_F(MprisTest, PlayPauseStopAndPlayFollowTheMute) {
     TestApp::pump(50);
     EXPECT_EQ(app.radio().volume(), 0);
     invoke(kPlayer, "Play");
-    ASSERT_TRUE(waitFor([&] { return app.radio().volume() == 6 && app.radio().audioControlsEnabled(); }));
+    ASSERT_TRUE(
+        TestApp::pumpUntil([&] { return app.radio().volume() == 6 && app.radio().audioControlsEnabled(); }));
     EXPECT_EQ(recorder.last("PlaybackStatus").toString(), "Playing");
 
     // Play on a sounding radio changes nothing; Stop mutes it.
@@ -192,7 +184,8 @@ TEST_F(MprisTest, PlayPauseStopAndPlayFollowTheMute) {
     TestApp::pump(50);
     EXPECT_EQ(app.radio().volume(), 6);
     invoke(kPlayer, "Stop");
-    ASSERT_TRUE(waitFor([&] { return app.radio().volume() == 0 && app.radio().audioControlsEnabled(); }));
+    ASSERT_TRUE(
+        TestApp::pumpUntil([&] { return app.radio().volume() == 0 && app.radio().audioControlsEnabled(); }));
     EXPECT_EQ(recorder.last("PlaybackStatus").toString(), "Paused");
 }
 
@@ -211,9 +204,9 @@ TEST_F(MprisTest, VolumeMapsOntoTheSixteenLevelsBothWays) {
             invoke(kProperties, QStringLiteral("Set"),
                    {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(c.set))});
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        EXPECT_TRUE(waitFor([&] { return app.radio().volume() == c.level; })) << c.set;
+        EXPECT_TRUE(TestApp::pumpUntil([&] { return app.radio().volume() == c.level; })) << c.set;
         EXPECT_DOUBLE_EQ(property(kPlayer, "Volume").toDouble(), c.level / 15.0) << c.set;
-        EXPECT_TRUE(waitFor([&] { return recorder.last("Volume").isValid(); })) << c.set;
+        EXPECT_TRUE(TestApp::pumpUntil([&] { return recorder.last("Volume").isValid(); })) << c.set;
     }
 }
 
@@ -231,8 +224,8 @@ TEST_F(MprisTest, NextAndPreviousRunTheStationSwitchAndAnnounceTheStation) {
 
     ChangeRecorder recorder;
     invoke(kPlayer, "Next");
-    ASSERT_TRUE(waitFor([&] { return app.radio().channel() == 200; }));
-    ASSERT_TRUE(waitFor([&] { return recorder.last("Metadata").isValid(); }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return app.radio().channel() == 200; }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return recorder.last("Metadata").isValid(); }));
     meta = metadataOf(recorder.last("Metadata"));
     EXPECT_EQ(meta.value("xesam:title").toString(), "Первая");
     EXPECT_EQ(meta.value("xesam:album").toString(), channelToText(200));
@@ -241,14 +234,14 @@ TEST_F(MprisTest, NextAndPreviousRunTheStationSwitchAndAnnounceTheStation) {
     EXPECT_EQ(metadataOf(property(kPlayer, "Metadata")).value("xesam:title").toString(), "Первая");
 
     // From the first preset the step back wraps to the last of the user's own stations.
-    ASSERT_TRUE(waitFor([&] { return app.stations().switchEnabled(); }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return app.stations().switchEnabled(); }));
     invoke(kPlayer, "Previous");
-    ASSERT_TRUE(waitFor([&] { return app.radio().channel() == 300; }));
-    EXPECT_TRUE(waitFor(
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return app.radio().channel() == 300; }));
+    EXPECT_TRUE(TestApp::pumpUntil(
         [&] { return metadataOf(recorder.last("Metadata")).value("xesam:title").toString() == "Шестая"; }));
 
     // The same channel gives the same id again.
-    ASSERT_TRUE(waitFor([&] { return app.stations().switchEnabled(); }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return app.stations().switchEnabled(); }));
     app.radio().setChannel(200);
     TestApp::pump();
     EXPECT_EQ(qvariant_cast<QDBusObjectPath>(metadataOf(property(kPlayer, "Metadata")).value("mpris:trackid"))

@@ -2,20 +2,11 @@
 #include "receiver/RegisterMap.h"
 #include "support/TestApp.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000)
-        TestApp::pump(10);
-    return done();
-}
 
 // The running copy with the simulated receiver attached and a small station list.
 class SecondStartVerbs : public ::testing::Test {
@@ -44,22 +35,23 @@ TEST_F(SecondStartVerbs, TuneAndStationDriveTheRunningCopyWithoutBringingItForwa
     int shown = 0;
     QObject::connect(&app.app(), &Application::showRequested, [&shown] { ++shown; });
     ASSERT_TRUE(secondStart({"--tune", "100,5"}));
-    EXPECT_TRUE(waitFor([&] { return app.radio().channel() == 730; }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return app.radio().channel() == 730; }));
     ASSERT_TRUE(secondStart({"--station", "7"}));
-    EXPECT_TRUE(waitFor([&] { return app.radio().channel() == 300; }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return app.radio().channel() == 300; }));
     EXPECT_EQ(app.stations().current(), 6);
     EXPECT_EQ(shown, 0);
 }
 
 TEST_F(SecondStartVerbs, NextPreviousAndMuteRunTheSwitchAndTheMute) {
     ASSERT_TRUE(secondStart({"--next"}));
-    EXPECT_TRUE(waitFor([&] { return app.radio().channel() == 200; }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return app.radio().channel() == 200; }));
     // From the first preset the step back wraps to the last of the user's own stations.
     ASSERT_TRUE(secondStart({"--previous", "--mute"}));
-    EXPECT_TRUE(waitFor([&] { return app.radio().channel() == 300 && app.radio().volume() == 0; }));
-    ASSERT_TRUE(waitFor([&] { return app.radio().audioControlsEnabled(); }));
+    EXPECT_TRUE(
+        TestApp::pumpUntil([&] { return app.radio().channel() == 300 && app.radio().volume() == 0; }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return app.radio().audioControlsEnabled(); }));
     ASSERT_TRUE(secondStart({"--mute"}));
-    EXPECT_TRUE(waitFor([&] { return app.radio().volume() == 6; }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return app.radio().volume() == 6; }));
 }
 
 TEST_F(SecondStartVerbs, APlainStartOrShowBringsTheCopyForward) {
@@ -67,14 +59,14 @@ TEST_F(SecondStartVerbs, APlainStartOrShowBringsTheCopyForward) {
     QObject::connect(&app.app(), &Application::showRequested, [&shown] { ++shown; });
     ASSERT_TRUE(secondStart({}));
     ASSERT_TRUE(secondStart({"--show", "--tune", "90"}));
-    EXPECT_TRUE(waitFor([&] { return shown == 2; }));
-    EXPECT_TRUE(waitFor([&] { return app.radio().channel() == 520; }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return shown == 2; }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return app.radio().channel() == 520; }));
 }
 
 TEST_F(SecondStartVerbs, AnEmptyStationIsRefusedAndLogged) {
     app.enableLog();
     ASSERT_TRUE(secondStart({"--station", "12"}));
-    EXPECT_TRUE(waitFor([&] { return app.logText().contains("Радиостанция 12 не задана."); }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return app.logText().contains("Радиостанция 12 не задана."); }));
     EXPECT_EQ(app.radio().channel(), 123);
 }
 
@@ -83,7 +75,7 @@ TEST(StartVerbs, WaitForTheReceiverThenRun) {
     TestApp::pump(20);
     EXPECT_EQ(app.app().remote().waiting(), 2u);
     app.plug();
-    EXPECT_TRUE(waitFor([&] { return app.radio().channel() == 522; }));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return app.radio().channel() == 522; }));
     EXPECT_EQ(app.app().remote().waiting(), 0u);
 }
 

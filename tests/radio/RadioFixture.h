@@ -73,6 +73,14 @@ protected:
 
     void setRegister(std::uint8_t reg, std::uint16_t value) { sim().registers[reg] = value; }
     std::uint16_t reg(std::uint8_t r) { return sim().registers[r]; }
+    // Channels written to register 3, in order.
+    std::vector<int> tunedChannels() {
+        std::vector<int> out;
+        for (const auto& [r, v] : sim().registerWrites())
+            if (r == REG_CHANNEL)
+                out.push_back(v & 0x3FF);
+        return out;
+    }
     // The receiver's stored channel and volume in the IR-CH-VL record.
     void setRecord(int channel, int volume) {
         sim().recordChannel = static_cast<std::uint16_t>(channel);

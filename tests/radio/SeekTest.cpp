@@ -43,15 +43,6 @@ protected:
             EXPECT_EQ(radio().channel(), ch);
         }
     }
-
-    // Channels written to register 3, in order.
-    std::vector<int> tunedChannels() {
-        std::vector<int> out;
-        for (const auto& [r, v] : sim().registerWrites())
-            if (r == REG_CHANNEL)
-                out.push_back(v & 0x3FF);
-        return out;
-    }
 };
 
 TEST_F(SeekTest, BothThresholdsZeroStopAfterOneStep) {

@@ -43,15 +43,6 @@ protected:
         return out;
     }
 
-    // Channels written to register 3, in order.
-    std::vector<int> tunedChannels() {
-        std::vector<int> out;
-        for (const auto& [r, v] : sim().registerWrites())
-            if (r == REG_CHANNEL)
-                out.push_back(v & 0x3FF);
-        return out;
-    }
-
     // The sound went down to a quarter first and came back to 8 with the bass
     // bits; the receiver is on `channel` again and nothing was stored.
     void expectPutBack(int channel) {

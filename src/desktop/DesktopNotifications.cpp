@@ -10,7 +10,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 
-// The notification spec's urgency levels.
+// The urgency levels org.freedesktop.Notifications defines.
 constexpr uchar kNormal = 1;
 constexpr uchar kCritical = 2;
 

@@ -49,7 +49,7 @@ void PrintTo(const ExecCase& c, std::ostream* os) {
 
 class ExecArgument : public ::testing::TestWithParam<ExecCase> {};
 
-// Read back by the spec's two steps (string unescape, then the quoting rule),
+// Read back in the Desktop Entry format's two steps (string unescape, then the quoting rule),
 // each of these names the program exactly.
 TEST_P(ExecArgument, QuotesAndEscapesThePath) {
     const ExecCase& c = GetParam();

@@ -88,7 +88,7 @@ TEST_F(NotificationsTest, WithoutATrayABalloonBecomesANoticeWithItsUrgencyAndTim
         EXPECT_EQ(notice.summary, "Velkor - Информация");
         EXPECT_EQ(notice.body, text);
         EXPECT_EQ(notice.timeout, c.ms);
-        // The spec's urgency is a byte.
+        // The notification service takes the urgency as a byte.
         const QVariant urgency = notice.hints.value("urgency");
         EXPECT_EQ(urgency.metaType(), QMetaType::fromType<uchar>()) << urgency.typeName();
         EXPECT_EQ(urgency.toInt(), c.urgency);

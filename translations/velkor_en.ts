@@ -176,10 +176,6 @@ Velkor(V%1) - USB FM radio</translation>
         <source>CSV (*.csv);;Все файлы (*)</source>
         <translation>CSV (*.csv);;All files (*)</translation>
     </message>
-    <message>
-        <source>Не удалось записать файл %1</source>
-        <translation>Could not write the file %1</translation>
-    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -245,6 +241,13 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Ошибка записи в файл %1</source>
         <translation>Could not write to the file %1</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <source>Не удалось записать файл %1</source>
+        <translation>Could not write the file %1</translation>
     </message>
 </context>
 <context>
@@ -379,10 +382,6 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Save the receiver&apos;s memory</translation>
     </message>
     <message>
-        <source>Не удалось записать файл %1</source>
-        <translation>Could not write the file %1</translation>
-    </message>
-    <message>
         <source>Для восстановления памяти нужен подключённый приёмник.</source>
         <translation>Restoring the memory needs a connected receiver.</translation>
     </message>
@@ -487,10 +486,6 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Stations found:</translation>
     </message>
     <message>
-        <source>Для сканирования диапазона нужен подключённый приёмник.</source>
-        <translation>The band scan needs a connected receiver.</translation>
-    </message>
-    <message>
         <source>Границы диапазона — числа от 64 до 108 МГц.</source>
         <translation>The range limits are numbers from 64 to 108 MHz.</translation>
     </message>
@@ -509,10 +504,6 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>PNG (*.png)</source>
         <translation>PNG (*.png)</translation>
-    </message>
-    <message>
-        <source>Не удалось записать файл %1</source>
-        <translation>Could not write the file %1</translation>
     </message>
 </context>
 <context>
@@ -599,10 +590,6 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Экспорт станций</source>
         <translation>Export stations</translation>
-    </message>
-    <message>
-        <source>Не удалось записать файл %1</source>
-        <translation>Could not write the file %1</translation>
     </message>
     <message>
         <source>Импорт станций</source>

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/SaveFile.h"
 #include "receiver/RegisterMap.h"
 
 #include <QCloseEvent>
@@ -244,7 +245,7 @@ void ScanWindow::showReceiver(bool connected) {
     if (m_app.bandScan().running())
         return;
     if (!connected)
-        Status->setText(tr("Для сканирования диапазона нужен подключённый приёмник."));
+        Status->setText(BandScan::needsReceiverText());
     else if (m_app.bandScan().sweep().empty())
         Status->clear();
 }
@@ -278,17 +279,19 @@ void ScanWindow::showRunning(bool running) {
          {static_cast<QWidget*>(FromMhz), static_cast<QWidget*>(ToMhz), static_cast<QWidget*>(Step),
           static_cast<QWidget*>(AddStations), static_cast<QWidget*>(SaveCsv), static_cast<QWidget*>(SavePng)})
         w->setEnabled(!running);
-    if (running) {
-        const std::uint32_t s = (m_app.bandScan().msLeft() + 999) / 1000;
-        TimeLeft->setText(tr("Осталось %1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0')));
-    }
+    if (running)
+        showTimeLeft();
+}
+
+void ScanWindow::showTimeLeft() {
+    const std::uint32_t s = (m_app.bandScan().msLeft() + 999) / 1000;
+    TimeLeft->setText(tr("Осталось %1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0')));
 }
 
 void ScanWindow::showPoint(const ScanPoint& point, int done) {
     Plot->addPoint(point);
     Progress->setValue(done);
-    const std::uint32_t s = (m_app.bandScan().msLeft() + 999) / 1000;
-    TimeLeft->setText(tr("Осталось %1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0')));
+    showTimeLeft();
 }
 
 void ScanWindow::showFinished() {
@@ -327,7 +330,7 @@ void ScanWindow::savePicture() {
     if (path.isEmpty())
         return;
     if (!Plot->grab().save(path, "PNG"))
-        dialogs.showMessage(tr("Не удалось записать файл %1").arg(path));
+        dialogs.showMessage(cannotWriteFileText(path));
 }
 
 void ScanWindow::closeEvent(QCloseEvent* event) {

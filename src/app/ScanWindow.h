@@ -76,6 +76,7 @@ protected:
 private:
     void showRunning(bool running);
     void showPoint(const ScanPoint& point, int done);
+    void showTimeLeft();
     void showFinished();
     void showReceiver(bool connected);
 

@@ -1,6 +1,7 @@
 #include "scan/BandScan.h"
 
 #include "platform/Dialogs.h"
+#include "platform/SaveFile.h"
 #include "platform/WholeNumber.h"
 #include "radio/Radio.h"
 #include "receiver/ReceiverLink.h"
@@ -8,7 +9,6 @@
 #include "stations/StationBook.h"
 #include "stations/StationTransfer.h"
 
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -64,6 +64,10 @@ QByteArray writeScanCsv(const std::vector<ScanPoint>& sweep) {
 BandScan::BandScan(Services& services, Radio& radio, StationBook& book, QObject* parent)
     : QObject(parent), m_services(services), m_radio(radio), m_book(book) {}
 
+QString BandScan::needsReceiverText() {
+    return tr("Для сканирования диапазона нужен подключённый приёмник.");
+}
+
 std::uint32_t BandScan::minimumChannelMs() {
     return Radio::kSettleMs + 2 * ReceiverLink::kRegisterPauseMs;
 }
@@ -88,7 +92,7 @@ bool BandScan::run(int from, int to, int step) {
         return false;
     Dialogs& dialogs = m_services.dialogs();
     if (!m_radio.connected()) {
-        dialogs.showMessage(tr("Для сканирования диапазона нужен подключённый приёмник."));
+        dialogs.showMessage(needsReceiverText());
         return false;
     }
     if (m_radio.seeking() || m_radio.sweeping()) {
@@ -273,7 +277,6 @@ void BandScan::saveCsv() {
                                               tr("CSV (*.csv);;Все файлы (*)"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeScanCsv(m_sweep)) < 0 || !file.commit())
-        dialogs.showMessage(tr("Не удалось записать файл %1").arg(path));
+    if (!saveWholeFile(path, writeScanCsv(m_sweep)))
+        dialogs.showMessage(cannotWriteFileText(path));
 }

@@ -69,6 +69,8 @@ public:
     // What the receiver needs to measure one channel at least: the settle time
     // and the pauses of the two signal reads.
     static std::uint32_t minimumChannelMs();
+    // What is said when a scan is asked for with no receiver attached.
+    static QString needsReceiverText();
 
 signals:
     void runningChanged(bool running);

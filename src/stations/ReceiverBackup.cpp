@@ -2,12 +2,12 @@
 #include "stations/ReceiverBackup.h"
 
 #include "platform/Dialogs.h"
+#include "platform/SaveFile.h"
 #include "radio/Radio.h"
 #include "receiver/RegisterMap.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -154,10 +154,8 @@ void ReceiverBackup::saveMemory() {
         QStringLiteral("receiver-memory.txt"), fileFilter());
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeReceiverMemory(memory)) < 0 || !file.commit())
-        m_services.dialogs().showMessage(
-            QCoreApplication::translate("ReceiverBackup", "Не удалось записать файл %1").arg(path));
+    if (!saveWholeFile(path, writeReceiverMemory(memory)))
+        m_services.dialogs().showMessage(cannotWriteFileText(path));
 }
 
 void ReceiverBackup::restoreMemory() {

@@ -2,12 +2,12 @@
 #include "stations/StationTransfer.h"
 
 #include "platform/Dialogs.h"
+#include "platform/SaveFile.h"
 #include "receiver/RegisterMap.h"
 #include "stations/StationBook.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <optional>
@@ -199,10 +199,8 @@ void StationTransfer::exportStations() {
                              QStringLiteral("stations.csv"), fileFilter());
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeStationCsv(m_book)) < 0 || !file.commit())
-        dialogs.showMessage(
-            QCoreApplication::translate("StationTransfer", "Не удалось записать файл %1").arg(path));
+    if (!saveWholeFile(path, writeStationCsv(m_book)))
+        dialogs.showMessage(cannotWriteFileText(path));
 }
 
 void StationTransfer::importStations() {

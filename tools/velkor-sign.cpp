@@ -46,12 +46,19 @@ int keygen(const QString& keyFile) {
     const release::KeyPair pair = release::generateKeyPair();
     if (pair.secretKey.isEmpty())
         return fail("no random source");
+    // Owner-only from the first byte on, and never over a key already there.
     QFile f(keyFile);
-    if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly))
-        return fail("cannot create " + keyFile);
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    f.write(pair.secretKey.toHex() + '\n');
+    if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Unbuffered,
+                QFile::ReadOwner | QFile::WriteOwner))
+        return fail("cannot create " + keyFile + ": " + f.errorString());
+    const QByteArray text = pair.secretKey.toHex() + '\n';
+    const bool written = f.write(text) == text.size() && f.flush();
     f.close();
+    if (!written || f.error() != QFileDevice::NoError) {
+        // Half a secret key is no key; the public half is not printed either.
+        f.remove();
+        return fail("cannot write " + keyFile + ": " + f.errorString());
+    }
     std::printf("%s\n", pair.publicKey.toHex().constData());
     return 0;
 }

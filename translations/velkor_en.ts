@@ -888,6 +888,31 @@ Replace the list (%4 of %2):
     </message>
 </context>
 <context>
+    <name>UpdateInstaller</name>
+    <message>
+        <source>прежняя копия программы не завершилась.</source>
+        <translation>the previous copy of the program did not end.</translation>
+    </message>
+    <message>
+        <source>загруженный файл не найден.</source>
+        <translation>the downloaded file was not found.</translation>
+    </message>
+    <message>
+        <source>загруженный файл не подписан издателем программы.</source>
+        <translation>the downloaded file is not signed by the program's publisher.</translation>
+    </message>
+    <message>
+        <source>папка программы не принимает запись.</source>
+        <translation>the program's folder cannot be written.</translation>
+    </message>
+    <message>
+        <source>Обновление не установлено: %1
+Программа продолжит работу в прежней версии.</source>
+        <translation>The update was not installed: %1
+The program keeps running in its previous version.</translation>
+    </message>
+</context>
+<context>
     <name>Updater</name>
     <message>
         <source>Доступна новая версия программы, но эта сборка не может проверить подлинность обновлений.

@@ -5,6 +5,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Shell.h"
 #include "platform/WaitMs.h"
+#include "update/UpdateInstaller.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -131,9 +132,13 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(this, &Application::deviceHandled, &m_remote, &RemoteControl::receiverHandled,
             Qt::QueuedConnection);
 
-    QFile::remove(m_ctx.programDir + QStringLiteral("/version"));
-    if (m_ctx.selfUpdate)
+    // The update's files are only ever made by a copy that updates itself, in
+    // its own folder; an installed copy has none to clear there.
+    if (m_ctx.selfUpdate) {
+        QFile::remove(m_ctx.programDir + QStringLiteral("/version"));
+        QFile::remove(m_ctx.programDir + QLatin1Char('/') + UpdateInstaller::kStagingName);
         m_versionTimer->start();
+    }
 
     if (m_ctx.controller) {
         connect(m_ctx.controller, &HidDeviceWatcher::arrival, this, &Application::USB_CONNECT);
@@ -211,18 +216,21 @@ void Application::reportIniError(const QString& path) {
     }
 }
 
-// The restarted copy puts the downloaded program in place of the old one and
-// starts it; the old program has had time to end.
+// The restarted copy puts the downloaded program in place of the old one once
+// the old one has ended, and starts whichever program it then has.
 void Application::finishUpdate() {
-    ::WaitMs(static_cast<quint32>(m_ctx.updateWaitMs), m_clock);
-    const QString program = m_ctx.programDir + QLatin1Char('/') + m_ctx.programFile;
-    QFile::remove(program);
-    QFile::rename(m_ctx.programDir + QStringLiteral("/version"), program);
-#ifndef Q_OS_WIN
-    QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup |
-                                       QFile::ExeOther | QFile::ReadOwner);
-#endif
-    m_services.shell().startHidden(program, {});
+    readLogOption();
+    InstallTarget target;
+    target.programDir = m_ctx.programDir;
+    target.programFile = m_ctx.programFile;
+    target.programVersion = ProgramVersion;
+    target.publicKey = m_ctx.update.publicKey;
+    target.lockName = m_ctx.instanceLockName;
+    target.lockDir = m_ctx.instanceLockDir;
+    target.minWaitMs = m_ctx.updateWaitMs;
+    target.lockWaitMs = std::max(m_ctx.updateLockWaitMs, m_ctx.updateWaitMs);
+    UpdateInstaller(m_services, target).run();
+    m_logClosed = true;
 }
 
 // ---- the receiver comes and goes ----

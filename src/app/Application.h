@@ -48,7 +48,8 @@ struct AppContext {
     QString programFile;          // the running program's file name ("Velkor" / "Velkor.exe")
     std::function<void()> quit;   // ends the event loop; null: QCoreApplication::quit
     int instanceWaitMs = 1000;    // the single-instance guard's second look
-    int updateWaitMs = 5000;      // the update finishing step's wait
+    int updateWaitMs = 5000;      // the update finishing step's least wait for the old copy
+    int updateLockWaitMs = 30000; // and its longest, until the old copy lets its lock go
     // A copy that may write its own folder replaces itself; an installed one
     // leaves that to the system's packages.
     bool selfUpdate = true;
@@ -196,6 +197,8 @@ signals:
 
 private:
     void finishUpdate();
+    // The finishing step has no settings of its own to load; it logs as the user chose.
+    void readLogOption();
     // A later start's arguments: its verbs run, and it may ask us forward.
     void secondStart(const QStringList& arguments);
     void loadSettings(ViewHost* host);

@@ -24,6 +24,10 @@ QString defaultStationName(int n) {
 
 } // namespace
 
+void Application::readLogOption() {
+    m_logOn = IniFile(settingsPath()).ReadBool(kSettings, QStringLiteral("LOG"), false);
+}
+
 void Application::loadSettings(ViewHost* host) {
     m_radio.setUpdateStateInterval(500);
     IniFile ini(settingsPath());

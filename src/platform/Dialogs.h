@@ -19,6 +19,9 @@ public:
     virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // A Yes/No question; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& caption) = 0;
+    // A Yes/No question about a text that came from outside (release notes): it
+    // is shown as plain text, never as markup, and scrolls when it is long.
+    virtual bool askAboutText(const QString& text, const QString& caption) { return askYesNo(text, caption); }
     // A question answered by one of `buttons`; its index, -1 when the box is closed.
     virtual int askChoice(const QString& text, const QString& caption, const QStringList& buttons) = 0;
     // The name of a file to write, prefilled with `suggested`; empty when cancelled.

@@ -1,13 +1,17 @@
 #include "platform/QtDialogs.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <vector>
 
 #include <algorithm>
@@ -16,6 +20,8 @@ namespace {
 
 // What a title bar needs beside its caption: the window menu and the three buttons.
 constexpr int kTitleBarExtras = 120;
+// Past this many lines a text is shown in a scrolling view instead of a plain box.
+constexpr int kLongTextLines = 20;
 
 QString applicationTitle() {
     const QString title = QGuiApplication::applicationDisplayName();
@@ -88,6 +94,38 @@ bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
     box.setDefaultButton(QMessageBox::Yes);
     belongToOwner(&box);
     return run(box) == QMessageBox::Yes;
+}
+
+bool QtDialogs::askAboutText(const QString& text, const QString& caption) {
+    if (text.count(QLatin1Char('\n')) <= kLongTextLines) {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_owner);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Yes);
+        belongToOwner(&box);
+        return run(box) == QMessageBox::Yes;
+    }
+    // However many lines arrive, the box and its buttons stay on the screen.
+    QDialog box(m_owner);
+    box.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&box);
+    auto* view = new QPlainTextEdit(&box);
+    view->setObjectName(QStringLiteral("longText"));
+    view->setReadOnly(true);
+    view->setPlainText(text);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &box);
+    buttons->button(QDialogButtonBox::Yes)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    const QFontMetrics metrics(view->font());
+    const QScreen* screen = m_owner ? m_owner->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    box.resize(std::min(metrics.averageCharWidth() * 70, room.width() * 3 / 4),
+               std::min(metrics.lineSpacing() * (kLongTextLines + 4), room.height() * 3 / 4));
+    belongToOwner(&box);
+    return run(box) == QDialog::Accepted;
 }
 
 int QtDialogs::askChoice(const QString& text, const QString& caption, const QStringList& buttons) {

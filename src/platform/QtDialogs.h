@@ -18,6 +18,7 @@ public:
     void showMessage(const QString& text) override;
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool askYesNo(const QString& text, const QString& caption) override;
+    bool askAboutText(const QString& text, const QString& caption) override;
     int askChoice(const QString& text, const QString& caption, const QStringList& buttons) override;
     QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
     QString openFileName(const QString& caption, const QString& filter) override;

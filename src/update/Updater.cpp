@@ -2,6 +2,7 @@
 
 #include "app/HexText.h"
 #include "platform/Dialogs.h"
+#include "platform/SaveFile.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
@@ -10,11 +11,14 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 
 namespace {
 
 const char* const kVersionPath = "/products/Velkor/version";
 const char* const kProgramPath = "/products/Velkor/Velkor.exe";
+// How soon the wait before the restart notices a close.
+constexpr quint32 kRestartWaitStepMs = 50;
 
 } // namespace
 
@@ -81,7 +85,8 @@ void Updater::Menu_Update() {
     QString notes;
     for (qsizetype i = 1; i < m_listVersion.size(); ++i)
         notes += m_listVersion.at(i) + QLatin1Char('\n');
-    if (!m_services.dialogs().askYesNo(notes, tr("Загрузка обновления :")))
+    // The notes come from the server unsigned: text, never markup.
+    if (!m_services.dialogs().askAboutText(notes, tr("Загрузка обновления :")))
         return;
     if (m_services.closing())
         return;
@@ -104,6 +109,7 @@ void Updater::get(Doc doc) {
     m_doc = doc;
     m_received = 0;
     m_tooLarge = false;
+    m_writeFailed = false;
     const QUrl url = doc == Doc::Version ? versionUrl() : programUrl();
     const bool allowed = url.scheme() == QLatin1String("https") ||
                          (m_config.allowPlainHttp && url.scheme() == QLatin1String("http"));
@@ -124,14 +130,24 @@ void Updater::get(Doc doc) {
     connect(m_reply, &QNetworkReply::finished, this, &Updater::requestFinished);
 }
 
-// The body begins: "version" is made afresh. When it cannot be made the body
-// is dropped and the checks later find nothing worth taking.
+// The body begins: "version" is made afresh. Unbuffered, so that a full disk
+// shows at the write that hit it, not at a flush nobody checks.
 void Updater::openBody() {
-    if (!m_reply || m_body.isOpen() || !bodyWanted())
+    if (!m_reply || m_body.isOpen() || m_writeFailed || !bodyWanted())
         return;
     m_body.setFileName(versionPath());
-    if (!m_body.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        QFile::remove(versionPath());
+    if (!m_body.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        bodyNotWritten();
+}
+
+// What cannot be kept whole is not kept at all: the request ends here and is
+// reported as the file it could not write, not as a bad download.
+void Updater::bodyNotWritten() {
+    m_writeFailed = true;
+    m_body.close();
+    QFile::remove(versionPath());
+    if (m_reply)
+        m_reply->abort();
 }
 
 void Updater::readBody() {
@@ -142,6 +158,8 @@ void Updater::readBody() {
         return;
     }
     openBody();
+    if (!m_reply || m_writeFailed)
+        return; // the body had nowhere to go and the request has ended
     const QByteArray chunk = m_reply->readAll();
     m_received += chunk.size();
     const qint64 cap = m_doc == Doc::Version ? m_config.maxVersionBytes : m_config.maxProgramBytes;
@@ -150,8 +168,8 @@ void Updater::readBody() {
         m_reply->abort();
         return;
     }
-    if (m_body.isOpen())
-        m_body.write(chunk);
+    if (m_body.isOpen() && m_body.write(chunk) != chunk.size())
+        bodyNotWritten();
 }
 
 void Updater::requestFinished() {
@@ -163,12 +181,18 @@ void Updater::requestFinished() {
     const bool ok = reply->error() == QNetworkReply::NoError && !m_tooLarge && bodyWanted();
     m_reply = nullptr;
     reply->deleteLater();
-    m_body.close();
+    if (m_body.isOpen()) {
+        m_body.close();
+        if (m_body.error() != QFileDevice::NoError)
+            m_writeFailed = true;
+    }
     if (m_stopped) {
         QFile::remove(versionPath());
         return;
     }
-    if (!ok)
+    if (m_writeFailed)
+        writeFailed(m_doc);
+    else if (!ok)
         requestFailed(m_doc);
     else if (m_doc == Doc::Version)
         versionStep();
@@ -186,6 +210,14 @@ void Updater::requestFailed(Doc doc) {
     }
     m_services.log(QStringLiteral("Ошибка загрузки обновления!"));
     setMenuUpdateEnabled(true);
+}
+
+void Updater::writeFailed(Doc doc) {
+    requestFailed(doc);
+    // The background check bothers nobody; a download the user asked for says
+    // why it failed, so that the user can make room and try again.
+    if (doc == Doc::Program)
+        m_services.dialogs().showMessage(cannotWriteFileText(versionPath()));
 }
 
 void Updater::versionStep() {
@@ -233,10 +265,34 @@ void Updater::downloadStep() {
     m_services.dialogs().showMessage(tr("Загрузка обновления завершена. Программа будет перезапущена.\n"
                                         "Старая версия программы будет сохранена как %1")
                                          .arg(copyName()));
+    // A close meanwhile (the user, a logout, the remote) is the last word: no
+    // copy may start after the program has gone.
+    if (m_services.closing()) {
+        cancelRestart();
+        return;
+    }
     const QString copy = m_programDir + QLatin1Char('/') + copyName();
     QFile::remove(copy);
     QFile::copy(m_programDir + QLatin1Char('/') + m_programFile, copy);
-    m_services.waitMs(static_cast<std::uint32_t>(m_restartWaitMs));
+    // The wait gives the copy's own start a head start; a close meanwhile ends it
+    // at once rather than keeping the close waiting for seconds.
+    const quint32 waitStart = m_services.clock().tickMs();
+    for (;;) {
+        const quint32 waited = m_services.clock().tickMs() - waitStart;
+        if (m_services.closing() || waited >= static_cast<quint32>(m_restartWaitMs))
+            break;
+        m_services.waitMs(
+            std::min<quint32>(kRestartWaitStepMs, static_cast<quint32>(m_restartWaitMs) - waited));
+    }
+    if (m_services.closing()) {
+        cancelRestart();
+        return;
+    }
     m_services.shell().startHidden(copy, {QStringLiteral("UPDATE")});
     emit restartRequested();
+}
+
+void Updater::cancelRestart() {
+    QFile::remove(versionPath());
+    m_services.log(QStringLiteral("Обновление отменено: программа закрыта до перезапуска."));
 }

@@ -57,6 +57,9 @@ private:
     void readBody();
     void requestFinished();
     void requestFailed(Doc doc);
+    void bodyNotWritten();
+    void writeFailed(Doc doc);
+    void cancelRestart();
     void versionStep();
     void downloadStep();
     void setMenuUpdateEnabled(bool on);
@@ -74,6 +77,7 @@ private:
     QFile m_body;
     qint64 m_received = 0;
     bool m_tooLarge = false;
+    bool m_writeFailed = false;
     bool m_stopped = false;
     bool m_menuEnabled = false;
     QStringList m_listVersion;

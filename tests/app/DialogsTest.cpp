@@ -4,10 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -94,6 +98,43 @@ TEST_F(OwnedBoxes, QuestionBelongsToTheWindowAndAnswersYesOrNo) {
             yes);
         EXPECT_EQ(seen.parent, &owner);
         EXPECT_TRUE(seen.onTop);
+    }
+}
+
+// A text from outside (the update's release notes) is never read as markup,
+// and however many lines it has, the box and its buttons stay on the screen.
+TEST_F(OwnedBoxes, ATextFromOutsideIsPlainAndFitsTheScreen) {
+    const QString markup = QStringLiteral("<b>Жирный</b> <a href=\"http://127.0.0.1:1/\">ссылка</a>\n");
+    QString longText;
+    for (int i = 1; i <= 300; ++i)
+        longText += QStringLiteral("Строка %1\n").arg(i);
+    for (const QString& text : {markup, longText}) {
+        QString shown;
+        bool plain = false;
+        QRect frame;
+        answerNextBox(seen, [&](QDialog* box) {
+            frame = box->frameGeometry();
+            if (auto* message = qobject_cast<QMessageBox*>(box)) {
+                plain = message->textFormat() == Qt::PlainText;
+                shown = message->text();
+                message->button(QMessageBox::Yes)->click();
+                return;
+            }
+            auto* view = box->findChild<QPlainTextEdit*>();
+            ASSERT_NE(view, nullptr);
+            plain = true;
+            shown = view->toPlainText();
+            auto* buttons = box->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            buttons->button(QDialogButtonBox::Yes)->click();
+        });
+        EXPECT_TRUE(dialogs.askAboutText(text, QStringLiteral("Загрузка обновления :")));
+        EXPECT_TRUE(plain);
+        EXPECT_EQ(shown.trimmed(), text.trimmed());
+        EXPECT_EQ(seen.parent, &owner);
+        const QRect room = owner.screen()->availableGeometry();
+        EXPECT_LE(frame.height(), room.height()) << text.count('\n');
+        EXPECT_LE(frame.width(), room.width());
     }
 }
 

@@ -83,21 +83,24 @@ TEST(Startup, TestWordIsOnlyLookedForInTheFirstArgument) {
     EXPECT_FALSE(tw.app().testMode());
 }
 
-TEST(Startup, UpdateStartPutsTheDownloadInPlaceAndStartsIt) {
+// The update's copy only finishes the update (here: refuses a download no
+// publisher signed) and starts the program; nothing of a normal start runs.
+TEST(Startup, UpdateStartOnlyFinishesTheUpdate) {
     TestWindow tw(QStringList{"UPDATE"}, false);
     writeFile(tw.dir() + "/Velkor", "old program");
     writeFile(tw.dir() + "/version", "new program");
     tw.create();
 
     EXPECT_FALSE(tw.app().shouldRun());
-    EXPECT_EQ(readFile(tw.dir() + "/Velkor"), QByteArray("new program"));
+    EXPECT_EQ(readFile(tw.dir() + "/Velkor"), QByteArray("old program"));
     EXPECT_FALSE(QFile::exists(tw.dir() + "/version"));
-    EXPECT_TRUE(QFile::permissions(tw.dir() + "/Velkor") & QFile::ExeOwner);
     EXPECT_EQ(tw.shell.started, QStringList{tw.dir() + "/Velkor"});
-    // None of the normal start runs: no settings, no lock, no update check.
+    // None of the normal start runs: no settings, no update check, and the
+    // lock, taken only to know that the old copy has ended, is free again.
     EXPECT_FALSE(QFile::exists(tw.dir() + "/Velkor.ini"));
     EXPECT_FALSE(tw.app().versionTimer()->isActive());
-    EXPECT_FALSE(QFile::exists(tw.dir() + "/velkor-test-lock.lock"));
+    InstanceLock next("velkor-test-lock", tw.dir());
+    EXPECT_TRUE(next.tryLock());
 }
 
 enum class Away { Hidden, Minimized };

@@ -28,12 +28,18 @@ public:
     }
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool askYesNo(const QString& text, const QString& caption) override;
+    // Answered from yesNoAnswers as well; the text is also kept in `aboutTexts`.
+    bool askAboutText(const QString& text, const QString& caption) override {
+        aboutTexts << text;
+        return askYesNo(text, caption);
+    }
     int askChoice(const QString& text, const QString& caption, const QStringList& buttons) override;
     QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
     QString openFileName(const QString& caption, const QString& filter) override;
 
     QStringList messages;
     QStringList questions;                             // captions and prompts seen, "caption|prompt|prefill"
+    QStringList aboutTexts;                            // texts from outside asked about
     std::deque<std::pair<bool, QString>> inputAnswers; // (confirmed, text)
     std::deque<bool> yesNoAnswers;
     std::deque<int> choiceAnswers; // index of the button, -1 closes the box

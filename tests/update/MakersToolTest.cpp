@@ -36,7 +36,8 @@ TEST(MakersTool, ReleaseMadeWithItIsAccepted) {
     ASSERT_EQ(keygen.code, 0) << keygen.err.toStdString();
     const QByteArray publicKey = keygen.out.trimmed();
     ASSERT_FALSE(UpdateConfig::keyFromHex(publicKey).isEmpty()) << publicKey.toStdString();
-    EXPECT_FALSE(QFile::permissions(work.filePath("publisher.key")) & (QFile::ReadOther | QFile::ReadGroup));
+    EXPECT_EQ(QFile::permissions(work.filePath("publisher.key")) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
     // A second keygen never overwrites the key.
     EXPECT_NE(tool({"keygen", "publisher.key"}, work.path()).code, 0);
 
@@ -75,4 +76,29 @@ TEST(MakersTool, KeyFromHexTakesOnlyAWholeKey) {
     EXPECT_TRUE(UpdateConfig::keyFromHex(hex + "aa").isEmpty());
     EXPECT_TRUE(UpdateConfig::keyFromHex(hex.left(63) + "g").isEmpty());
     EXPECT_TRUE(UpdateConfig::keyFromHex({}).isEmpty());
+}
+
+// A secret key that did not reach the disk whole is no key: the publisher is
+// told, nothing is printed for the build, and no half file stays behind.
+TEST(MakersTool, KeygenFailsWhenTheKeyCannotBeWritten) {
+    QTemporaryDir work;
+    // No folder to write in.
+    const ToolRun noFolder = tool({"keygen", "missing/publisher.key"}, work.path());
+    EXPECT_NE(noFolder.code, 0);
+    EXPECT_TRUE(noFolder.out.isEmpty());
+    EXPECT_TRUE(noFolder.err.contains("publisher.key")) << noFolder.err.toStdString();
+
+    // A disk that takes no byte (a file size limit of 0 does what a full disk does).
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(work.path());
+    p.start("/bin/sh", {"-c", "ulimit -f 0; trap '' XFSZ; exec \"$0\" keygen publisher.key",
+                        QStringLiteral(VELKOR_SIGN_TOOL)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(p.readAllStandardError().contains("cannot write"));
+    EXPECT_FALSE(QFile::exists(work.filePath("publisher.key")));
 }

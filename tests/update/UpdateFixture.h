@@ -85,6 +85,7 @@ struct UpdateFixture {
         ctx.arguments = arguments;
         ctx.update = config;
         ctx.selfUpdate = selfUpdate;
+        ctx.updateWaitMs = updateWaitMs;
         ctx.quit = [this] { ++quitCalls; };
         return ctx;
     }
@@ -132,6 +133,7 @@ struct UpdateFixture {
     LoopbackHttpServer server;
     UpdateConfig config;
     bool selfUpdate = true;
+    int updateWaitMs = 10; // the restart's wait
     QStringList arguments;
     int quitCalls = 0;
     int requestsEnded = 0;

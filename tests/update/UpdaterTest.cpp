@@ -1,6 +1,9 @@
 // The version check against a loopback server and the update it offers.
 #include "UpdateFixture.h"
 
+#include "platform/SaveFile.h"
+
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "VelkorConfig.h"
@@ -395,3 +398,110 @@ TEST(Update, CloseDuringDownloadEndsItQuietly) {
     EXPECT_FALSE(f.log().contains(QStringLiteral("Ошибка загрузки")));
     EXPECT_TRUE(f.shell.started.isEmpty());
 }
+
+// ---- the restart, a close in its way, and a disk that takes nothing ----
+
+enum class CloseAt { RestartBox, RestartWait };
+
+struct CloseCase {
+    const char* name;
+    CloseAt at;
+    Application::CloseReason reason;
+};
+
+class CloseBeforeTheRestart : public ::testing::TestWithParam<CloseCase> {};
+
+// The user closes, the session ends or the remote powers off while the update
+// is about to restart: the program closes as usual and no copy starts after it.
+TEST_P(CloseBeforeTheRestart, CancelsTheUpdateAndClosesAsUsual) {
+    UpdateFixture f;
+    const CloseCase c = GetParam();
+    f.updateWaitMs = c.at == CloseAt::RestartWait ? 60000 : 10;
+    const QByteArray program = newProgram();
+    f.publish(program, "10", HexDword(crcOf(program)));
+    ASSERT_TRUE(writeFile(f.path(kProgram), "old program"));
+    ASSERT_TRUE(f.createAndCheck());
+    f.dialogs.whileShown = [&] {
+        if (f.dialogs.questions.isEmpty())
+            return; // the question about the notes, not the restart's box
+        if (c.at == CloseAt::RestartBox)
+            f.app->requestClose(c.reason);
+        else
+            QTimer::singleShot(50, [&] { f.app->requestClose(c.reason); });
+    };
+    ASSERT_TRUE(f.update());
+    // A close that found the restart's wait under way follows it at once.
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return f.app->closed(); }));
+
+    EXPECT_TRUE(f.shell.started.isEmpty());
+    EXPECT_FALSE(QFile::exists(f.path("version")));
+    EXPECT_EQ(readFile(f.path(kProgram)), QByteArray("old program"));
+    EXPECT_EQ(f.quitCalls, 1);
+    EXPECT_TRUE(f.log().endsWith(QStringLiteral("Программа остановлена.\n"))) << f.log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseBeforeTheRestart,
+    ::testing::Values(
+        CloseCase{"UserDuringTheBox", CloseAt::RestartBox, Application::CloseReason::User},
+        CloseCase{"SignalDuringTheBox", CloseAt::RestartBox, Application::CloseReason::Unattended},
+        CloseCase{"UserDuringTheWait", CloseAt::RestartWait, Application::CloseReason::User},
+        CloseCase{"RemoteDuringTheWait", CloseAt::RestartWait, Application::CloseReason::Unattended}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The notes come unsigned from the server: they are asked about as text.
+TEST(Update, ReleaseNotesAreAskedAboutAsPlainText) {
+    UpdateFixture f;
+    const QByteArray program = newProgram();
+    f.publish(program, "10", HexDword(crcOf(program)),
+              {QStringLiteral("<b>Жирный</b> <img src=\"http://127.0.0.1:1/x.png\">"), QStringLiteral("2")});
+    ASSERT_TRUE(f.createAndCheck());
+    f.dialogs.yesNoAnswers.push_back(false);
+    f.app->updater().Menu_Update();
+    EXPECT_EQ(f.dialogs.aboutTexts,
+              QStringList{QStringLiteral("<b>Жирный</b> <img src=\"http://127.0.0.1:1/x.png\">\n2\n")});
+}
+
+// A disk that takes nothing more: the user is told the file could not be
+// written, so that room can be made; no checksum is blamed, nothing restarts.
+TEST(Update, AFullDiskIsReportedAsTheFileNotWritten) {
+    ASSERT_TRUE(QFile::exists("/dev/full"));
+    UpdateFixture f;
+    const QByteArray program = newProgram();
+    f.publish(program, "10", HexDword(crcOf(program)));
+    ASSERT_TRUE(writeFile(f.path(kProgram), "old program"));
+    ASSERT_TRUE(f.createAndCheck());
+    // Every write to "version" now fails as on a full disk.
+    ASSERT_TRUE(QFile::link("/dev/full", f.path("version")));
+    ASSERT_TRUE(f.update());
+
+    EXPECT_EQ(f.dialogs.messages, QStringList{cannotWriteFileText(f.path("version"))});
+    EXPECT_TRUE(f.log().contains(QStringLiteral("Ошибка загрузки обновления!\n")));
+    EXPECT_FALSE(f.log().contains(kRejected));
+    EXPECT_EQ(f.beeper.count(), 0);
+    EXPECT_TRUE(f.menuEnabled());
+    EXPECT_TRUE(f.shell.started.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(f.path("version")) || QFileInfo(f.path("version")).isSymLink());
+    EXPECT_FALSE(f.app->closed());
+}
+
+struct CopyCase {
+    const char* name;
+    bool selfUpdate;
+};
+
+class LeftoverDownload : public ::testing::TestWithParam<CopyCase> {};
+
+// Only a copy that updates itself has update files in its folder; an
+// installed copy (say, /usr/bin) leaves a file named "version" there alone.
+TEST_P(LeftoverDownload, IsClearedOnlyByACopyThatUpdatesItself) {
+    UpdateFixture f;
+    f.selfUpdate = GetParam().selfUpdate;
+    ASSERT_TRUE(writeFile(f.path("version"), "someone else's file"));
+    f.create();
+    EXPECT_EQ(QFile::exists(f.path("version")), !GetParam().selfUpdate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, LeftoverDownload,
+                         ::testing::Values(CopyCase{"Portable", true}, CopyCase{"Installed", false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,179 @@
+#include "update/UpdateInstaller.h"
+
+#include "platform/Dialogs.h"
+#include "platform/InstanceLock.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+#include "update/UpdateFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// How often the lock is tried while the old program is still closing.
+constexpr std::uint32_t kLockRetryMs = 100;
+
+#ifndef Q_OS_WIN
+// The data of `path` (a file or a folder) on the disk before we go on: a
+// rename that survives a power cut must not point at a file whose data did not.
+void syncToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+#endif
+
+// The file is there as itself: a regular file, not a link to one elsewhere.
+bool isPlainFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isSymLink() && info.isFile();
+}
+
+} // namespace
+
+bool replaceFile(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    return ::MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
+                         reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    // QFile::rename refuses an existing target; rename(2) replaces it atomically.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    syncToDisk(QFileInfo(to).absolutePath());
+    return true;
+#endif
+}
+
+UpdateInstaller::UpdateInstaller(Services& services, InstallTarget target)
+    : m_services(services), m_target(std::move(target)) {}
+
+QString UpdateInstaller::programPath() const {
+    return m_target.programDir + QLatin1Char('/') + m_target.programFile;
+}
+
+QString UpdateInstaller::versionPath() const {
+    return m_target.programDir + QStringLiteral("/version");
+}
+
+QString UpdateInstaller::stagingPath() const {
+    return m_target.programDir + QLatin1Char('/') + kStagingName;
+}
+
+UpdateInstaller::Outcome UpdateInstaller::run() {
+    InstanceLock lock(m_target.lockName, m_target.lockDir);
+    Outcome outcome = Outcome::OldProgramRuns;
+    if (waitForOldProgram(lock)) {
+        outcome = stageAndCheck();
+        if (outcome == Outcome::Installed)
+            outcome = replaceProgram();
+    }
+    // Whatever did not go in is of no further use; the next check offers it again.
+    QFile::remove(stagingPath());
+    QFile::remove(versionPath());
+    if (outcome != Outcome::Installed)
+        m_services.log(failureLogLine(outcome));
+    // The program about to start takes the lock itself.
+    lock.unlock();
+    m_services.shell().startHidden(programPath(), {});
+    if (outcome != Outcome::Installed)
+        m_services.dialogs().showMessage(failureText(outcome));
+    return outcome;
+}
+
+// The old program lets its lock go only at the very end of its close, after
+// any box it still had open; on Linux nothing else says that it has ended.
+bool UpdateInstaller::waitForOldProgram(InstanceLock& lock) {
+    const Clock& clock = m_services.clock();
+    const quint32 start = clock.tickMs();
+    m_services.waitMs(static_cast<std::uint32_t>(m_target.minWaitMs));
+    for (;;) {
+        if (lock.tryLock())
+            return true;
+        if (clock.tickMs() - start >= static_cast<quint32>(m_target.lockWaitMs))
+            return false;
+        m_services.waitMs(kLockRetryMs);
+    }
+}
+
+// The download is taken out of "version" first and checked where nobody else
+// puts files: what is checked is exactly what is installed.
+UpdateInstaller::Outcome UpdateInstaller::stageAndCheck() {
+    QFile::remove(stagingPath());
+    if (!isPlainFile(versionPath()))
+        return Outcome::NoDownload;
+    if (!QFile::rename(versionPath(), stagingPath()) || !isPlainFile(stagingPath()))
+        return Outcome::NoDownload;
+    const std::optional<std::uint32_t> version = signedVersion(stagingPath(), m_target.publicKey);
+    if (!version || static_cast<qint64>(*version) <= m_target.programVersion)
+        return Outcome::NotAccepted;
+    return Outcome::Installed;
+}
+
+UpdateInstaller::Outcome UpdateInstaller::replaceProgram() {
+    const QString staged = stagingPath();
+#ifndef Q_OS_WIN
+    // The new program may be run by whoever could run the old one.
+    QFile::Permissions permissions = QFile::permissions(programPath());
+    if (permissions == QFile::Permissions())
+        permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    permissions |= QFile::ReadOwner | QFile::ExeOwner;
+    if (permissions & QFile::ReadGroup)
+        permissions |= QFile::ExeGroup;
+    if (permissions & QFile::ReadOther)
+        permissions |= QFile::ExeOther;
+    if (!QFile::setPermissions(staged, permissions))
+        return Outcome::ReplaceFailed;
+    syncToDisk(staged);
+#endif
+    return replaceFile(staged, programPath()) ? Outcome::Installed : Outcome::ReplaceFailed;
+}
+
+QString UpdateInstaller::failureText(Outcome outcome) {
+    QString why;
+    switch (outcome) {
+    case Outcome::Installed:
+        return {};
+    case Outcome::OldProgramRuns:
+        why = tr("прежняя копия программы не завершилась.");
+        break;
+    case Outcome::NoDownload:
+        why = tr("загруженный файл не найден.");
+        break;
+    case Outcome::NotAccepted:
+        why = tr("загруженный файл не подписан издателем программы.");
+        break;
+    case Outcome::ReplaceFailed:
+        why = tr("папка программы не принимает запись.");
+        break;
+    }
+    return tr("Обновление не установлено: %1\nПрограмма продолжит работу в прежней версии.").arg(why);
+}
+
+QString UpdateInstaller::failureLogLine(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Installed:
+        break;
+    case Outcome::OldProgramRuns:
+        return QStringLiteral("Обновление не установлено: прежняя копия программы не завершилась.");
+    case Outcome::NoDownload:
+        return QStringLiteral("Обновление не установлено: файл обновления не найден.");
+    case Outcome::NotAccepted:
+        return QStringLiteral("Ошибка контрольной суммы файла обновления!");
+    case Outcome::ReplaceFailed:
+        return QStringLiteral("Обновление не установлено: ошибка записи файла программы.");
+    }
+    return {};
+}

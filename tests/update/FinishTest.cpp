@@ -1,0 +1,204 @@
+// The finishing step of an update, run by the copy of the old program that the
+// update started with "UPDATE": it waits for the old program to let go of its
+// lock, takes only a signed newer release, and never leaves the folder
+// without a program.
+#include "UpdateFixture.h"
+#include "platform/InstanceLock.h"
+#include "update/UpdateInstaller.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace update_test;
+
+namespace {
+
+const QByteArray kOldProgram = "#!/bin/sh\necho old\n";
+
+QByteArray signedRelease(quint32 version = 10, const release::KeyPair& key = publisher()) {
+    return signedProgram("#!/bin/sh\necho new\n", version, key);
+}
+
+struct Finish {
+    Finish() {
+        writeFile(program(), kOldProgram);
+        QFile::setPermissions(program(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::ExeOther);
+        // The user keeps an action log: a failure must end up there.
+        TestApp::writeIni(dir.path(), "[SETTINGS]\r\nLOG=1\r\n");
+    }
+    AppContext context() {
+        AppContext ctx = TestApp::context(dir.path(), dir.path(), dialogs, shell);
+        ctx.arguments = QStringList{QStringLiteral("UPDATE")};
+        ctx.update.publicKey = publisher().publicKey;
+        ctx.updateWaitMs = 20;
+        ctx.updateLockWaitMs = lockWaitMs;
+        return ctx;
+    }
+    void run() { app = std::make_unique<Application>(context()); }
+    QString path(const QString& name) const { return dir.path() + "/" + name; }
+    QString program() const { return path("Velkor"); }
+    QString log() const { return fromCp1251(readFile(path("Velkor.log"))); }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    int lockWaitMs = 3000;
+    std::unique_ptr<Application> app;
+};
+
+// What "version" holds when the finishing step looks at it.
+enum class Download { Missing, Folder, LinkToRelease, Unsigned, StrangersSignature, SameVersion, Truncated };
+
+struct RefusedCase {
+    const char* name;
+    Download download;
+    UpdateInstaller::Outcome outcome;
+};
+
+class RefusedDownload : public ::testing::TestWithParam<RefusedCase> {};
+
+} // namespace
+
+TEST(Finish, ASignedNewerReleaseReplacesTheProgramAndStarts) {
+    Finish f;
+    const QByteArray newProgram = signedRelease();
+    ASSERT_TRUE(writeFile(f.path("version"), newProgram));
+    f.run();
+
+    EXPECT_FALSE(f.app->shouldRun());
+    EXPECT_EQ(readFile(f.program()), newProgram);
+    // The new program may be run by everyone who could run the old one.
+    const QFile::Permissions p = QFile::permissions(f.program());
+    EXPECT_TRUE(p & QFile::ExeOwner);
+    EXPECT_TRUE(p & QFile::ExeGroup);
+    EXPECT_TRUE(p & QFile::ExeOther);
+    EXPECT_FALSE(QFile::exists(f.path("version")));
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden).filter("installing"), QStringList());
+    EXPECT_EQ(f.shell.started, QStringList{f.program()});
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+    // None of the normal start runs: no update check, and the lock is free for the new program.
+    EXPECT_FALSE(f.app->versionTimer()->isActive());
+    InstanceLock next("velkor-test-lock", f.dir.path());
+    EXPECT_TRUE(next.tryLock());
+}
+
+// Whatever stands under "version" when the copy gets to it is checked again as
+// the download was: a file swapped in meanwhile, or none at all, is refused,
+// and the old program stays and is started again.
+TEST_P(RefusedDownload, LeavesTheOldProgramAndStartsIt) {
+    Finish f;
+    const RefusedCase c = GetParam();
+    const QByteArray good = signedRelease();
+    switch (c.download) {
+    case Download::Missing:
+        break;
+    case Download::Folder:
+        ASSERT_TRUE(QDir(f.dir.path()).mkdir("version"));
+        break;
+    case Download::LinkToRelease:
+        ASSERT_TRUE(writeFile(f.path("elsewhere"), good));
+        ASSERT_TRUE(QFile::link(f.path("elsewhere"), f.path("version")));
+        break;
+    case Download::Unsigned:
+        ASSERT_TRUE(writeFile(f.path("version"), "#!/bin/sh\necho swapped\n"));
+        break;
+    case Download::StrangersSignature:
+        ASSERT_TRUE(writeFile(f.path("version"), signedRelease(10, stranger())));
+        break;
+    case Download::SameVersion:
+        ASSERT_TRUE(writeFile(f.path("version"), signedRelease(9)));
+        break;
+    case Download::Truncated:
+        ASSERT_TRUE(writeFile(f.path("version"), good.left(good.size() - 1)));
+        break;
+    }
+    f.run();
+
+    EXPECT_FALSE(f.app->shouldRun());
+    EXPECT_EQ(readFile(f.program()), kOldProgram);
+    EXPECT_TRUE(QFileInfo(f.program()).isExecutable());
+    EXPECT_EQ(f.shell.started, QStringList{f.program()});
+    EXPECT_EQ(f.dialogs.messages, QStringList{UpdateInstaller::failureText(c.outcome)});
+    EXPECT_TRUE(f.log().contains(UpdateInstaller::failureLogLine(c.outcome))) << f.log().toStdString();
+    EXPECT_FALSE(QFile::exists(f.path(QString(UpdateInstaller::kStagingName))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, RefusedDownload,
+    ::testing::Values(
+        RefusedCase{"Missing", Download::Missing, UpdateInstaller::Outcome::NoDownload},
+        RefusedCase{"Folder", Download::Folder, UpdateInstaller::Outcome::NoDownload},
+        RefusedCase{"LinkToARelease", Download::LinkToRelease, UpdateInstaller::Outcome::NoDownload},
+        RefusedCase{"Unsigned", Download::Unsigned, UpdateInstaller::Outcome::NotAccepted},
+        RefusedCase{"StrangersSignature", Download::StrangersSignature,
+                    UpdateInstaller::Outcome::NotAccepted},
+        RefusedCase{"SameVersion", Download::SameVersion, UpdateInstaller::Outcome::NotAccepted},
+        RefusedCase{"Truncated", Download::Truncated, UpdateInstaller::Outcome::NotAccepted}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The old program may take long to end (a box of its close, a busy handler):
+// nothing is touched while it still holds its lock, however long the least wait.
+TEST(Finish, WaitsForTheOldProgramToLetGoOfItsLock) {
+    Finish f;
+    const QByteArray newProgram = signedRelease();
+    ASSERT_TRUE(writeFile(f.path("version"), newProgram));
+    InstanceLock old("velkor-test-lock", f.dir.path());
+    ASSERT_TRUE(old.tryLock());
+    QByteArray seenAtRelease;
+    QStringList startedAtRelease{"not yet"};
+    QTimer::singleShot(400, [&] {
+        seenAtRelease = readFile(f.program());
+        startedAtRelease = f.shell.started;
+        old.unlock();
+    });
+    f.run();
+
+    EXPECT_EQ(seenAtRelease, kOldProgram);
+    EXPECT_TRUE(startedAtRelease.isEmpty());
+    EXPECT_EQ(readFile(f.program()), newProgram);
+    EXPECT_EQ(f.shell.started, QStringList{f.program()});
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+}
+
+TEST(Finish, AnOldProgramThatNeverEndsKeepsItsPlace) {
+    Finish f;
+    f.lockWaitMs = 300;
+    ASSERT_TRUE(writeFile(f.path("version"), signedRelease()));
+    InstanceLock old("velkor-test-lock", f.dir.path());
+    ASSERT_TRUE(old.tryLock());
+    f.run();
+
+    EXPECT_EQ(readFile(f.program()), kOldProgram);
+    // Started again, it asks the running copy to come forward.
+    EXPECT_EQ(f.shell.started, QStringList{f.program()});
+    EXPECT_EQ(f.dialogs.messages,
+              QStringList{UpdateInstaller::failureText(UpdateInstaller::Outcome::OldProgramRuns)});
+    EXPECT_TRUE(old.isLocked());
+}
+
+// A finishing step killed half way leaves its work file; the next normal
+// start of a copy that updates itself clears it.
+TEST(Finish, ALeftoverWorkFileIsClearedAtTheNextStart) {
+    UpdateFixture f;
+    ASSERT_TRUE(writeFile(f.path(QString(UpdateInstaller::kStagingName)), "half"));
+    f.create();
+    EXPECT_FALSE(QFile::exists(f.path(QString(UpdateInstaller::kStagingName))));
+}
+
+// rename(2) over an existing file: there is no moment without a file at `to`.
+TEST(Finish, ReplaceFileTakesThePlaceOfTheOldFileInOneStep) {
+    QTemporaryDir dir;
+    const QString from = dir.filePath("new");
+    const QString to = dir.filePath("old");
+    ASSERT_TRUE(writeFile(from, "new"));
+    ASSERT_TRUE(writeFile(to, "old"));
+    EXPECT_TRUE(replaceFile(from, to));
+    EXPECT_EQ(readFile(to), QByteArray("new"));
+    EXPECT_FALSE(QFile::exists(from));
+    EXPECT_FALSE(replaceFile(dir.filePath("none"), to));
+    EXPECT_EQ(readFile(to), QByteArray("new"));
+}

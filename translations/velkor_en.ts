@@ -249,6 +249,18 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Не удалось записать файл %1</source>
         <translation>Could not write the file %1</translation>
     </message>
+    <message>
+        <source>Не удалось прочитать файл %1</source>
+        <translation>Could not read the file %1</translation>
+    </message>
+    <message>
+        <source>Файл %1 слишком велик (больше %2 КБ): это не файл программы.</source>
+        <translation>The file %1 is too large (over %2 KB): it is not one of this program's files.</translation>
+    </message>
+    <message>
+        <source>%1 - не обычный файл.</source>
+        <translation>%1 is not a regular file.</translation>
+    </message>
 </context>
 <context>
     <name>Mpris</name>
@@ -388,10 +400,6 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Восстановить память приёмника</source>
         <translation>Restore the receiver&apos;s memory</translation>
-    </message>
-    <message>
-        <source>Не удалось прочитать файл %1</source>
-        <translation>Could not read the file %1</translation>
     </message>
     <message>
         <source>Файл %1, строка %2: %3.</source>
@@ -596,10 +604,6 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Import stations</translation>
     </message>
     <message>
-        <source>Не удалось прочитать файл %1</source>
-        <translation>Could not read the file %1</translation>
-    </message>
-    <message>
         <source>Файл %1, строка %2: %3.
 Список станций не изменён.</source>
         <translation>File %1, line %2: %3.
@@ -622,6 +626,10 @@ Replace the list (%4 of %2):
     <message>
         <source>Заменить</source>
         <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Знаков, которых нет в кодировке Windows-1251, список станций не хранит: они будут заменены на «?», как показано после «→».</source>
+        <translation>The station list cannot keep characters outside the Windows-1251 encoding: they will be replaced with «?», as shown after «→».</translation>
     </message>
 </context>
 <context>
@@ -899,11 +907,11 @@ Replace the list (%4 of %2):
     </message>
     <message>
         <source>загруженный файл не подписан издателем программы.</source>
-        <translation>the downloaded file is not signed by the program's publisher.</translation>
+        <translation>the downloaded file is not signed by the program&apos;s publisher.</translation>
     </message>
     <message>
         <source>папка программы не принимает запись.</source>
-        <translation>the program's folder cannot be written.</translation>
+        <translation>the program&apos;s folder cannot be written.</translation>
     </message>
     <message>
         <source>Обновление не установлено: %1

@@ -203,8 +203,9 @@ private:
     void secondStart(const QStringList& arguments);
     void loadSettings(ViewHost* host);
     void saveSettings();
-    // The station table's section of the settings file.
+    // The station table's section of the settings file, in one save.
     void saveStations();
+    void writeStations(IniFile& ini);
     void beginClosing();
     void closeWhenIdle();
     // Whether a handler is in the middle of a wait or of a box.

@@ -71,8 +71,11 @@ void Application::loadSettings(ViewHost* host) {
     writeBack(kView, QStringLiteral("UpdateState"), interval);
 }
 
+// The close's writes are one save: a kill or a full disk during it leaves the
+// file as it was or as it should be, never half of the station list.
 void Application::saveSettings() {
     IniFile ini(settingsPath());
+    ini.beginBatch();
     const QPoint at = m_host ? m_host->viewPosition() : QPoint();
     if (m_view == View::Simple) {
         ini.WriteInteger(kView, QStringLiteral("TOP_S"), at.y());
@@ -82,11 +85,18 @@ void Application::saveSettings() {
         ini.WriteInteger(kView, QStringLiteral("TOP_A"), at.y());
         ini.WriteInteger(kView, QStringLiteral("LEFT_A"), at.x());
     }
-    saveStations();
+    writeStations(ini);
+    ini.commitBatch();
 }
 
 void Application::saveStations() {
     IniFile ini(settingsPath());
+    ini.beginBatch();
+    writeStations(ini);
+    ini.commitBatch();
+}
+
+void Application::writeStations(IniFile& ini) {
     for (int n = 0; n < StationBook::Count; ++n) {
         const QString name = QStringLiteral("NAME_%1").arg(n);
         const QString freq = QStringLiteral("FREQ_%1").arg(n);

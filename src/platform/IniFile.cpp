@@ -1,12 +1,12 @@
 #include "platform/IniFile.h"
 
+#include "platform/SaveFile.h"
 #include "platform/TextCodec.h"
 #include "platform/WholeNumber.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -156,6 +156,9 @@ bool IniFile::sameName(const QByteArray& stored, const QString& wanted) const {
 // what was parsed last: a load or save step parses once, and a write made by
 // anyone else in between is still seen at once.
 const std::vector<IniFile::Line>& IniFile::lines() const {
+    // A batch works on what it read at its start and has changed since.
+    if (m_batch && m_parsed)
+        return m_lines;
     QByteArray bytes;
     QFile file(m_path);
     if (QFileInfo(m_path).isFile() && file.open(QIODevice::ReadOnly))
@@ -222,17 +225,18 @@ void IniFile::save(std::vector<Line> lines) {
         bytes = std::move(text);
     }
 
-    // Unbuffered, so a short write (a full disk) is seen here and not lost in a
-    // flush whose failure the commit may not report.
-    QSaveFile file(m_path);
     bool written = false;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        written = file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError && file.commit();
-        if (!written)
-            file.cancelWriting();
-    } else if (const QFileInfo info(m_path); info.isFile() && info.isWritable()) {
+    switch (saveWholeFileOutcome(m_path, bytes)) {
+    case SaveOutcome::Saved:
+        written = true;
+        break;
+    case SaveOutcome::NoRoomForACopy:
         // A writable file in a folder that takes no new files.
-        written = writeInPlace(m_path, bytes, m_onDisk);
+        if (const QFileInfo info(m_path); info.isFile() && info.isWritable())
+            written = writeInPlace(m_path, bytes, m_onDisk);
+        break;
+    case SaveOutcome::Failed:
+        break;
     }
     // A refused write left the file as it was, and so the parse still holds.
     if (!written)
@@ -240,6 +244,38 @@ void IniFile::save(std::vector<Line> lines) {
     m_onDisk = bytes;
     m_lines = std::move(lines);
     m_parsed = true;
+}
+
+void IniFile::store(std::vector<Line> lines) {
+    if (!m_batch) {
+        save(std::move(lines));
+        return;
+    }
+    m_lines = std::move(lines);
+    m_batchChanged = true;
+}
+
+void IniFile::beginBatch() {
+    lines();
+    m_batch = true;
+    m_batchChanged = false;
+}
+
+void IniFile::commitBatch() {
+    if (!m_batch)
+        return;
+    m_batch = false;
+    if (!m_batchChanged)
+        return;
+    m_batchChanged = false;
+    try {
+        save(m_lines);
+    } catch (const IniWriteError&) {
+        // What the batch changed never reached the disk: the next read parses
+        // the file as it is.
+        m_parsed = false;
+        throw;
+    }
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
@@ -281,7 +317,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
             --at;
         next.insert(next.begin() + static_cast<std::ptrdiff_t>(at), keyLine(encode(key), value));
     }
-    save(std::move(next));
+    store(std::move(next));
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -302,5 +338,5 @@ void IniFile::DeleteKey(const QString& section, const QString& key) {
         return;
     std::vector<Line> next = m_lines;
     next.erase(next.begin() + static_cast<std::ptrdiff_t>(*index));
-    save(std::move(next));
+    store(std::move(next));
 }

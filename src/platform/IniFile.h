@@ -15,7 +15,8 @@
 // the file starts with that byte-order mark (it is written back the same way);
 // CR LF on write, CR LF, LF or a lone CR on read. A value in matching quotes
 // reads without them. Every call looks at the file afresh and every write is on
-// disk (atomically replaced where the folder allows) before it returns.
+// disk (atomically replaced where the folder allows) before it returns, but for
+// the writes of a batch, which go to disk together.
 class IniWriteError : public std::runtime_error {
 public:
     explicit IniWriteError(const QString& path);
@@ -47,6 +48,13 @@ public:
     void WriteBool(const QString& section, const QString& key, bool value);
     void DeleteKey(const QString& section, const QString& key);
 
+    // Writes between these two reach the disk together, in one atomic save at
+    // the commit (which throws IniWriteError as a write does): a kill or a full
+    // disk leaves the file as it was before the batch or as it is after it,
+    // never half of it. Reads within the batch see its writes.
+    void beginBatch();
+    void commitBatch();
+
     const QString& path() const { return m_path; }
 
     struct Line;
@@ -62,6 +70,8 @@ private:
     QByteArray encode(const QString& text) const;
     Line keyLine(const QByteArray& key, const QString& value) const;
     void save(std::vector<Line> lines);
+    // Saves now, or keeps the lines for the batch's commit.
+    void store(std::vector<Line> lines);
 
     QString m_path;
     // The file's bytes as last read or written, and their parse.
@@ -69,4 +79,6 @@ private:
     mutable std::vector<Line> m_lines;
     mutable bool m_parsed = false;
     mutable bool m_utf16 = false;
+    bool m_batch = false;
+    bool m_batchChanged = false;
 };

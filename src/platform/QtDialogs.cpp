@@ -97,39 +97,46 @@ bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
 }
 
 bool QtDialogs::askAboutText(const QString& text, const QString& caption) {
-    if (text.count(QLatin1Char('\n')) <= kLongTextLines) {
+    if (!isLong(text)) {
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_owner);
         box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(QMessageBox::Yes);
         belongToOwner(&box);
         return run(box) == QMessageBox::Yes;
     }
-    // However many lines arrive, the box and its buttons stay on the screen.
     QDialog box(m_owner);
-    box.setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(&box);
-    auto* view = new QPlainTextEdit(&box);
-    view->setObjectName(QStringLiteral("longText"));
-    view->setReadOnly(true);
-    view->setPlainText(text);
-    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    layout->addWidget(view);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &box);
+    QDialogButtonBox* buttons = scrollingBox(box, text, caption);
+    buttons->setStandardButtons(QDialogButtonBox::Yes | QDialogButtonBox::No);
     buttons->button(QDialogButtonBox::Yes)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-    layout->addWidget(buttons);
-    const QFontMetrics metrics(view->font());
-    const QScreen* screen = m_owner ? m_owner->screen() : QGuiApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    box.resize(std::min(metrics.averageCharWidth() * 70, room.width() * 3 / 4),
-               std::min(metrics.lineSpacing() * (kLongTextLines + 4), room.height() * 3 / 4));
-    belongToOwner(&box);
     return run(box) == QDialog::Accepted;
 }
 
 int QtDialogs::askChoice(const QString& text, const QString& caption, const QStringList& buttons) {
+    if (isLong(text)) {
+        QDialog box(m_owner);
+        QDialogButtonBox* row = scrollingBox(box, text, caption);
+        std::vector<QPushButton*> pushed;
+        for (const QString& label : buttons)
+            pushed.push_back(row->addButton(label, QDialogButtonBox::AcceptRole));
+        row->addButton(QDialogButtonBox::Cancel);
+        QAbstractButton* clicked = nullptr;
+        QObject::connect(row, &QDialogButtonBox::clicked, &box, [&](QAbstractButton* b) {
+            clicked = b;
+            if (row->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                box.accept();
+            else
+                box.reject();
+        });
+        if (run(box) != QDialog::Accepted)
+            return -1;
+        const auto it = std::find(pushed.begin(), pushed.end(), clicked);
+        return it == pushed.end() ? -1 : static_cast<int>(it - pushed.begin());
+    }
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, m_owner);
+    // The texts asked about name what files hold: never markup.
+    box.setTextFormat(Qt::PlainText);
     std::vector<QPushButton*> pushed;
     for (const QString& label : buttons)
         pushed.push_back(box.addButton(label, QMessageBox::AcceptRole));
@@ -138,6 +145,32 @@ int QtDialogs::askChoice(const QString& text, const QString& caption, const QStr
     run(box);
     const auto it = std::find(pushed.begin(), pushed.end(), box.clickedButton());
     return it == pushed.end() ? -1 : static_cast<int>(it - pushed.begin());
+}
+
+bool QtDialogs::isLong(const QString& text) {
+    return text.count(QLatin1Char('\n')) > kLongTextLines;
+}
+
+// However many lines arrive, the box and its buttons stay on the screen: the
+// text scrolls in a view above the buttons.
+QDialogButtonBox* QtDialogs::scrollingBox(QDialog& box, const QString& text, const QString& caption) const {
+    box.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&box);
+    auto* view = new QPlainTextEdit(&box);
+    view->setObjectName(QStringLiteral("longText"));
+    view->setReadOnly(true);
+    view->setPlainText(text);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(&box);
+    layout->addWidget(buttons);
+    const QFontMetrics metrics(view->font());
+    const QScreen* screen = m_owner ? m_owner->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    box.resize(std::min(metrics.averageCharWidth() * 70, room.width() * 3 / 4),
+               std::min(metrics.lineSpacing() * (kLongTextLines + 4), room.height() * 3 / 4));
+    belongToOwner(&box);
+    return buttons;
 }
 
 // Qt's own file dialog rather than the desktop's: it is a QDialog like every

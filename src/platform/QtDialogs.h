@@ -7,6 +7,7 @@
 #include <memory>
 
 class QDialog;
+class QDialogButtonBox;
 
 // The boxes as Qt message and input dialogs, owned by the window.
 class QtDialogs : public Dialogs {
@@ -31,6 +32,11 @@ private:
     void belongToOwner(QWidget* box) const;
     // Runs `box` modally unless boxes are dismissed; the dialog's result code.
     int run(QDialog& box);
+    // Whether a text needs the scrolling box rather than a message box.
+    static bool isLong(const QString& text);
+    // Makes `box` a scrolling view of `text` over a row of buttons, sized to fit
+    // the screen; the caller puts its buttons into the row returned.
+    QDialogButtonBox* scrollingBox(QDialog& box, const QString& text, const QString& caption) const;
 
     QPointer<QWidget> m_owner;
     struct Open;

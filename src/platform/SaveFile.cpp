@@ -1,11 +1,99 @@
 #include "platform/SaveFile.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
 
-bool saveWholeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QSaveFile>
+#endif
+
+namespace {
+
+// A link is saved through: the file it names gets the new bytes, the link stays.
+QString resolvedTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.symLinkTarget();
+    return target.isEmpty() ? path : target;
+}
+
+#ifdef Q_OS_UNIX
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false; // a full disk shows here, at the write that hit it
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
+void syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+#endif
+
+} // namespace
+
+QString workFileFor(const QString& path) {
+    const QFileInfo info(resolvedTarget(path));
+    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".saving"));
+}
+
+SaveOutcome saveWholeFileOutcome(const QString& path, const QByteArray& bytes) {
+    const QString target = resolvedTarget(path);
+#ifdef Q_OS_UNIX
+    const QByteArray work = QFile::encodeName(workFileFor(target));
+    const QByteArray dest = QFile::encodeName(target);
+    // Only this program saves this file, one save at a time: a work file that is
+    // there now is what a killed save left.
+    ::unlink(work.constData());
+    // The new file keeps the old one's permissions; a new one gets the usual ones.
+    struct stat st {};
+    const bool existed = ::stat(dest.constData(), &st) == 0;
+    const mode_t mode = existed ? (st.st_mode & 07777) : 0666;
+    const int fd = ::open(work.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return SaveOutcome::NoRoomForACopy;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && existed)
+        ::chmod(work.constData(), mode); // the umask may have narrowed what open gave
+    ok = ok && std::rename(work.constData(), dest.constData()) == 0;
+    if (!ok) {
+        ::unlink(work.constData());
+        return SaveOutcome::Failed;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    return SaveOutcome::Saved;
+#else
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return SaveOutcome::NoRoomForACopy;
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError || !file.commit()) {
+        file.cancelWriting();
+        return SaveOutcome::Failed;
+    }
+    return SaveOutcome::Saved;
+#endif
 }
 
 QString cannotWriteFileText(const QString& path) {

@@ -3,9 +3,24 @@
 #include <QByteArray>
 #include <QString>
 
-// Writes `bytes` to `path` whole or not at all: a write that fails leaves the
-// file that was there as it was.
-bool saveWholeFile(const QString& path, const QByteArray& bytes);
+// How a whole-file save ended.
+enum class SaveOutcome {
+    Saved,
+    NoRoomForACopy, // the folder took no new file; the old file is untouched
+    Failed,         // a write, the sync or the rename failed; the old file is untouched
+};
+
+// Writes `bytes` to `path` whole or not at all: the bytes go to a work file
+// beside it (every write checked, synced), which then takes the file's place in
+// one rename. A write that fails leaves the file that was there as it was. A
+// work file that a killed save left behind is cleared by the next save.
+SaveOutcome saveWholeFileOutcome(const QString& path, const QByteArray& bytes);
+inline bool saveWholeFile(const QString& path, const QByteArray& bytes) {
+    return saveWholeFileOutcome(path, bytes) == SaveOutcome::Saved;
+}
+
+// The work file a save of `path` writes before it takes the file's place.
+QString workFileFor(const QString& path);
 
 // What a person is told when a file they chose could not be written.
 QString cannotWriteFileText(const QString& path);

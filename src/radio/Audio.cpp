@@ -55,7 +55,10 @@ void Radio::volumeChange() {
 }
 
 void Radio::volumeMute() {
-    if (!m_connected || m_services.closing())
+    // While a fade runs its controls take no input, from the window or from
+    // anywhere else (the media keys, the bus): a second fade started inside the
+    // first would keep a level on the way down as the user's.
+    if (!m_connected || m_services.closing() || !m_audioEnabled)
         return;
     // The user cannot fight the fade while it runs.
     m_audioEnabled = false;

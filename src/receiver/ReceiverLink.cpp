@@ -1,5 +1,7 @@
 #include "receiver/ReceiverLink.h"
 
+#include <QScopeGuard>
+
 #include "platform/WaitMs.h"
 
 #include <utility>
@@ -69,6 +71,11 @@ void ReceiverLink::WaitMs(std::uint32_t ms) const {
 
 bool ReceiverLink::run(std::uint8_t code, std::uint32_t waitMs, const std::function<void()>& request,
                        const std::function<bool()>& take, const char* failure) {
+    // The whole exchange counts as a wait: a device call keeps the event loop
+    // running too, and a close that ran inside it would let the receiver go
+    // before the handler that sent it has put back what it changed.
+    ++m_waiting;
+    const auto done = qScopeGuard([this] { --m_waiting; });
     ClearReports();
     OutReport[1] = code;
     if (request)

@@ -32,8 +32,8 @@ public:
     bool USB_SEND();
     bool USB_RECEIVE();
     void WaitMs(std::uint32_t ms) const;
-    // Whether a command is in its pause between request and answer, with the
-    // event loop running.
+    // Whether a command is under way (its device calls and its pause between
+    // request and answer all keep the event loop running).
     bool waiting() const { return m_waiting > 0; }
 
     bool READ_FAMILY(std::uint8_t& family);

@@ -152,11 +152,18 @@ bool Schedule::fadeOut() {
     // A ramp an earlier line started would raise the volume against the fade;
     // this line sets its own.
     m_radio.volUpTimer()->stop();
+    // A close during the fade leaves the receiver as the user had it, not part
+    // way down: the line it was fading for never applies.
+    const int before = m_radio.volume();
     while (m_radio.volume() > 0) {
         m_services.waitMs(kFadeStepMs);
         if (m_services.closing())
-            return false;
+            break;
         m_radio.setVolume(m_radio.volume() - 1);
     }
-    return !m_services.closing();
+    if (!m_services.closing())
+        return true;
+    if (m_radio.connected() && m_radio.volume() != before)
+        m_radio.setVolume(before);
+    return false;
 }

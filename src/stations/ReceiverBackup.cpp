@@ -2,12 +2,12 @@
 #include "stations/ReceiverBackup.h"
 
 #include "platform/Dialogs.h"
+#include "platform/ReadFile.h"
 #include "platform/SaveFile.h"
 #include "radio/Radio.h"
 #include "receiver/RegisterMap.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -166,15 +166,15 @@ void ReceiverBackup::restoreMemory() {
         QCoreApplication::translate("ReceiverBackup", "Восстановить память приёмника"), fileFilter());
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs.showMessage(
-            QCoreApplication::translate("ReceiverBackup", "Не удалось прочитать файл %1").arg(path));
+    QString why;
+    const std::optional<QByteArray> bytes = readChosenFile(path, kMaxChosenFileBytes, &why);
+    if (!bytes) {
+        dialogs.showMessage(why);
         return;
     }
     int badLine = 0;
     QString error;
-    const ReceiverMemory saved = readReceiverMemory(file.readAll(), badLine, error);
+    const ReceiverMemory saved = readReceiverMemory(*bytes, badLine, error);
     if (badLine > 0) {
         dialogs.showMessage(QCoreApplication::translate("ReceiverBackup", "Файл %1, строка %2: %3.")
                                 .arg(path)

@@ -2,14 +2,16 @@
 #include "stations/StationTransfer.h"
 
 #include "platform/Dialogs.h"
+#include "platform/ReadFile.h"
 #include "platform/SaveFile.h"
+#include "platform/TextCodec.h"
 #include "receiver/RegisterMap.h"
 #include "stations/StationBook.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -76,15 +78,29 @@ QString verdictText(ImportPlan::Verdict verdict) {
     return {};
 }
 
+// The name as the settings file will keep it: Windows-1251 has no place for
+// most of the world's letters, which become "?".
+QString storedName(const QString& name) {
+    return fromCp1251(toCp1251(name));
+}
+
 QString planText(const ImportPlan& plan) {
     QString text;
     for (const ImportPlan::Item& item : plan.items) {
         const QString mhz = item.station.inBand
                                 ? channelToText(static_cast<std::uint32_t>(item.station.channel))
                                 : QStringLiteral("—");
-        text += QStringLiteral("%1 (%2): %3\n").arg(item.station.name, mhz, verdictText(item.verdict));
+        const QString stored = storedName(item.station.name);
+        const QString name =
+            stored == item.station.name ? stored : QStringLiteral("%1 → %2").arg(item.station.name, stored);
+        text += QStringLiteral("%1 (%2): %3\n").arg(name, mhz, verdictText(item.verdict));
     }
     return text;
+}
+
+bool anyNameChanges(const std::vector<StationLine>& stations) {
+    return std::any_of(stations.begin(), stations.end(),
+                       [](const StationLine& s) { return storedName(s.name) != s.name; });
 }
 
 } // namespace
@@ -209,13 +225,13 @@ void StationTransfer::importStations() {
         dialogs.openFileName(QCoreApplication::translate("StationTransfer", "Импорт станций"), fileFilter());
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs.showMessage(
-            QCoreApplication::translate("StationTransfer", "Не удалось прочитать файл %1").arg(path));
+    QString why;
+    const std::optional<QByteArray> bytes = readChosenFile(path, kMaxChosenFileBytes, &why);
+    if (!bytes) {
+        dialogs.showMessage(why);
         return;
     }
-    const StationFileContent content = readStationCsv(file.readAll());
+    const StationFileContent content = readStationCsv(*bytes);
     if (content.badLine > 0) {
         dialogs.showMessage(QCoreApplication::translate("StationTransfer",
                                                         "Файл %1, строка %2: %3.\nСписок станций не изменён.")
@@ -227,7 +243,7 @@ void StationTransfer::importStations() {
 
     const ImportPlan add = planImport(m_book, content.stations, false);
     const ImportPlan replace = planImport(m_book, content.stations, true);
-    const QString text =
+    QString text =
         QCoreApplication::translate("StationTransfer",
                                     "Добавить к списку (%1 из %2):\n%3\nЗаменить список (%4 из %2):\n%5")
             .arg(add.added())
@@ -235,6 +251,11 @@ void StationTransfer::importStations() {
             .arg(planText(add))
             .arg(replace.added())
             .arg(planText(replace));
+    if (anyNameChanges(content.stations))
+        text += QLatin1Char('\n') +
+                QCoreApplication::translate("StationTransfer",
+                                            "Знаков, которых нет в кодировке Windows-1251, список станций не "
+                                            "хранит: они будут заменены на «?», как показано после «→».");
     const int choice =
         dialogs.askChoice(text, QCoreApplication::translate("StationTransfer", "Импорт станций"),
                           {QCoreApplication::translate("StationTransfer", "Добавить"),

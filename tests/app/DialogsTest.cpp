@@ -138,6 +138,35 @@ TEST_F(OwnedBoxes, ATextFromOutsideIsPlainAndFitsTheScreen) {
     }
 }
 
+// The import's preview of a long station file: it scrolls, its buttons stay on
+// the screen and still say which choice was made.
+TEST_F(OwnedBoxes, ALongChoiceScrollsAndKeepsItsButtonsOnTheScreen) {
+    QString text;
+    for (int i = 1; i <= 300; ++i)
+        text += QStringLiteral("<i>Станция %1</i> (101,7): будет добавлена\n").arg(i);
+    QRect frame;
+    QString shown;
+    answerNextBox(seen, [&](QDialog* box) {
+        frame = box->frameGeometry();
+        auto* view = box->findChild<QPlainTextEdit*>();
+        ASSERT_NE(view, nullptr);
+        shown = view->toPlainText();
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("Заменить"))
+                b->click();
+    });
+    EXPECT_EQ(dialogs.askChoice(text, QStringLiteral("Импорт станций"),
+                                {QStringLiteral("Добавить"), QStringLiteral("Заменить")}),
+              1);
+    EXPECT_EQ(shown.trimmed(), text.trimmed());
+    const QRect room = owner.screen()->availableGeometry();
+    EXPECT_LE(frame.height(), room.height());
+
+    // Closed without a choice, it is no choice.
+    answerNextBox(seen, [](QDialog* box) { box->reject(); });
+    EXPECT_EQ(dialogs.askChoice(text, QStringLiteral("Импорт станций"), {QStringLiteral("Добавить")}), -1);
+}
+
 TEST(WindowBoxes, EveryBoxOfTheWindowBelongsToIt) {
     TestWindow tw;
     EXPECT_EQ(tw.dialogs.owner, tw.w.get());

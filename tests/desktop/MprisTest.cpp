@@ -12,6 +12,7 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QLocale>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -187,6 +188,34 @@ TEST_F(MprisTest, PlayPauseStopAndPlayFollowTheMute) {
     ASSERT_TRUE(
         TestApp::pumpUntil([&] { return app.radio().volume() == 0 && app.radio().audioControlsEnabled(); }));
     EXPECT_EQ(recorder.last("PlaybackStatus").toString(), "Paused");
+}
+
+// Calls that arrive while a mute fade runs are refused, as the window's mute
+// label is while it is disabled: the user's level is never lost to a fade
+// started from the middle of another.
+TEST_F(MprisTest, CallsDuringAFadeAreRefusedAndTheUsersLevelIsKept) {
+    plugSounding();
+    app.radio().setVolume(15);
+    TestApp::pump();
+
+    // A second toggle arrives while the first one's fade is on its way down.
+    QObject context;
+    bool secondSent = false;
+    QObject::connect(&app.radio(), &Radio::volumeChanged, &context, [&](int volume) {
+        if (volume != 12 || secondSent || app.radio().audioControlsEnabled())
+            return;
+        secondSent = true;
+        QTimer::singleShot(0, &context, [] { invoke(kPlayer, "PlayPause"); });
+    });
+    invoke(kPlayer, "PlayPause");
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return secondSent && app.radio().audioControlsEnabled(); }));
+    TestApp::pump(100);
+    ASSERT_TRUE(app.radio().audioControlsEnabled());
+    EXPECT_EQ(app.radio().volume(), 0);
+
+    invoke(kPlayer, "PlayPause");
+    ASSERT_TRUE(
+        TestApp::pumpUntil([&] { return app.radio().volume() == 15 && app.radio().audioControlsEnabled(); }));
 }
 
 TEST_F(MprisTest, VolumeMapsOntoTheSixteenLevelsBothWays) {

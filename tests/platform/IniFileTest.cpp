@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "support/FileSizeLimit.h"
 
 #include "support/ChildProcess.h"
 
@@ -512,6 +513,61 @@ TEST_F(IniFileTest, WritableFileInFolderThatTakesNoNewFiles) {
                   QString("Маяк").toUtf8());
     EXPECT_EQ(readBytes(ini), QByteArray("[VIEW]\r\n[CHANNELS]\r\nNAME_7=\xCC\xE0\xFF\xEA\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Velkor.ini"});
+}
+
+// ---- Batches: the writes that belong together reach the disk together ----
+
+// The station list of a close or an import: nothing of it is on the disk until
+// the commit, and then all of it, byte for byte as key-by-key writes make it.
+TEST_F(IniFileTest, ABatchReachesTheDiskInOneSave) {
+    const QByteArray before = "[VIEW]\r\nMODE=SIMPLE\r\n[CHANNELS]\r\nNAME_6=Old\r\nFREQ_6=100\r\n";
+    writeBytes(path(), before);
+    const QString single = m_dir.filePath("single.ini");
+    writeBytes(single, before);
+    auto writeList = [](IniFile& ini) {
+        for (int n = 6; n < 30; ++n) {
+            ini.WriteString("CHANNELS", QStringLiteral("NAME_%1").arg(n),
+                            QStringLiteral("Станция %1").arg(n));
+            ini.WriteInteger("CHANNELS", QStringLiteral("FREQ_%1").arg(n), 400 + n);
+        }
+        ini.DeleteKey("VIEW", "MODE");
+    };
+    IniFile oneByOne(single);
+    writeList(oneByOne);
+
+    IniFile ini(path());
+    ini.beginBatch();
+    writeList(ini);
+    // Seen inside the batch, not yet on the disk (a kill now keeps the old list).
+    EXPECT_EQ(ini.ReadString("CHANNELS", "NAME_29", "DEF"), QStringLiteral("Станция 29"));
+    EXPECT_EQ(readBytes(path()), before);
+    ini.commitBatch();
+    EXPECT_EQ(readBytes(path()), readBytes(single));
+    EXPECT_EQ(IniFile(path()).ReadInteger("CHANNELS", "FREQ_29", 0), 429);
+}
+
+// A disk that takes only part of the batch: the file keeps its old list whole,
+// the commit says so, and reads see the file as it is.
+TEST_F(IniFileTest, ABatchTheDiskRefusesLeavesTheOldFileWhole) {
+    const QByteArray before = "[CHANNELS]\r\nNAME_6=Old\r\nFREQ_6=100\r\n";
+    writeBytes(path(), before);
+    IniFile ini(path());
+    ini.beginBatch();
+    for (int n = 6; n < 30; ++n)
+        ini.WriteString("CHANNELS", QStringLiteral("NAME_%1").arg(n), QString(40, QLatin1Char('n')));
+    bool refused = false;
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(before.size()) + 64);
+        try {
+            ini.commitBatch();
+        } catch (const IniWriteError&) {
+            refused = true;
+        }
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(readBytes(path()), before);
+    EXPECT_EQ(ini.ReadString("CHANNELS", "NAME_6", "DEF"), "Old");
+    EXPECT_EQ(ini.ReadString("CHANNELS", "NAME_7", "DEF"), "DEF");
 }
 
 } // namespace

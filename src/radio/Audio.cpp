@@ -83,7 +83,8 @@ void Radio::volumeMute() {
 }
 
 void Radio::volUpTick() {
-    if (m_volume == m_volumeTarget)
+    // A volume the user turned past the level meanwhile stays where it is.
+    if (m_volume >= m_volumeTarget)
         setTimerEnabled(m_volUpTimer, false);
     else
         setVolume(m_volume + 1);

@@ -36,10 +36,12 @@ Schedule::Schedule(Services& services, Radio& radio, StationBook& stations, QTim
     : QObject(parent), m_services(services), m_radio(radio), m_stations(stations), m_timer(timer),
       m_path(folder + QStringLiteral("/Velkor.shd")) {
     connect(m_timer, &QTimer::timeout, this, &Schedule::check);
+    // The receiver is being switched off: no line may tune it or raise the sound.
+    connect(&m_radio, &Radio::silenceBegun, m_timer, &QTimer::stop);
 }
 
 void Schedule::check() {
-    if (m_checking || m_services.closing())
+    if (m_checking || m_services.closing() || m_radio.silenced())
         return;
     m_checking = true;
     // Stopped for the whole check, so that checks never overlap and the pause
@@ -62,7 +64,7 @@ void Schedule::check() {
     }
 
     m_checking = false;
-    if (!ended && !m_services.closing())
+    if (!ended && !m_services.closing() && !m_radio.silenced())
         m_timer->start();
 }
 
@@ -141,6 +143,9 @@ bool Schedule::apply(const QString& action) {
     if (const std::optional<qint32> interval = strToInt(intervalText); interval && *interval > 0)
         m_radio.volUpTimer()->setInterval(*interval);
 
+    // The tune waits for the receiver; the power-off may have come meanwhile.
+    if (m_radio.silenced())
+        return false;
     if (m_radio.volumeTarget() > 0)
         m_radio.volUpTimer()->start();
     else
@@ -154,9 +159,9 @@ bool Schedule::fadeOut() {
     m_radio.volUpTimer()->stop();
     while (m_radio.volume() > 0) {
         m_services.waitMs(kFadeStepMs);
-        if (m_services.closing())
+        if (m_services.closing() || m_radio.silenced())
             return false;
         m_radio.setVolume(m_radio.volume() - 1);
     }
-    return !m_services.closing();
+    return !m_services.closing() && !m_radio.silenced();
 }

@@ -51,7 +51,7 @@ private:
     // Whether the line's pattern matches now and it carries an action; the
     // action text (behind pattern and separator) goes to `action`.
     bool matches(const QString& line, QString& action) const;
-    // False when a close ended the fade: the check stops there.
+    // False when a close or the power-off ended the fade: the check stops there.
     bool apply(const QString& action);
     bool fadeOut();
 

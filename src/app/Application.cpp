@@ -61,7 +61,9 @@ Application::Application(const AppContext& context, QObject* parent)
                 m_ctx.updateWaitMs),
       m_factory(m_services, m_radio, m_ctx.dataDir + QStringLiteral("/Velkor_test.csv")),
       m_scheduleTimer(new QTimer(this)), m_versionTimer(new QTimer(this)), m_closeRetry(new QTimer(this)) {
-    m_log.setGate([this] { return !m_logClosed && m_logOn && !m_services.testMode(); });
+    const auto logOn = [this] { return !m_logClosed && m_logOn && !m_services.testMode(); };
+    m_log.setGate(logOn);
+    m_services.setLogWanted(logOn);
     m_scheduleTimer->setInterval(3000);
     m_versionTimer->setInterval(m_ctx.update.checkDelayMs);
     m_versionTimer->setSingleShot(true);

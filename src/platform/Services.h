@@ -27,6 +27,10 @@ public:
     Shell& shell() const { return m_shell; }
     const Clock& clock() const { return m_clock; }
     void log(const QString& message) const;
+    // Whether a log line would be written now (the user's log switch); a
+    // once-per-run notice waits until it can be read.
+    void setLogWanted(std::function<bool()> wanted) { m_logWanted = std::move(wanted); }
+    bool logWanted() const { return !m_logWanted || m_logWanted(); }
 
     // Balloons come with the window's tray icon; without one none are shown.
     void setBalloons(Balloons* balloons) { m_balloons = balloons; }
@@ -59,6 +63,7 @@ private:
     Shell& m_shell;
     const Clock& m_clock;
     LogFn m_log;
+    std::function<bool()> m_logWanted;
     Balloons* m_balloons = nullptr;
     Beeper* m_beeper = nullptr;
     bool m_showMessages = false;

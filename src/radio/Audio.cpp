@@ -17,6 +17,9 @@ constexpr int kKeyEnter = 13;
 } // namespace
 
 void Radio::setVolume(int volume) {
+    // The receiver is being left silent: no level may reach it any more.
+    if (m_silenced)
+        return;
     const int before = m_volume;
     setVolumeDetached(volume);
     if (m_volume != before)
@@ -58,7 +61,7 @@ void Radio::volumeMute() {
     // While a fade runs its controls take no input, from the window or from
     // anywhere else (the media keys, the bus): a second fade started inside the
     // first would keep a level on the way down as the user's.
-    if (!m_connected || m_services.closing() || !m_audioEnabled)
+    if (!m_connected || m_services.closing() || m_silenced || !m_audioEnabled)
         return;
     // The user cannot fight the fade while it runs.
     m_audioEnabled = false;
@@ -66,13 +69,14 @@ void Radio::volumeMute() {
 
     // Each level goes through the volume setter, so volumeChange() writes it.
     // A receiver that leaves during the fade ends it where it was last heard;
-    // a close ends it at once at the level it was heading for.
+    // a close ends it at once at the level it was heading for; the power-off
+    // ends it where it is, for the run-down to take over.
     const int volume = m_volume;
     const int target = volume != 0 ? 0 : m_mutedVolume;
     if (volume != 0)
         m_mutedVolume = volume;
     const int step = target < volume ? -1 : 1;
-    for (int n = volume; n != target + step && m_connected; n += step) {
+    for (int n = volume; n != target + step && m_connected && !m_silenced; n += step) {
         if (m_services.closing()) {
             setVolume(target);
             break;
@@ -81,12 +85,13 @@ void Radio::volumeMute() {
         m_services.waitMs(kFadeStepMs);
     }
 
-    m_audioEnabled = true;
-    emit audioControlsEnabledChanged(true);
+    m_audioEnabled = !m_silenced;
+    emit audioControlsEnabledChanged(m_audioEnabled);
 }
 
 void Radio::volUpTick() {
-    if (m_volume == m_volumeTarget)
+    // A volume the user turned past the level meanwhile stays where it is.
+    if (m_volume >= m_volumeTarget || m_silenced)
         setTimerEnabled(m_volUpTimer, false);
     else
         setVolume(m_volume + 1);

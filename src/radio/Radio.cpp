@@ -5,7 +5,6 @@
 
 #include "VelkorConfig.h"
 
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -288,23 +287,51 @@ void Radio::powerOffRequest(std::uint8_t irCode, int channel) {
     if (m_powerOffSetting > 0)
         m_services.shell().requestShutdown();
 
-    std::uint32_t audio = 0;
-    if (m_link.READ_I2C(REG_AUDIO, audio)) {
-        // The sound runs down audibly before the program goes; it is about to
-        // close, so blocking for these few steps does no harm.
-        for (int n = volumeOf(audio); n >= 1; --n) {
-            m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, n));
-            QThread::msleep(50);
-        }
-        m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, 0));
-    }
-    // A seek this request interrupted must not bring the sound back at its end.
-    if (m_seekVolume >= 0)
-        m_seekVolume = 0;
+    // The run-down pauses with the event loop running; nothing may raise the
+    // sound meanwhile or bring it back afterwards.
+    beginSilence();
+    runVolumeDown();
     m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel), 0);
     m_link.WRITE_EEPROM(EE_VOLUME, 0);
     // The computer may be going down: nobody is there to answer a box.
     emit closeRequested();
+}
+
+void Radio::beginSilence() {
+    if (m_silenced)
+        return;
+    m_silenced = true;
+    m_volUpTimer->stop();
+    // A running seek sees this at its next step; its end leaves the sound alone.
+    seekStop();
+    // The user cannot turn the sound up against the shutdown either.
+    m_audioEnabled = false;
+    emit audioControlsEnabledChanged(false);
+    emit silenceBegun();
+}
+
+void Radio::runVolumeDown() {
+    // The remote's run-down and the countdown's can meet: the one under way
+    // takes the sound to 0 on its own.
+    if (m_runningDown)
+        return;
+    m_runningDown = true;
+    // No poll may show the old level between two steps.
+    const bool polling = m_pollTimer->isActive();
+    setTimerEnabled(m_pollTimer, false);
+    std::uint32_t audio = 0;
+    if (m_link.READ_I2C(REG_AUDIO, audio)) {
+        // Audibly, starting at the level playing now; every other bit as read.
+        for (int k = volumeOf(audio); k >= 1 && !m_services.closing(); --k) {
+            m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, k));
+            m_services.waitMs(kRunDownStepMs);
+        }
+        m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, 0));
+        setVolumeDetached(0);
+    }
+    if (polling && !m_services.closing())
+        setTimerEnabled(m_pollTimer, true);
+    m_runningDown = false;
 }
 
 void Radio::setSignal(int snr, int rssi, const QString& snrHint, const QString& rssiHint) {

@@ -66,6 +66,20 @@ public:
     // The remote's power-off request (IR code 0): sound down, record, close.
     void powerOffRequest(std::uint8_t irCode, int channel);
 
+    // ---- switching off ----
+    static constexpr std::uint32_t kRunDownStepMs = 50;
+    // The receiver is about to be left silent for good (the remote's power-off,
+    // the end of the power-off countdown). The ramp, the mute fade and a seek
+    // or band scan end where they are without putting their own volume back,
+    // the schedule stops, and from here on no volume reaches the receiver: the
+    // volume controls take no input. For the rest of the run.
+    void beginSilence();
+    bool silenced() const { return m_silenced; }
+    // Runs the receiver's sound down audibly, one step every kRunDownStepMs from
+    // the level playing now, pausing with the event loop running, and ends at
+    // 0; a close ends it at once at 0. The poll stays off meanwhile.
+    void runVolumeDown();
+
     // ---- frequency ----
     // The slider's channel, 0..kMaxChannel.
     int channel() const { return m_channel; }
@@ -155,6 +169,8 @@ signals:
     void closeRequested();
     // The remote's timer request (re)started the power-off countdown.
     void powerOffArmed();
+    // beginSilence(): whatever changes the volume on its own stops now.
+    void silenceBegun();
 
 private:
     // How a shown channel reaches the slider.
@@ -206,5 +222,7 @@ private:
     bool m_seeking = false;
     // The volume a running seek puts back at its end; -1 while no seek runs.
     int m_seekVolume = -1;
+    bool m_silenced = false;
+    bool m_runningDown = false;
     Tint m_tints[3] = {Tint::Normal, Tint::Normal, Tint::Normal};
 };

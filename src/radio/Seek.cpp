@@ -51,6 +51,9 @@ void Radio::endQuietSweep(std::uint32_t reg4) {
         return;
     const int restored = m_seekVolume;
     m_seekVolume = -1;
+    // The power-off has run the sound down meanwhile; it stays down.
+    if (m_silenced)
+        return;
     // A receiver that has left takes nothing more.
     if (m_connected)
         m_link.WRITE_I2C(REG_AUDIO, withVolume(reg4, restored));
@@ -58,7 +61,7 @@ void Radio::endQuietSweep(std::uint32_t reg4) {
 }
 
 void Radio::seek(bool down) {
-    if (m_services.closing() || sweeping())
+    if (m_services.closing() || sweeping() || m_silenced)
         return;
     // A seek that cannot read its thresholds would silence the receiver and
     // never know when to stop: it does not start, and the edit at fault says so.

@@ -62,7 +62,10 @@ QByteArray writeScanCsv(const std::vector<ScanPoint>& sweep) {
 }
 
 BandScan::BandScan(Services& services, Radio& radio, StationBook& book, QObject* parent)
-    : QObject(parent), m_services(services), m_radio(radio), m_book(book) {}
+    : QObject(parent), m_services(services), m_radio(radio), m_book(book) {
+    // The power-off ends the sweep between two channels; the sound stays down.
+    connect(&m_radio, &Radio::silenceBegun, this, &BandScan::stop);
+}
 
 QString BandScan::needsReceiverText() {
     return tr("Для сканирования диапазона нужен подключённый приёмник.");
@@ -88,7 +91,9 @@ void BandScan::stop() {
 }
 
 bool BandScan::run(int from, int to, int step) {
-    if (m_running || m_services.closing())
+    // Seconds before the computer goes down nothing new starts, and nobody
+    // needs to be told.
+    if (m_running || m_services.closing() || m_radio.silenced())
         return false;
     Dialogs& dialogs = m_services.dialogs();
     if (!m_radio.connected()) {

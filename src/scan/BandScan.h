@@ -31,7 +31,8 @@ QByteArray writeScanCsv(const std::vector<ScanPoint>& sweep);
 // The band scan: tunes every channel of a range in turn, lets the tuner settle
 // as the seek does and reads SNR and RSSI, with the sound lowered as during a
 // seek. At the end the sound and the channel are back as they were. A stop, a
-// close of the program or the receiver leaving end the sweep between channels.
+// close of the program or the receiver leaving end the sweep between channels;
+// so does the power-off, after which the sound stays down.
 class BandScan : public QObject {
     Q_OBJECT
 public:

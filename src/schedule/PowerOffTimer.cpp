@@ -82,7 +82,11 @@ void PowerOffTimer::TimerPowerOffTimer() {
 
     m_services.balloon(infoBalloonTitle(), tr("Выключение будет произведено через 5 секунд!"),
                        Balloons::btError, 5000);
-    runVolumeDown();
+    // The run-down and the 5 s after it run the event loop: the ramp, the
+    // schedule, a fade, a seek or a scan would raise the sound again there, or
+    // put their own level back when they end.
+    m_radio.beginSilence();
+    m_radio.runVolumeDown();
     // The receiver keeps playing silently on its own after we are gone.
     ReceiverLink& link = m_radio.link();
     std::uint8_t irCode = 0;
@@ -97,24 +101,4 @@ void PowerOffTimer::TimerPowerOffTimer() {
     // The window keeps painting until the system takes the program down; a
     // close from the user meanwhile simply comes first.
     m_closeTimer->start();
-}
-
-void PowerOffTimer::runVolumeDown() {
-    ReceiverLink& link = m_radio.link();
-    // No poll may show the old level between two steps.
-    const bool polling = m_radio.pollTimer()->isActive();
-    m_radio.setPolling(false);
-    std::uint32_t audio = 0;
-    if (link.READ_I2C(REG_AUDIO, audio)) {
-        // Audibly, one step every 50 ms, starting at the level playing now;
-        // a close ends it at once at silence.
-        for (int k = volumeOf(audio); k >= 1 && !m_services.closing(); --k) {
-            link.WRITE_I2C(REG_AUDIO, withVolume(audio, k));
-            m_services.waitMs(kRunDownStepMs);
-        }
-        link.WRITE_I2C(REG_AUDIO, withVolume(audio, 0));
-        m_radio.setVolumeDetached(0);
-    }
-    if (polling && !m_services.closing())
-        m_radio.setPolling(true);
 }

@@ -15,7 +15,6 @@ class Radio;
 class PowerOffTimer : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kRunDownStepMs = 50;
     // As long as the shutdown request gives the system before it goes down.
     static constexpr int kCloseDelayMs = 5000;
 
@@ -41,7 +40,6 @@ signals:
     void closeRequested();
 
 private:
-    void runVolumeDown();
     // Follows the minutes left, so the tray hint does not go stale between polls.
     void scheduleMinuteTick();
     void minuteTick();

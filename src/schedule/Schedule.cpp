@@ -29,6 +29,39 @@ QString beforeFirst(const QString& text, QChar c) {
     return at < 0 ? text : text.left(at);
 }
 
+// The three fields of an action ("STATION=channel,volume,interval"), read as
+// the line is applied. Without a second "," the interval text is the volume
+// text again; without any "," the volume text is the whole action.
+QString channelField(const QString& action) {
+    return beforeFirst(afterFirst(action, u'='), u',');
+}
+
+QString volumeField(const QString& action) {
+    return beforeFirst(afterFirst(action, u','), u',');
+}
+
+QString intervalField(const QString& action) {
+    return afterFirst(afterFirst(action, u','), u',');
+}
+
+// Why a line can never work as its writer meant; empty for a good line, a
+// remark or a blank line.
+QStringList problemsOf(const QString& line) {
+    if (line.trimmed().isEmpty() || line.contains(u';'))
+        return {};
+    if (line.size() < Schedule::kPatternLength)
+        return {QStringLiteral("строка короче шаблона времени и не сработает никогда")};
+    const QString action = line.mid(Schedule::kPatternLength + 1);
+    if (!action.startsWith(kKeyword))
+        return {QStringLiteral("после шаблона времени нет «STATION=», строка не сработает никогда")};
+    QStringList problems;
+    if (!strToInt(channelField(action)))
+        problems << QStringLiteral("канал не число, частота не изменится");
+    if (!strToInt(volumeField(action)))
+        problems << QStringLiteral("громкость не число, звук останется выключенным");
+    return problems;
+}
+
 } // namespace
 
 Schedule::Schedule(Services& services, Radio& radio, StationBook& stations, QTimer* timer,
@@ -36,10 +69,12 @@ Schedule::Schedule(Services& services, Radio& radio, StationBook& stations, QTim
     : QObject(parent), m_services(services), m_radio(radio), m_stations(stations), m_timer(timer),
       m_path(folder + QStringLiteral("/Velkor.shd")) {
     connect(m_timer, &QTimer::timeout, this, &Schedule::check);
+    // The receiver is being switched off: no line may tune it or raise the sound.
+    connect(&m_radio, &Radio::silenceBegun, m_timer, &QTimer::stop);
 }
 
 void Schedule::check() {
-    if (m_checking || m_services.closing())
+    if (m_checking || m_services.closing() || m_radio.silenced())
         return;
     m_checking = true;
     // Stopped for the whole check, so that checks never overlap and the pause
@@ -49,7 +84,9 @@ void Schedule::check() {
 
     bool ended = false;
     if (const std::optional<QStringList> lines = readLines()) {
-        for (const QString& line : *lines) {
+        for (qsizetype i = 0; i < lines->size(); ++i) {
+            const QString& line = lines->at(i);
+            reportUnworkable(static_cast<int>(i + 1), line);
             QString action;
             if (!matches(line, action))
                 continue;
@@ -62,7 +99,7 @@ void Schedule::check() {
     }
 
     m_checking = false;
-    if (!ended && !m_services.closing())
+    if (!ended && !m_services.closing() && !m_radio.silenced())
         m_timer->start();
 }
 
@@ -115,14 +152,28 @@ bool Schedule::matches(const QString& line, QString& action) const {
     return action.startsWith(kKeyword);
 }
 
+void Schedule::reportUnworkable(int number, const QString& line) {
+    if (!m_services.logWanted())
+        return;
+    const QStringList problems = problemsOf(line);
+    if (problems.isEmpty())
+        return;
+    // Said once: the file is read every few seconds. A line edited since is a
+    // new line and is said again.
+    const QString key = QString::number(number) + u'\n' + line;
+    if (m_reported.contains(key))
+        return;
+    m_reported.insert(key);
+    m_services.log(QStringLiteral("Файл расписания, строка %1: %2.").arg(number).arg(problems.join(u"; ")));
+}
+
 bool Schedule::apply(const QString& action) {
     if (!fadeOut())
         return false;
     m_radio.setVolumeTarget(0);
 
     // The slider clamps the channel and tunes only when it changes.
-    const QString channelText = beforeFirst(afterFirst(action, u'='), u',');
-    if (const std::optional<qint32> channel = strToInt(channelText)) {
+    if (const std::optional<qint32> channel = strToInt(channelField(action))) {
         try {
             m_radio.setChannel(*channel);
         } catch (...) {
@@ -131,16 +182,16 @@ bool Schedule::apply(const QString& action) {
     }
     m_stations.refresh();
 
-    // Without a second "," the interval text is the volume text again.
-    const QString volumeText = beforeFirst(afterFirst(action, u','), u',');
-    if (const std::optional<qint32> volume = strToInt(volumeText))
+    if (const std::optional<qint32> volume = strToInt(volumeField(action)))
         // The ramp stops only when it reaches its level, so the level must be
         // one the volume can take.
         m_radio.setVolumeTarget(std::clamp(*volume, 0, 15));
-    const QString intervalText = afterFirst(afterFirst(action, u','), u',');
-    if (const std::optional<qint32> interval = strToInt(intervalText); interval && *interval > 0)
+    if (const std::optional<qint32> interval = strToInt(intervalField(action)); interval && *interval > 0)
         m_radio.volUpTimer()->setInterval(*interval);
 
+    // The tune waits for the receiver; the power-off may have come meanwhile.
+    if (m_radio.silenced())
+        return false;
     if (m_radio.volumeTarget() > 0)
         m_radio.volUpTimer()->start();
     else
@@ -157,13 +208,14 @@ bool Schedule::fadeOut() {
     const int before = m_radio.volume();
     while (m_radio.volume() > 0) {
         m_services.waitMs(kFadeStepMs);
-        if (m_services.closing())
+        if (m_services.closing() || m_radio.silenced())
             break;
         m_radio.setVolume(m_radio.volume() - 1);
     }
-    if (!m_services.closing())
+    if (!m_services.closing() && !m_radio.silenced())
         return true;
-    if (m_radio.connected() && m_radio.volume() != before)
+    // A power-off's silence is left as it is; only a close puts the level back.
+    if (!m_radio.silenced() && m_radio.connected() && m_radio.volume() != before)
         m_radio.setVolume(before);
     return false;
 }

@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,6 +24,8 @@ class StationBook;
 class Schedule : public QObject {
     Q_OBJECT
 public:
+    // The stamp "dd.mm.yyyy w hh:mm:ss" that a line's pattern is compared with.
+    static constexpr int kPatternLength = 21;
     static constexpr int kFirstCheckMs = 3000;
     static constexpr int kIdleCheckMs = 5000;
     // After a line was applied: long enough that a ten-second pattern
@@ -51,7 +54,10 @@ private:
     // Whether the line's pattern matches now and it carries an action; the
     // action text (behind pattern and separator) goes to `action`.
     bool matches(const QString& line, QString& action) const;
-    // False when a close ended the fade: the check stops there.
+    // Names a line that can never work as written in the log, with its number
+    // (from 1); each such line once per run.
+    void reportUnworkable(int number, const QString& line);
+    // False when a close or the power-off ended the fade: the check stops there.
     bool apply(const QString& action);
     bool fadeOut();
 
@@ -63,4 +69,6 @@ private:
     bool m_checking = false;
     bool m_unreadableLogged = false;
     bool m_oversizeLogged = false;
+    // Number and text of the lines already named as unworkable.
+    QSet<QString> m_reported;
 };

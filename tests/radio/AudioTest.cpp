@@ -152,6 +152,55 @@ TEST_F(AudioTest, ATargetAboveTheTopIsNeverReached) {
     EXPECT_TRUE(radio().volUpTimer()->isActive());
 }
 
+// One tick from where the volume stands against the ramp's level: below it
+// the tick raises one step; at or above it the ramp stops and the volume stays
+// where the user put it.
+struct RampTickCase {
+    int volume;
+    int target;
+    std::vector<int> written;
+    bool running;
+};
+
+void PrintTo(const RampTickCase& c, std::ostream* os) {
+    *os << "volume " << c.volume << ", level " << c.target;
+}
+
+class RampTickTest : public AudioTest, public ::testing::WithParamInterface<RampTickCase> {};
+
+TEST_P(RampTickTest, RaisesBelowTheLevelAndStopsAtOrAboveIt) {
+    const RampTickCase& c = GetParam();
+    attach();
+    volumeAt(c.volume);
+    radio().setVolumeTarget(c.target);
+    radio().volUpTimer()->start(60000);
+    radio().volUpTick();
+    EXPECT_EQ(volumesWritten(), c.written);
+    EXPECT_EQ(radio().volUpTimer()->isActive(), c.running);
+    EXPECT_EQ(radio().volume(), c.written.empty() ? c.volume : c.written.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RampTickTest,
+                         ::testing::Values(RampTickCase{4, 5, {5}, true}, RampTickCase{5, 5, {}, false},
+                                           RampTickCase{6, 5, {}, false}, RampTickCase{15, 1, {}, false},
+                                           RampTickCase{9, 0, {}, false}));
+
+// The user turns the volume up past the ramp's level while it runs: the ramp
+// ends at the next tick instead of climbing to the top and ticking on.
+TEST_F(AudioTest, TheUserTurningAboveTheLevelEndsTheRunningRamp) {
+    attach();
+    volumeAt(1);
+    radio().setVolumeTarget(4);
+    radio().volUpTimer()->start(10);
+    ASSERT_TRUE(TestApp::pumpUntil([this] { return radio().volume() >= 2; }));
+    radio().setVolume(9);
+    sim().clearRequests();
+    ASSERT_TRUE(TestApp::pumpUntil([this] { return !radio().volUpTimer()->isActive(); }, 3000));
+    EXPECT_EQ(radio().volume(), 9);
+    EXPECT_EQ(sim().volume(), 9);
+    EXPECT_TRUE(volumesWritten().empty());
+}
+
 // ---- mono / stereo and bass boost ----
 
 struct MonoCase {

@@ -4,9 +4,13 @@
 // countdown the user sees in the tray hint and calls off from the menu.
 #include "schedule/ScheduleFixture.h"
 
+#include "scan/BandScan.h"
 #include "schedule/PowerOffTimer.h"
+#include "schedule/Schedule.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -219,6 +223,196 @@ TEST_F(PowerOffTest, CloseDuringTheRunDownStillRequestsTheShutdown) {
     EXPECT_LT(writes.size(), 10u);
     EXPECT_EQ(writes.back(), 0xD000);
     EXPECT_EQ(sim().requestCount(), requestsAtQuit);
+}
+
+// ---- whatever runs when the power-off comes ----
+
+// What is under way when the countdown runs out or the remote's power-off
+// arrives. Each of these changes the volume on its own; the receiver must
+// still end silent, with nothing after the run-down putting a level back.
+enum class Underway { Ramp, ScheduleLine, ScheduleFade, MuteFadeIn, Seek, BandScan };
+enum class PowerEnd { Countdown, RemoteButton };
+
+struct UnderwayCase {
+    const char* name;
+    Underway what;
+    int volume;    // the receiver's level before
+    int powerAtMs; // when the power-off comes, after the work started
+};
+
+void PrintTo(const UnderwayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const UnderwayCase kUnderway[] = {
+    {"Ramp", Underway::Ramp, 3, 0},
+    {"ScheduleLine", Underway::ScheduleLine, 3, 0},
+    {"ScheduleFade", Underway::ScheduleFade, 6, 150},
+    {"MuteFadeIn", Underway::MuteFadeIn, 0, 35},
+    {"Seek", Underway::Seek, 12, 120},
+    {"BandScan", Underway::BandScan, 12, 120},
+};
+
+class PowerOffWhileBusy : public PowerOffTest,
+                          public ::testing::WithParamInterface<std::tuple<PowerEnd, UnderwayCase>> {
+protected:
+    // Sets the work going; what waits starts from the event loop.
+    void begin(Underway what) {
+        // A line that matches at every check, with a quick ramp up to 8.
+        writeSchedule("********************* STATION=754,8,20");
+        switch (what) {
+        case Underway::Ramp:
+            radio().setVolumeTarget(6);
+            radio().volUpTimer()->start(20);
+            break;
+        case Underway::ScheduleLine:
+            app().scheduleTimer()->start(30);
+            break;
+        case Underway::ScheduleFade:
+            QTimer::singleShot(0, &app(), [this] { app().schedule().check(); });
+            break;
+        case Underway::MuteFadeIn:
+            radio().setMutedVolume(9);
+            QTimer::singleShot(0, &app(), [this] { radio().volumeMute(); });
+            break;
+        case Underway::Seek:
+            // A threshold no station meets: the seek would sweep to the band's end.
+            radio().setChannel(100);
+            radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("-1"));
+            QTimer::singleShot(0, &app(), [this] { radio().seekUp(); });
+            break;
+        case Underway::BandScan:
+            QTimer::singleShot(0, &app(), [this] { app().bandScan().run(0, 880, BandScan::kStep50kHz); });
+            break;
+        }
+    }
+
+    std::vector<int> volumeCells() const {
+        std::vector<int> out;
+        for (const auto& [cell, v] : ta.sim->eepromWrites())
+            if (cell == EE_VOLUME)
+                out.push_back(v);
+        return out;
+    }
+};
+
+TEST_P(PowerOffWhileBusy, TheReceiverEndsSilent) {
+    const auto& [end, c] = GetParam();
+    sim().registers[REG_AUDIO] = static_cast<std::uint16_t>(0xD000 | c.volume);
+    sim().recordVolume = static_cast<std::uint8_t>(c.volume);
+    sim().eeprom[EE_VOLUME] = static_cast<std::uint8_t>(c.volume);
+    radio().setVolumeDetached(c.volume);
+    if (end == PowerEnd::Countdown)
+        remote(IR_TIMER);
+    begin(c.what);
+
+    // Until the power-off begins whatever runs may change the volume as usual;
+    // the receiver's requests are counted from there on.
+    int silences = 0;
+    QObject::connect(&radio(), &Radio::silenceBegun, &app(), [&] {
+        ++silences;
+        sim().clearRequests();
+    });
+    bool powerDone = false;
+    QTimer::singleShot(c.powerAtMs, &app(), [&, end = end] {
+        if (end == PowerEnd::Countdown) {
+            powerOff().TimerPowerOffTimer();
+            // The 5 s before the close, shortened: whatever still runs has its turn.
+            powerOff().closeTimer()->start(300);
+        } else {
+            sim().injectIrCode(IR_POWER);
+            radio().pollTick();
+        }
+        powerDone = true;
+    });
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return app().closed(); }));
+    ASSERT_TRUE(powerDone);
+    EXPECT_EQ(silences, 1);
+
+    EXPECT_EQ(ta.shell.shutdowns, 1);
+    // Silent in the tuner, in the record and in the cell, and so shown.
+    EXPECT_EQ(sim().volume(), 0);
+    EXPECT_EQ(sim().recordVolume, 0);
+    EXPECT_EQ(sim().eeprom[EE_VOLUME], 0);
+    EXPECT_EQ(radio().volume(), 0);
+    // From the power-off on the level only ever went down, and the cell took
+    // no level but 0.
+    const std::vector<int> levels = volumeWrites();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_TRUE(std::is_sorted(levels.rbegin(), levels.rend())) << ::testing::PrintToString(levels);
+    EXPECT_EQ(levels.back(), 0);
+    for (int v : volumeCells())
+        EXPECT_EQ(v, 0) << ::testing::PrintToString(volumeCells());
+    EXPECT_FALSE(radio().volUpTimer()->isActive());
+    EXPECT_FALSE(radio().seeking());
+    EXPECT_FALSE(app().bandScan().running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, PowerOffWhileBusy,
+                         ::testing::Combine(::testing::Values(PowerEnd::Countdown, PowerEnd::RemoteButton),
+                                            ::testing::ValuesIn(kUnderway)),
+                         [](const ::testing::TestParamInfo<std::tuple<PowerEnd, UnderwayCase>>& info) {
+                             return std::string(std::get<0>(info.param) == PowerEnd::Countdown ? "Countdown"
+                                                                                               : "Remote") +
+                                    std::get<1>(info.param).name;
+                         });
+
+// In the seconds between the end of the countdown and the close, the user (or
+// the media keys, or the command line) cannot bring the sound back or start
+// anything that would.
+TEST_F(PowerOffTest, AfterTheEndNothingRaisesTheSoundAgain) {
+    remote(IR_TIMER);
+    powerOff().TimerPowerOffTimer();
+    ASSERT_FALSE(app().closed());
+    EXPECT_FALSE(radio().audioControlsEnabled());
+    sim().clearRequests();
+
+    radio().setVolume(7);
+    radio().setMutedVolume(9);
+    radio().volumeMute();
+    radio().seekUp();
+    EXPECT_FALSE(app().bandScan().run(0, 880, BandScan::kStep100kHz));
+    radio().setVolumeTarget(5);
+    radio().volUpTimer()->start(60000);
+    radio().volUpTick();
+    writeSchedule("********************* STATION=754,8,20");
+    app().schedule().check();
+
+    EXPECT_TRUE(sim().requests.empty());
+    EXPECT_TRUE(ta.dialogs.messages.isEmpty());
+    EXPECT_EQ(radio().volume(), 0);
+    EXPECT_FALSE(radio().seeking());
+    EXPECT_FALSE(radio().volUpTimer()->isActive());
+    EXPECT_FALSE(app().scheduleTimer()->isActive());
+    EXPECT_EQ(sim().volume(), 0);
+}
+
+// The remote's run-down pauses between its steps as every handler does, with
+// the event loop running, so the window goes on meanwhile; before, it slept.
+TEST_F(PowerOffTest, TheRemotesRunDownPausesWithTheEventLoopRunning) {
+    sim().registers[REG_AUDIO] = 0xD00F;
+    sim().clearRequests();
+    bool done = false;
+    std::optional<std::size_t> writesInAPause;
+    // Asks at every turn of the event loop whether a handler's pause is on.
+    std::function<void()> probe = [&] {
+        if (app().services().waiting())
+            writesInAPause = audioWrites().size();
+        else if (!done)
+            QTimer::singleShot(0, &app(), probe);
+    };
+    sim().onRequest = [&](const FeatureReport& r) {
+        if (r[1] == 0x0A && r[2] == REG_AUDIO && audioWrites().size() == 1)
+            QTimer::singleShot(0, &app(), probe);
+    };
+    remote(IR_POWER);
+    done = true;
+    sim().onRequest = nullptr;
+    ASSERT_TRUE(writesInAPause.has_value());
+    EXPECT_LT(*writesInAPause, 16u);
+    EXPECT_EQ(audioWrites().size(), 16u);
+    EXPECT_EQ(audioWrites().back(), 0xD000);
+    EXPECT_TRUE(app().closed());
 }
 
 // ---- the countdown the user sees and calls off ----

@@ -261,6 +261,29 @@ TEST_F(ScheduleTest, TimerRestartsOnlyAtTheEndOfACheck) {
     EXPECT_GT(app().scheduleTimer()->remainingTime(), Schedule::kAppliedCheckMs - 1000);
 }
 
+// The habit the user must know: a pattern with the whole minute open is applied
+// at every check of that minute, one with a ten-second window once.
+TEST_F(ScheduleTest, AWholeMinuteFiresSeveralTimesATenSecondWindowOnce) {
+    struct Case {
+        const char* line;
+        int applied;
+    };
+    for (const Case& c : {Case{"**.**.**** * 12:59:** STATION=754,0,300", 6},
+                          Case{"**.**.**** * 12:59:0* STATION=754,0,300", 1}}) {
+        writeSchedule(QString::fromLatin1(c.line));
+        setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 58, 57)));
+        int applied = 0;
+        while (clock.now().time() < QTime(13, 0, 5)) {
+            schedule().check();
+            const int pause = app().scheduleTimer()->interval();
+            if (pause == Schedule::kAppliedCheckMs)
+                ++applied;
+            later(pause / 1000);
+        }
+        EXPECT_EQ(applied, c.applied) << c.line;
+    }
+}
+
 // ---- the file ----
 
 TEST_F(ScheduleTest, FileReadAfreshAtEveryCheck) {
@@ -321,6 +344,54 @@ TEST_F(ScheduleTest, HugeFileReadUpToItsFirstMebibyte) {
     schedule().check();
     EXPECT_EQ(ta.logText().count(QStringLiteral("Файл расписания больше 1 МБ")), 1)
         << ta.logText().toStdString();
+}
+
+// A line that can never work as meant is named in the action log with its
+// line number, once per run, so a typo can be found; remarks and blank lines
+// are not. Every line is looked at, whether its time has come or not.
+TEST_F(ScheduleTest, LinesThatCannotWorkAreLoggedOncePerRun) {
+    const QString file =
+        QStringLiteral("; утро\r\n"                                        // 1 remark
+                       "\r\n"                                              // 2 blank
+                       "**.**.**** 2 07:00\r\n"                            // 3 short
+                       "********************* STATION=754,8,300\r\n"       // 4 fine
+                       "********************* station=754,8,300\r\n"       // 5 keyword
+                       "**.**.**** 3 07:00:0* STATION=75a,8,300\r\n"       // 6 channel, another day
+                       "********************* STATION=754,1o,300\r\n"      // 7 volume
+                       "********************* STATION=754 ,8 ,300\r\n"     // 8 both
+                       "*********************\r\n"                         // 9 pattern alone
+                       "   \r\n"                                           // 10 blanks
+                       "**.**.**** 2 07:00:0* STATION=$2F2, 8,0x12C\r\n"); // 11 fine
+    writeSchedule(file);
+    // Checked while the log is off: the notice waits for the log to be on.
+    schedule().check();
+    ta.enableLog();
+    later(11);
+    schedule().check();
+    later(11);
+    schedule().check();
+
+    const QString prefix = QStringLiteral("Файл расписания, строка ");
+    const QStringList expected = {
+        prefix + QStringLiteral("3: строка короче шаблона времени и не сработает никогда."),
+        prefix + QStringLiteral("5: после шаблона времени нет «STATION=», строка не сработает никогда."),
+        prefix + QStringLiteral("6: канал не число, частота не изменится."),
+        prefix + QStringLiteral("7: громкость не число, звук останется выключенным."),
+        prefix + QStringLiteral("8: канал не число, частота не изменится; "
+                                "громкость не число, звук останется выключенным."),
+        prefix + QStringLiteral("9: после шаблона времени нет «STATION=», строка не сработает никогда."),
+    };
+    const QString log = ta.logText();
+    for (const QString& line : expected)
+        EXPECT_EQ(log.count(line), 1) << line.toStdString() << "\n" << log.toStdString();
+    EXPECT_EQ(log.count(prefix), expected.size()) << log.toStdString();
+    // Written as Windows-1251, as every log line is.
+    EXPECT_TRUE(ta.logBytes().contains(toCp1251(expected[0])));
+
+    // A line changed meanwhile is new and is named again; the others are not.
+    writeSchedule(QString(file).replace(QStringLiteral("07:00\r\n"), QStringLiteral("07:0\r\n")));
+    schedule().check();
+    EXPECT_EQ(ta.logText().count(prefix), expected.size() + 1) << ta.logText().toStdString();
 }
 
 // ---- closing ----

@@ -69,7 +69,7 @@ QString BandScan::needsReceiverText() {
 }
 
 std::uint32_t BandScan::minimumChannelMs() {
-    return Radio::kSettleMs + 2 * ReceiverLink::kRegisterPauseMs;
+    return ReceiverLink::kRegisterPauseMs + Radio::kSettleMs + 2 * ReceiverLink::kRegisterPauseMs;
 }
 
 std::uint32_t BandScan::msLeft() const {
@@ -166,16 +166,13 @@ bool BandScan::measure(int channel, ScanPoint& point) {
     if (m_services.closing() || !m_radio.connected())
         return false;
     ReceiverLink& link = m_radio.link();
-    const Clock& clock = m_services.clock();
-    // The settle time runs from the tune request, so the write's own answer
-    // pause is part of it rather than added to every channel. One tick more
-    // covers a request that crossed a tick boundary on its way.
-    const quint32 tunedAt = clock.tickMs();
+    // The settle time runs from the tune's answer, as the seek's does: only then
+    // is the request known to have reached the receiver. Counted from the moment
+    // it was asked for, a request that waited behind a busy I/O thread or a slow
+    // USB transfer would leave the tuner too little time, and the reads would
+    // see the channel before.
     link.WRITE_I2C(REG_CHANNEL, channelWriteValue(static_cast<std::uint32_t>(channel)));
-    const quint32 settle = Radio::kSettleMs + 1;
-    const quint32 spent = clock.tickMs() - tunedAt;
-    if (spent < settle)
-        m_services.waitMs(settle - spent);
+    m_services.waitMs(Radio::kSettleMs);
     // A close cuts the wait short: what the tuner says now is not this channel.
     if (m_services.closing() || !m_radio.connected())
         return false;

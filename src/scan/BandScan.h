@@ -66,8 +66,8 @@ public:
     // Asks for a file name and writes the sweep there.
     void saveCsv();
 
-    // What the receiver needs to measure one channel at least: the settle time
-    // and the pauses of the two signal reads.
+    // What the receiver needs to measure one channel at least: the pause of the
+    // tune request, the settle time and the pauses of the two signal reads.
     static std::uint32_t minimumChannelMs();
     // What is said when a scan is asked for with no receiver attached.
     static QString needsReceiverText();

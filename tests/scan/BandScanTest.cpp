@@ -1,6 +1,7 @@
 // The band scan on the simulated receiver.
 #include "radio/RadioFixture.h"
 
+#include "receiver/ThreadedDevice.h"
 #include "scan/BandScan.h"
 
 #include <QFile>
@@ -114,6 +115,66 @@ TEST_F(BandScanTest, EachChannelIsReadAfterTheSettleTime) {
     }
     EXPECT_EQ(checked, 11);
 }
+
+// A receiver that answers late, as a busy I/O thread, a loaded machine or a
+// slow USB device makes it: the sweep still reads every channel settled and
+// finds the stations it finds without the delay.
+struct LateCase {
+    const char* name;
+    int stallMs;
+    // Only each tune request is late (the reads are not): the settle time must
+    // not start before the request has reached the receiver.
+    bool onlyTheTune;
+};
+
+class LateReceiverTest : public BandScanTest, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(LateReceiverTest, GivesTheSameStationsAsAPromptOne) {
+    // 722, 754 and 780 lie in the range, with their weaker neighbours.
+    constexpr int kFrom = 716;
+    constexpr int kTo = 784;
+    startAt(500);
+    ASSERT_TRUE(scan().run(kFrom, kTo, BandScan::kStep100kHz));
+    const std::vector<int> prompt = peakChannels();
+    ASSERT_EQ(prompt, (std::vector<int>{722, 754, 780}));
+    ta.unplug();
+    sim().unplugged = false;
+
+    // Through the I/O thread, as the program drives a receiver.
+    const LateCase& c = GetParam();
+    auto device = std::make_shared<ThreadedDevice>(ta.sim);
+    ta.watcher.plug(device);
+    TestApp::pump();
+    ASSERT_TRUE(radio().connected());
+    quietPoller();
+    if (c.onlyTheTune) {
+        // After each point the next call is the next channel's tune request.
+        QObject::connect(&scan(), &BandScan::pointAdded, &m_context,
+                         [this, ms = c.stallMs] { sim().stall(ms, 1); });
+    } else {
+        sim().stall(c.stallMs);
+    }
+    ASSERT_TRUE(scan().run(kFrom, kTo, BandScan::kStep100kHz));
+    sim().stall(0);
+    QObject::disconnect(&scan(), nullptr, &m_context, nullptr);
+
+    EXPECT_EQ(scan().end(), BandScan::End::Done);
+    EXPECT_GT(sim().stalledCalls(), 30);
+    EXPECT_EQ(peakChannels(), prompt);
+    ASSERT_EQ(scan().sweep().size(), std::size_t{(kTo - kFrom) / 2 + 1});
+    for (const ScanPoint& p : scan().sweep()) {
+        EXPECT_EQ(p.snr, sim().snrAt(p.channel)) << p.channel;
+        EXPECT_EQ(p.rssi, sim().rssiAt(p.channel)) << p.channel;
+    }
+    EXPECT_EQ(sim().channel(), 500);
+    ta.watcher.unplug(device);
+    TestApp::pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, LateReceiverTest,
+                         ::testing::Values(LateCase{"EveryCall20ms", 20, false},
+                                           LateCase{"EachTuneRequest40ms", 40, true}),
+                         [](const ::testing::TestParamInfo<LateCase>& info) { return info.param.name; });
 
 TEST_F(BandScanTest, AStopMidSweepPutsTheSoundAndTheChannelBack) {
     startAt(754);

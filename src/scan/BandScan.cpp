@@ -235,7 +235,14 @@ void BandScan::addStations(const std::vector<int>& channels) {
     for (const ImportPlan::Item& item : plan.items) {
         const QString mhz = channelToText(static_cast<std::uint32_t>(item.station.channel));
         if (item.verdict == ImportPlan::Verdict::Duplicate) {
-            listed << mhz;
+            // Named with the entry that holds it, a preset's included, so the
+            // user sees why a station that was found is not added.
+            QString holder;
+            for (int i = 0; i < StationBook::Count && holder.isEmpty(); ++i) {
+                if (m_book.freq(i) == item.station.channel)
+                    holder = m_book.name(i);
+            }
+            listed << (holder.isEmpty() ? mhz : QStringLiteral("%1 (%2)").arg(mhz, holder));
             continue;
         }
         if (item.verdict != ImportPlan::Verdict::Add) {

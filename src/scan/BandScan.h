@@ -60,8 +60,9 @@ public:
     // A line for the user on how the last sweep went.
     QString status() const { return m_status; }
 
-    // Adds the given channels to the user's own stations; a channel already
-    // listed is skipped, and what does not fit is said.
+    // Adds the given channels to the user's own stations; a channel the table
+    // already holds (a preset or an own entry) is skipped and named with that
+    // entry, and what does not fit is said.
     void addStations(const std::vector<int>& channels);
     // Asks for a file name and writes the sweep there.
     void saveCsv();

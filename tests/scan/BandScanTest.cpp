@@ -247,11 +247,13 @@ TEST_F(BandScanTest, WithoutAReceiverItSaysSoAndSendsNothing) {
     EXPECT_FALSE(scan().running());
 }
 
-TEST_F(BandScanTest, FoundStationsGoIntoTheFreeEntriesAndWhatDoesNotFitIsSaid) {
+// The receiver's presets (844, 478, 656, 722, 780 and 834 from the factory)
+// are part of the table: a station found on one of them is not added again.
+TEST_F(BandScanTest, FoundStationsGoIntoTheFreeEntriesBesideThePresets) {
     startAt(754);
     ASSERT_TRUE(scan().run(650, 790, BandScan::kStep100kHz));
     ASSERT_EQ(peakChannels(), (std::vector<int>{656, 722, 754, 780}));
-    // Two free entries, 722 already listed.
+    ASSERT_EQ(stations().freq(3), 722);
     for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i)
         stations().setEntry(i, QStringLiteral("S%1").arg(i), 10 + i);
     stations().setEntry(10, QStringLiteral("Есть"), 722);
@@ -261,17 +263,61 @@ TEST_F(BandScanTest, FoundStationsGoIntoTheFreeEntriesAndWhatDoesNotFitIsSaid) {
 
     scan().addStations({656, 722, 754, 780});
 
-    EXPECT_EQ(stations().freq(20), 656);
-    EXPECT_EQ(stations().freq(25), 754);
+    EXPECT_EQ(stations().freq(20), 754);
+    EXPECT_FALSE(isUsedStation(stations().freq(25)));
     EXPECT_EQ(stations().freq(10), 722);
     EXPECT_EQ(stations().name(10), QStringLiteral("Есть"));
     ASSERT_EQ(dialogs().messages.size(), 1);
     const QString text = dialogs().messages[0];
-    EXPECT_TRUE(text.contains(QStringLiteral("Добавлено станций: 2."))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Уже в списке: ") + channelToText(722))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("полон): ") + channelToText(780))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Добавлено станций: 1."))) << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Уже в списке: %1 (Радиостанция USB 3), %2 (Радиостанция USB 4), "
+                                     "%3 (Радиостанция USB 5).")
+                          .arg(channelToText(656), channelToText(722), channelToText(780))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("полон"))) << text.toStdString();
     // Kept in the settings file at once.
-    EXPECT_TRUE(ta.iniText().contains(QStringLiteral("FREQ_25=754\n"))) << ta.iniText().toStdString();
+    EXPECT_TRUE(ta.iniText().contains(QStringLiteral("FREQ_20=754\n"))) << ta.iniText().toStdString();
+}
+
+// Each found channel ends in exactly one of: added, held by a preset, held by
+// an own entry, no room; the table never holds a channel twice because of it.
+TEST_F(BandScanTest, AddingSkipsPresetAndOwnChannelsAndSaysWhatDidNotFit) {
+    startAt(754);
+    for (int i = StationBook::FirstOwn; i < StationBook::Count - 1; ++i)
+        stations().setEntry(i, QStringLiteral("S%1").arg(i), 10 + i);
+    stations().setEntry(6, QStringLiteral("Есть"), 540);
+    dialogs().messages.clear();
+
+    // 656: preset 3; 540: own entry 6; 100 fits into entry 29; 178 finds no room.
+    scan().addStations({656, 540, 100, 178});
+
+    EXPECT_EQ(stations().freq(29), 100);
+    EXPECT_EQ(stations().name(29), QStringLiteral("%1 МГц").arg(channelToText(100)));
+    for (int ch : {656, 540, 100}) {
+        int holders = 0;
+        for (int i = 0; i < StationBook::Count; ++i)
+            holders += stations().freq(i) == ch ? 1 : 0;
+        EXPECT_EQ(holders, 1) << ch;
+    }
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    const QString text = dialogs().messages[0];
+    EXPECT_TRUE(text.contains(QStringLiteral("Добавлено станций: 1."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Уже в списке: %1 (Радиостанция USB 3), %2 (Есть).")
+                                  .arg(channelToText(656), channelToText(540))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("полон): ") + channelToText(178))) << text.toStdString();
+
+    // Only channels the table holds already: nothing added, nothing saved.
+    dialogs().messages.clear();
+    int saved = 0;
+    QObject::connect(&scan(), &BandScan::stationsAdded, &m_context, [&saved] { ++saved; });
+    scan().addStations({844, 834});
+    EXPECT_EQ(saved, 0);
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    EXPECT_TRUE(dialogs().messages[0].contains(QStringLiteral("Добавлено станций: 0.")));
+    EXPECT_TRUE(dialogs().messages[0].contains(QStringLiteral("Радиостанция USB 1")));
+    EXPECT_TRUE(dialogs().messages[0].contains(QStringLiteral("Радиостанция USB 6")));
 }
 
 TEST_F(BandScanTest, TheSweepIsSavedAsCsvAndAnUnwritableFileIsSaid) {

@@ -209,6 +209,10 @@ void ScanPlot::paintEvent(QPaintEvent*) {
 
     const QFontMetricsF fm(font());
     for (const PlotLabel& label : lay.labels) {
+        // A station's frequency stands over the curves: a light ground keeps
+        // it readable where a neighbour's line runs through it.
+        if (area.contains(label.rect))
+            painter.fillRect(label.rect, QColor(255, 255, 255, 210));
         painter.setPen(label.color);
         painter.drawText(QPointF(label.rect.left(), label.rect.top() + fm.ascent()), label.text);
     }

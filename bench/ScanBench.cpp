@@ -2,14 +2,16 @@
 // program's core and the simulated receiver driven through its I/O thread, as
 // the program drives it:
 //
-//  ratio: the time a full sweep at 100 kHz (441 channels) takes, over
-//         441 x (settle time + the pauses of the two signal reads);
+//  ratio: the time a full sweep at 100 kHz (441 channels) takes, over the
+//         floor 441 x (settle time + the pause of the tune request + the
+//         pauses of the two signal reads) = 441 x 65 ms;
 //  delay: how late a 10 ms timer on the UI thread fires during the sweep.
 //
 // Targets: ratio at most 1.1; no delay above 50 ms. The program exits with 1
 // when a target is missed.
 #include "app/Application.h"
 #include "radio/Radio.h"
+#include "receiver/ReceiverLink.h"
 #include "scan/BandScan.h"
 #include "sim/SimulatedReceiver.h"
 #include "sim/SimulatorWatcher.h"
@@ -87,10 +89,10 @@ int main(int argc, char** argv) {
     const double floorMs = double(channels) * BandScan::minimumChannelMs();
     const double ratio = ms / floorMs;
     const double delayMax = delays.empty() ? 0 : *std::max_element(delays.begin(), delays.end());
-    std::printf("full sweep at 100 kHz: %d channels in %.0f ms; floor %d x %u ms = %.0f ms; ratio %.3f "
-                "(target %.1f); %zu stations found\n",
-                channels, ms, channels, BandScan::minimumChannelMs(), floorMs, ratio, kRatioTarget,
-                scan.peaks().size());
+    std::printf("full sweep at 100 kHz: %d channels in %.0f ms; floor %d x (%u ms settle + %u ms tune "
+                "write + 2 x %u ms reads) = %.0f ms; ratio %.3f (target %.1f); %zu stations found\n",
+                channels, ms, channels, Radio::kSettleMs, ReceiverLink::kRegisterPauseMs,
+                ReceiverLink::kRegisterPauseMs, floorMs, ratio, kRatioTarget, scan.peaks().size());
     std::printf("10 ms timer during the sweep (%zu firings): max late %.2f ms (target %.0f ms)\n",
                 delays.size(), delayMax, kDelayTargetMs);
     const bool met = channels == 441 && ratio <= kRatioTarget && delayMax <= kDelayTargetMs;

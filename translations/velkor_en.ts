@@ -513,6 +513,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>PNG (*.png)</source>
         <translation>PNG (*.png)</translation>
     </message>
+    <message>
+        <source>Начало диапазона (%1 МГц) выше его конца (%2 МГц): укажите сначала меньшую частоту.</source>
+        <translation>The start of the range (%1 MHz) is above its end (%2 MHz): give the lower frequency first.</translation>
+    </message>
 </context>
 <context>
     <name>StationBook</name>

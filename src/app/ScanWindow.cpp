@@ -68,101 +68,153 @@ void ScanPlot::setPeaks(const std::vector<ScanPoint>& peaks) {
     update();
 }
 
-void ScanPlot::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetrics fm = painter.fontMetrics();
-    const int left = fm.horizontalAdvance(QStringLiteral("000")) + 10;
-    const int right = fm.horizontalAdvance(QStringLiteral("00")) + 10;
-    const int top = fm.height() + 4;
-    const int bottom = fm.height() + 8;
-    const QRectF area(left, top, width() - left - right, height() - top - bottom);
+double ScanPlot::xOf(const QRectF& area, int channel) const {
+    return area.left() + area.width() * (channel - m_from) / double(m_to - m_from);
+}
+
+double ScanPlot::snrY(const QRectF& area, double snr) const {
+    return area.bottom() - area.height() * std::clamp(snr / m_snrTop, 0.0, 1.0);
+}
+
+ScanPlot::Layout ScanPlot::layout() const {
+    Layout out;
+    const QFontMetricsF fm(font());
+    const double line = fm.height();
+    const QString unit = tr("МГц");
+    const double scaleWidth = fm.horizontalAdvance(QStringLiteral("000"));
+    const double mhzWidth = fm.horizontalAdvance(QStringLiteral("108"));
+    // The unit sits in the bottom left corner; the first MHz label, centred on
+    // the frame's left edge, must start right of it.
+    const double left = std::max(scaleWidth + 10, fm.horizontalAdvance(unit) + mhzWidth / 2 + 10);
+    const double right = std::max(fm.horizontalAdvance(QStringLiteral("00")), mhzWidth / 2) + 10;
+    const double top = line + 4;
+    const double bottom = line + 8;
+    out.area = QRectF(left, top, width() - left - right, height() - top - bottom);
+    const QRectF& area = out.area;
     if (area.width() < 10 || area.height() < 10)
-        return;
+        return out;
 
-    const auto xOf = [&](int channel) {
-        return area.left() + area.width() * (channel - m_from) / double(m_to - m_from);
+    // A text goes where it overlaps none placed before it, or nowhere.
+    const QRectF widget(0, 0, width(), height());
+    const auto place = [&out, &widget](const QRectF& rect, const QString& text, const QColor& color) {
+        if (!widget.contains(rect))
+            return false;
+        for (const PlotLabel& placed : out.labels)
+            if (placed.rect.intersects(rect))
+                return false;
+        out.labels.push_back({rect, text, color});
+        return true;
     };
-    const auto yOf = [&](double value, double topValue) {
-        return area.bottom() - area.height() * std::clamp(value / topValue, 0.0, 1.0);
+    const auto box = [&fm, line](double x, double y, const QString& text) {
+        return QRectF(x, y, fm.horizontalAdvance(text), line);
     };
 
-    // Grid: every MHz that falls on a round step, with its label.
-    painter.setPen(QColor(220, 220, 220));
-    const int spanMhz = (m_to - m_from) / 20;
-    const int everyMhz = spanMhz > 20 ? 4 : spanMhz > 8 ? 2 : 1;
+    place(box(2, height() - line - 2, unit), unit, Qt::darkGray);
+    place(box(area.left(), 0, QStringLiteral("SNR")), QStringLiteral("SNR"), kSnrColor);
+    const QString rssi = QStringLiteral("RSSI");
+    place(box(area.right() - fm.horizontalAdvance(rssi), 0, rssi), rssi, kRssiColor);
+
+    // The SNR and RSSI scales; the lowest value sits above the frame's bottom
+    // edge, clear of the MHz labels.
+    for (int i = 0; i <= 4; ++i) {
+        const double y = area.bottom() - area.height() * i / 4.0;
+        const double labelTop = std::min(y - line / 2, area.bottom() - line);
+        const QString snr = QString::number(m_snrTop * i / 4);
+        place(box(area.left() - 4 - fm.horizontalAdvance(snr), labelTop, snr), snr, kSnrColor);
+        const QString rssiValue = QString::number(kRssiTop * i / 4);
+        place(box(area.right() + 4, labelTop, rssiValue), rssiValue, kRssiColor);
+    }
+
+    // Every MHz that falls on a round step, as many as fit side by side. The
+    // steps divide the band's 44 MHz, so its two ends are always labelled.
+    const double pxPerMhz = area.width() * 20 / double(m_to - m_from);
+    int everyMhz = 1;
+    for (const int every : {1, 2, 4, 11, 22, 44}) {
+        everyMhz = every;
+        if (every * pxPerMhz >= mhzWidth + 4)
+            break;
+    }
     for (int ch = m_from; ch <= m_to; ++ch) {
         if (ch % 20 != 0 || (ch / 20) % everyMhz != 0)
             continue;
-        const double x = xOf(ch);
-        painter.setPen(QColor(225, 225, 225));
-        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-        painter.setPen(Qt::darkGray);
+        const double x = xOf(area, ch);
+        out.gridX.push_back(x);
         const QString label = QString::number(64 + ch / 20);
-        painter.drawText(QPointF(x - fm.horizontalAdvance(label) / 2.0, area.bottom() + fm.ascent() + 3),
-                         label);
+        const double w = fm.horizontalAdvance(label);
+        place(box(x - w / 2, area.bottom() + 3, label), label, Qt::darkGray);
     }
-    for (int i = 0; i <= 4; ++i) {
+
+    // The stations' frequencies: above the mark, else a line higher and so on
+    // up to the frame's top, else below the mark; always inside the frame.
+    for (const ScanPoint& p : m_peaks) {
+        const QString text = mhzText(p.channel);
+        const double w = fm.horizontalAdvance(text);
+        const double x = std::clamp(xOf(area, p.channel) - w / 2, area.left() + 1, area.right() - 1 - w);
+        const double y = snrY(area, p.snr);
+        bool placed = false;
+        for (double t = y - 4 - line; !placed && t >= area.top() + 1; t -= line)
+            placed = place(box(x, t, text), text, Qt::red);
+        for (double t = y + 4; !placed && t + line <= area.bottom() - 1; t += line)
+            placed = place(box(x, t, text), text, Qt::red);
+    }
+    return out;
+}
+
+void ScanPlot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Layout lay = layout();
+    const QRectF& area = lay.area;
+    if (area.width() < 10 || area.height() < 10)
+        return;
+
+    painter.setPen(QColor(225, 225, 225));
+    for (const double x : lay.gridX)
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    for (int i = 1; i < 4; ++i) {
         const double y = area.bottom() - area.height() * i / 4.0;
-        painter.setPen(QColor(225, 225, 225));
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        painter.setPen(kSnrColor);
-        const QString snr = QString::number(m_snrTop * i / 4);
-        painter.drawText(QPointF(area.left() - 4 - fm.horizontalAdvance(snr), y + fm.ascent() / 2.0), snr);
-        painter.setPen(kRssiColor);
-        painter.drawText(QPointF(area.right() + 4, y + fm.ascent() / 2.0), QString::number(kRssiTop * i / 4));
     }
     painter.setPen(Qt::darkGray);
     painter.drawRect(area);
-    painter.setPen(kSnrColor);
-    painter.drawText(QPointF(area.left(), fm.ascent()), QStringLiteral("SNR"));
-    painter.setPen(kRssiColor);
-    const QString rssi = QStringLiteral("RSSI");
-    painter.drawText(QPointF(area.right() - fm.horizontalAdvance(rssi), fm.ascent()), rssi);
-    painter.setPen(Qt::darkGray);
-    // The unit sits under the SNR scale, clear of the MHz labels.
-    painter.drawText(QPointF(2, height() - 2), tr("МГц"));
 
-    if (m_points.empty())
-        return;
-    QPainterPath snrPath;
-    QPainterPath rssiPath;
-    for (std::size_t i = 0; i < m_points.size(); ++i) {
-        const ScanPoint& p = m_points[i];
-        const QPointF s(xOf(p.channel), yOf(p.snr, m_snrTop));
-        const QPointF r(xOf(p.channel), yOf(p.rssi, kRssiTop));
-        if (i == 0) {
-            snrPath.moveTo(s);
-            rssiPath.moveTo(r);
-        } else {
-            snrPath.lineTo(s);
-            rssiPath.lineTo(r);
+    if (!m_points.empty()) {
+        QPainterPath snrPath;
+        QPainterPath rssiPath;
+        for (std::size_t i = 0; i < m_points.size(); ++i) {
+            const ScanPoint& p = m_points[i];
+            const double x = xOf(area, p.channel);
+            const QPointF s(x, snrY(area, p.snr));
+            const QPointF r(x,
+                            area.bottom() - area.height() * std::clamp(p.rssi / double(kRssiTop), 0.0, 1.0));
+            if (i == 0) {
+                snrPath.moveTo(s);
+                rssiPath.moveTo(r);
+            } else {
+                snrPath.lineTo(s);
+                rssiPath.lineTo(r);
+            }
         }
+        painter.setPen(QPen(kRssiColor, 1.5));
+        painter.drawPath(rssiPath);
+        painter.setPen(QPen(kSnrColor, 1.5));
+        painter.drawPath(snrPath);
     }
-    painter.setPen(QPen(kRssiColor, 1.5));
-    painter.drawPath(rssiPath);
-    painter.setPen(QPen(kSnrColor, 1.5));
-    painter.drawPath(snrPath);
 
-    // The stations found: a mark and the frequency above each. A label that
-    // would run into its left neighbour's moves a line higher (or lower at the top).
+    // The stations found: a mark each; their frequencies are among the texts.
     painter.setPen(QPen(Qt::red, 1));
     painter.setBrush(Qt::red);
-    QRectF previous;
-    for (const ScanPoint& p : m_peaks) {
-        const QPointF at(xOf(p.channel), yOf(p.snr, m_snrTop));
-        painter.drawEllipse(at, 3, 3);
-        const QString text = mhzText(p.channel);
-        const double w = fm.horizontalAdvance(text);
-        QRectF label(at.x() - w / 2.0, std::max(at.y() - 5, area.top() + fm.ascent()) - fm.ascent(), w,
-                     fm.height());
-        if (previous.isValid() && label.intersects(previous.adjusted(-2, 0, 2, 0))) {
-            label.moveBottom(previous.top());
-            if (label.top() < 0) // no room above: below it then
-                label.moveTop(previous.bottom());
-        }
-        painter.drawText(QPointF(label.left(), label.top() + fm.ascent()), text);
-        previous = label;
+    for (const ScanPoint& p : m_peaks)
+        painter.drawEllipse(QPointF(xOf(area, p.channel), snrY(area, p.snr)), 3, 3);
+
+    const QFontMetricsF fm(font());
+    for (const PlotLabel& label : lay.labels) {
+        // A station's frequency stands over the curves: a light ground keeps
+        // it readable where a neighbour's line runs through it.
+        if (area.contains(label.rect))
+            painter.fillRect(label.rect, QColor(255, 255, 255, 210));
+        painter.setPen(label.color);
+        painter.drawText(QPointF(label.rect.left(), label.rect.top() + fm.ascent()), label.text);
     }
 }
 
@@ -254,14 +306,26 @@ void ScanWindow::startScan() {
     BandScan& scan = m_app.bandScan();
     if (scan.running())
         return;
+    Dialogs& dialogs = m_app.services().dialogs();
+    m_boxesHere.emplace(dialogs, this);
     const std::optional<long long> from = textToChannel(FromMhz->text());
     const std::optional<long long> to = textToChannel(ToMhz->text());
     if (!from || !to || !mhzTextInBand(FromMhz->text()) || !mhzTextInBand(ToMhz->text())) {
-        m_app.services().dialogs().showMessage(tr("Границы диапазона — числа от 64 до 108 МГц."));
+        dialogs.showMessage(tr("Границы диапазона — числа от 64 до 108 МГц."));
+        m_boxesHere.reset();
         return;
     }
-    const int first = static_cast<int>(std::min(*from, *to));
-    const int last = static_cast<int>(std::max(*from, *to));
+    // A range typed the wrong way round is most likely a slip in one of the
+    // two fields: said, rather than swept as something the user did not ask for.
+    if (*from > *to) {
+        dialogs.showMessage(tr("Начало диапазона (%1 МГц) выше его конца (%2 МГц): укажите сначала "
+                               "меньшую частоту.")
+                                .arg(mhzText(static_cast<int>(*from)), mhzText(static_cast<int>(*to))));
+        m_boxesHere.reset();
+        return;
+    }
+    const int first = static_cast<int>(*from);
+    const int last = static_cast<int>(*to);
     Plot->setRange(first, last);
     Plot->clear();
     Found->clear();
@@ -270,9 +334,14 @@ void ScanWindow::startScan() {
     Progress->setRange(0, (last - first) / step + 1);
     Progress->setValue(0);
     scan.run(first, last, step);
+    m_boxesHere.reset();
 }
 
 void ScanWindow::showRunning(bool running) {
+    // The sweep has begun: a box now comes from elsewhere (a station added in
+    // the main window, an update) and belongs there.
+    if (running)
+        m_boxesHere.reset();
     Start->setEnabled(!running);
     Stop->setEnabled(running);
     for (QWidget* w :
@@ -316,15 +385,18 @@ void ScanWindow::addChecked() {
         if (item->checkState() == Qt::Checked)
             channels.push_back(item->data(Qt::UserRole).toInt());
     }
+    const BoxesOwnedBy here(m_app.services().dialogs(), this);
     m_app.bandScan().addStations(channels);
 }
 
 void ScanWindow::saveCsv() {
+    const BoxesOwnedBy here(m_app.services().dialogs(), this);
     m_app.bandScan().saveCsv();
 }
 
 void ScanWindow::savePicture() {
     Dialogs& dialogs = m_app.services().dialogs();
+    const BoxesOwnedBy here(dialogs, this);
     const QString path =
         dialogs.saveFileName(tr("Сохранить рисунок"), QStringLiteral("scan.png"), tr("PNG (*.png)"));
     if (path.isEmpty())

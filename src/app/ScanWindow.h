@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "scan/BandScan.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class Application;
@@ -13,6 +18,13 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+
+// One text of the plot and the box it takes.
+struct PlotLabel {
+    QRectF rect;
+    QString text;
+    QColor color;
+};
 
 // SNR and RSSI against MHz, drawn as the sweep goes: SNR on the left scale,
 // RSSI (0..31) on the right one.
@@ -28,10 +40,25 @@ public:
 
     QSize sizeHint() const override { return {520, 220}; }
 
+    // The texts as they are drawn at the present size: the scales, their
+    // titles, the unit and the stations' frequencies. No two overlap; a text
+    // with no free place is left out (a station keeps its mark and its line in
+    // the list).
+    std::vector<PlotLabel> labels() const { return layout().labels; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Layout {
+        QRectF area; // the frame the curves are drawn in
+        std::vector<double> gridX;
+        std::vector<PlotLabel> labels;
+    };
+    Layout layout() const;
+    double xOf(const QRectF& area, int channel) const;
+    double snrY(const QRectF& area, double snr) const;
+
     int m_from = 0;
     int m_to = 880;
     int m_snrTop = 40;
@@ -81,4 +108,7 @@ private:
     void showReceiver(bool connected);
 
     Application& m_app;
+    // While Start checks the range and the sweep's conditions, its boxes open
+    // over this window; the sweep itself leaves them to the main window again.
+    std::optional<BoxesOwnedBy> m_boxesHere;
 };

@@ -179,6 +179,8 @@ private:
     // when the key was one of them.
     bool radioKey(const QObject* watched, const QKeyEvent* event);
     void placeLabels();
+    // Puts the scan window beside this one, covering none of it where the screen allows.
+    void placeScanWindow();
     void layoutTesting();
     void showChannel();
     void showSignal();

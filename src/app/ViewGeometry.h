@@ -34,3 +34,41 @@ inline QPoint reachablePosition(qint64 left, qint64 top, const QSize& size, cons
     }
     return fallback;
 }
+
+// Where a window of `size` (its frame included) goes beside `owner` on
+// `screen` so that it covers none of it: to the right, else to the left, below
+// or above, the first side with room, slid along that side to stay on the
+// screen. Where no side has room it goes, on the screen, where it covers the
+// least of `owner`.
+inline QPoint besideWindow(const QRect& owner, const QSize& size, const QRect& screen, int gap = 8) {
+    const auto slide = [](int at, int lowest, int highest) {
+        return std::max(lowest, std::min(at, highest));
+    };
+    const int maxX = screen.right() + 1 - size.width();
+    const int maxY = screen.bottom() + 1 - size.height();
+    const int alongY = slide(owner.top(), screen.top(), maxY);
+    const int alongX = slide(owner.left(), screen.left(), maxX);
+    const QPoint sides[] = {
+        {owner.right() + 1 + gap, alongY},
+        {owner.left() - gap - size.width(), alongY},
+        {alongX, owner.bottom() + 1 + gap},
+        {alongX, owner.top() - gap - size.height()},
+    };
+    for (const QPoint& at : sides) {
+        if (screen.contains(QRect(at, size)))
+            return at;
+    }
+    QPoint best;
+    qint64 bestCover = -1;
+    for (const QPoint& side : sides) {
+        const QPoint at(slide(side.x(), screen.left(), std::max(screen.left(), maxX)),
+                        slide(side.y(), screen.top(), std::max(screen.top(), maxY)));
+        const QRect cover = QRect(at, size).intersected(owner);
+        const qint64 area = cover.isEmpty() ? 0 : qint64(cover.width()) * cover.height();
+        if (bestCover < 0 || area < bestCover) {
+            best = at;
+            bestCover = area;
+        }
+    }
+    return best;
+}

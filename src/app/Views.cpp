@@ -1,6 +1,7 @@
 // Views, dragging, hiding to the tray and the web links.
 #include "app/TMain.h"
 
+#include "app/ScanWindow.h"
 #include "app/ViewGeometry.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
@@ -140,6 +141,11 @@ void TMain::Menu_Mode(QObject* Sender) {
         TrayIconWrapper->ShowApplication();
     else
         show();
+    // The other view may be larger or stand elsewhere: an open scan window
+    // that now covers this one moves aside.
+    if (m_scanWindow && m_scanWindow->isVisible() &&
+        m_scanWindow->frameGeometry().intersects(frameGeometry()))
+        placeScanWindow();
     if (!failedPath.isEmpty())
         m_app.reportIniError(failedPath);
 }

@@ -4,6 +4,7 @@
 
 #include "app/ScanWindow.h"
 #include "app/StationMenu.h"
+#include "app/ViewGeometry.h"
 #include "platform/TrayIcon.h"
 #include "ui/GradientBar.h"
 #include "ui/SevenSegmentDigits.h"
@@ -474,23 +475,25 @@ void TMain::contextMenuEvent(QContextMenuEvent* event) {
 void TMain::Menu_Scan() {
     if (!m_scanWindow) {
         m_scanWindow = new ScanWindow(m_app, this);
-        // Beside this window where the screen has room, else below it, so the
-        // digits stay in sight during the sweep.
         m_scanWindow->adjustSize();
-        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-        const QRect frame = frameGeometry();
-        QPoint at(frame.right() + 8, frame.top());
-        if (screen.isValid() && at.x() + m_scanWindow->width() > screen.right())
-            at = QPoint(frame.left(), frame.bottom() + 8);
-        if (screen.isValid()) {
-            at.setX(std::clamp(at.x(), screen.left(),
-                               std::max(screen.left(), screen.right() - m_scanWindow->width())));
-            at.setY(std::clamp(at.y(), screen.top(),
-                               std::max(screen.top(), screen.bottom() - m_scanWindow->height())));
-        }
-        m_scanWindow->move(at);
+        placeScanWindow();
     }
     m_scanWindow->show();
     m_scanWindow->raise();
     m_scanWindow->activateWindow();
+}
+
+void TMain::placeScanWindow() {
+    // Beside this window on whichever side has room, so the digits, the corner
+    // labels and the presets stay in sight and in reach during the sweep. The
+    // window manager frames a new window only once it is shown: until then its
+    // title bar and borders are allowed for.
+    QSize size = m_scanWindow->frameGeometry().size();
+    if (size == m_scanWindow->size())
+        size += QSize(8, 2 * m_scanWindow->fontMetrics().height() + 8);
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    if (screen.isValid())
+        m_scanWindow->move(besideWindow(frameGeometry(), size, screen));
+    else
+        m_scanWindow->move(frameGeometry().topRight() + QPoint(8, 0));
 }

@@ -12,6 +12,7 @@ public:
     // The window every later box belongs to: a box with an owner stacks above
     // it, even when the owner stays on top of other windows. Null: no owner.
     virtual void setOwner(QObject* owner) { (void)owner; }
+    virtual QObject* currentOwner() const { return nullptr; }
     // A box with the application title as caption, the text and one OK button.
     virtual void showMessage(const QString& text) = 0;
     // A one-line input box prefilled with `value`; true and `value` updated when
@@ -35,4 +36,20 @@ public:
     // Closes every open box as Esc would (no input, No). `forGood`: no later box
     // waits for an answer either, since at logout nobody is there to give one.
     virtual void dismissAll(bool forGood) { (void)forGood; }
+};
+
+// The boxes shown while it lives belong to `owner` (a window of its own, such
+// as the band scan's), so they open over it; the owner before comes back after.
+class BoxesOwnedBy {
+public:
+    BoxesOwnedBy(Dialogs& dialogs, QObject* owner) : m_dialogs(dialogs), m_before(dialogs.currentOwner()) {
+        dialogs.setOwner(owner);
+    }
+    ~BoxesOwnedBy() { m_dialogs.setOwner(m_before); }
+    BoxesOwnedBy(const BoxesOwnedBy&) = delete;
+    BoxesOwnedBy& operator=(const BoxesOwnedBy&) = delete;
+
+private:
+    Dialogs& m_dialogs;
+    QObject* m_before;
 };

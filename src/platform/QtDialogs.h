@@ -15,7 +15,7 @@ public:
     QtDialogs();
     ~QtDialogs() override;
     void setOwner(QObject* owner) override { m_owner = qobject_cast<QWidget*>(owner); }
-    QWidget* owner() const { return m_owner; }
+    QObject* currentOwner() const override { return m_owner; }
     void showMessage(const QString& text) override;
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool askYesNo(const QString& text, const QString& caption) override;

@@ -72,7 +72,7 @@ QString BandScan::needsReceiverText() {
 }
 
 std::uint32_t BandScan::minimumChannelMs() {
-    return Radio::kSettleMs + 2 * ReceiverLink::kRegisterPauseMs;
+    return ReceiverLink::kRegisterPauseMs + Radio::kSettleMs + 2 * ReceiverLink::kRegisterPauseMs;
 }
 
 std::uint32_t BandScan::msLeft() const {
@@ -171,16 +171,13 @@ bool BandScan::measure(int channel, ScanPoint& point) {
     if (m_services.closing() || !m_radio.connected())
         return false;
     ReceiverLink& link = m_radio.link();
-    const Clock& clock = m_services.clock();
-    // The settle time runs from the tune request, so the write's own answer
-    // pause is part of it rather than added to every channel. One tick more
-    // covers a request that crossed a tick boundary on its way.
-    const quint32 tunedAt = clock.tickMs();
+    // The settle time runs from the tune's answer, as the seek's does: only then
+    // is the request known to have reached the receiver. Counted from the moment
+    // it was asked for, a request that waited behind a busy I/O thread or a slow
+    // USB transfer would leave the tuner too little time, and the reads would
+    // see the channel before.
     link.WRITE_I2C(REG_CHANNEL, channelWriteValue(static_cast<std::uint32_t>(channel)));
-    const quint32 settle = Radio::kSettleMs + 1;
-    const quint32 spent = clock.tickMs() - tunedAt;
-    if (spent < settle)
-        m_services.waitMs(settle - spent);
+    m_services.waitMs(Radio::kSettleMs);
     // A close cuts the wait short: what the tuner says now is not this channel.
     if (m_services.closing() || !m_radio.connected())
         return false;
@@ -243,7 +240,14 @@ void BandScan::addStations(const std::vector<int>& channels) {
     for (const ImportPlan::Item& item : plan.items) {
         const QString mhz = channelToText(static_cast<std::uint32_t>(item.station.channel));
         if (item.verdict == ImportPlan::Verdict::Duplicate) {
-            listed << mhz;
+            // Named with the entry that holds it, a preset's included, so the
+            // user sees why a station that was found is not added.
+            QString holder;
+            for (int i = 0; i < StationBook::Count && holder.isEmpty(); ++i) {
+                if (m_book.freq(i) == item.station.channel)
+                    holder = m_book.name(i);
+            }
+            listed << (holder.isEmpty() ? mhz : QStringLiteral("%1 (%2)").arg(mhz, holder));
             continue;
         }
         if (item.verdict != ImportPlan::Verdict::Add) {

@@ -61,14 +61,15 @@ public:
     // A line for the user on how the last sweep went.
     QString status() const { return m_status; }
 
-    // Adds the given channels to the user's own stations; a channel already
-    // listed is skipped, and what does not fit is said.
+    // Adds the given channels to the user's own stations; a channel the table
+    // already holds (a preset or an own entry) is skipped and named with that
+    // entry, and what does not fit is said.
     void addStations(const std::vector<int>& channels);
     // Asks for a file name and writes the sweep there.
     void saveCsv();
 
-    // What the receiver needs to measure one channel at least: the settle time
-    // and the pauses of the two signal reads.
+    // What the receiver needs to measure one channel at least: the pause of the
+    // tune request, the settle time and the pauses of the two signal reads.
     static std::uint32_t minimumChannelMs();
     // What is said when a scan is asked for with no receiver attached.
     static QString needsReceiverText();

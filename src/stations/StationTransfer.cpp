@@ -178,6 +178,13 @@ int ImportPlan::added() const {
 
 ImportPlan planImport(const StationBook& book, const std::vector<StationLine>& stations, bool replace) {
     QSet<long long> taken;
+    // The presets stay whatever the import does, and a channel they hold is
+    // listed already: a second entry beside it would share its menu tick and
+    // make the station switch stop twice there.
+    for (int i = 0; i < StationBook::FirstOwn; ++i) {
+        if (isUsedStation(book.freq(i)))
+            taken.insert(book.freq(i));
+    }
     int room = StationBook::Count - StationBook::FirstOwn;
     if (!replace) {
         for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i) {

@@ -41,7 +41,8 @@ struct ImportPlan {
     int added() const;
 };
 // `replace`: the user's own entries are emptied first; otherwise the file's
-// stations go after them.
+// stations go after them. A station whose channel a preset or (when kept) an
+// own entry already holds is a duplicate, as is a second one at a channel.
 ImportPlan planImport(const StationBook& book, const std::vector<StationLine>& stations, bool replace);
 
 // Export and import of the user's own stations (the six receiver presets stay

@@ -320,6 +320,93 @@ TEST_F(BindingTest, TheScanWindowSweepsListsTheStationsAndSaves) {
     EXPECT_EQ(picture.size(), w->Plot->size() * w->Plot->devicePixelRatio());
 }
 
+// The boxes of the scan window's buttons open over it; the main window gets
+// its boxes back afterwards, and during the sweep.
+TEST_F(BindingTest, TheScanWindowsBoxesOpenOverItAndAReversedRangeIsRefused) {
+    radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
+    radio().setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
+    tw->MenuScan->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    std::vector<QObject*> owners;
+    tw.dialogs.whileShown = [this, &owners] { owners.push_back(tw.dialogs.owner); };
+
+    // Reversed: refused with both ends named, nothing swept.
+    w->FromMhz->setText(QStringLiteral("100"));
+    w->ToMhz->setText(QStringLiteral("90"));
+    tw.sim->clearRequests();
+    w->Start->click();
+    ASSERT_EQ(tw.dialogs.messages.size(), 1);
+    EXPECT_TRUE(tw.dialogs.messages[0].contains(QStringLiteral("100 МГц")) &&
+                tw.dialogs.messages[0].contains(QStringLiteral("90 МГц")))
+        << tw.dialogs.messages[0].toStdString();
+    EXPECT_EQ(tw.sim->requestCount(), 0u);
+    EXPECT_EQ(w->Progress->value(), 0);
+    EXPECT_TRUE(w->Found->count() == 0);
+
+    // During the sweep a box belongs to the main window again.
+    w->FromMhz->setText(QStringLiteral("101.5"));
+    w->ToMhz->setText(QStringLiteral("102"));
+    QObject context;
+    QObject::connect(&tw.app().bandScan(), &BandScan::pointAdded, &context,
+                     [this](const ScanPoint&, int done) {
+                         if (done == 2)
+                             tw.dialogs.showMessage(QStringLiteral("elsewhere"));
+                     });
+    w->Start->click();
+    ASSERT_EQ(w->Found->count(), 1);
+    w->AddStations->click();
+    tw.dialogs.fileNames = {tw.dir() + "/missing/scan.csv"};
+    w->SaveCsv->click();
+    ASSERT_EQ(owners.size(), 4u);
+    EXPECT_EQ(owners[0], w);
+    EXPECT_EQ(owners[1], tw.w.get());
+    EXPECT_TRUE(tw.dialogs.messages[2].contains(QStringLiteral("Добавлено станций: 1.")));
+    EXPECT_EQ(owners[2], w);
+    EXPECT_EQ(owners[3], w);
+    EXPECT_EQ(tw.dialogs.owner, tw.w.get());
+}
+
+// The plot's texts never overlap, whatever the window's size: two stations
+// 0,5 MHz apart, the unit beside the first MHz label.
+TEST_F(BindingTest, ThePlotsTextsDoNotOverlapAtAnySize) {
+    tw->MenuScan->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    ScanPlot* plot = w->Plot;
+    plot->setRange(0, 880);
+    std::vector<ScanPoint> peaks;
+    for (const auto& s : tw.sim->band) {
+        const ScanPoint p{s.channel, s.snr, s.rssi};
+        plot->addPoint(p);
+        peaks.push_back(p);
+    }
+    plot->setPeaks(peaks);
+    const QSize defaultSize = plot->size();
+    for (const QSize size : {defaultSize, plot->minimumSize(), QSize(400, 300), QSize(1200, 500)}) {
+        plot->resize(size);
+        const std::vector<PlotLabel> labels = plot->labels();
+        QStringList texts;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            texts << labels[i].text;
+            EXPECT_TRUE(QRectF(plot->rect()).contains(labels[i].rect)) << labels[i].text.toStdString();
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].rect.intersects(labels[j].rect))
+                    << size.width() << "x" << size.height() << ": " << labels[i].text.toStdString() << " / "
+                    << labels[j].text.toStdString();
+        }
+        for (const QString& must : {QStringLiteral("МГц"), QStringLiteral("64"), QStringLiteral("108"),
+                                    QStringLiteral("SNR"), QStringLiteral("RSSI")})
+            EXPECT_TRUE(texts.contains(must)) << must.toStdString() << " at " << size.width();
+        if (size == defaultSize) {
+            // Every station keeps its frequency at the size the window opens with.
+            for (const ScanPoint& p : peaks)
+                EXPECT_TRUE(texts.contains(channelToText(static_cast<std::uint32_t>(p.channel))))
+                    << p.channel;
+        }
+    }
+}
+
 TEST_F(BindingTest, TheScanWindowSaysAReceiverIsNeeded) {
     tw.unplug();
     tw->MenuScan->trigger();

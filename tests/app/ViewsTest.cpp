@@ -316,8 +316,7 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
     for (QAction* a : tw->MenuSettings->menu()->actions())
         settings << a->text();
     EXPECT_EQ(settings, (QStringList{"Вид", "Свернуть при запуске", "Системные сообщения",
-                                     "Вести лог действий", "Запускать при входе в систему",
-                                     "Язык"}));
+                                     "Вести лог действий", "Запускать при входе в систему", "Язык"}));
     QStringList modes;
     for (QAction* a : tw->MenuMode->menu()->actions())
         modes << a->text();
@@ -481,3 +480,38 @@ TEST(Menu, KeyboardPicksAStation) {
     EXPECT_EQ(picked, 7);
     EXPECT_FALSE(tw->PopupMenu->isVisible());
 }
+
+// The scan window beside the main window: the first side with room, slid
+// along it onto the screen; with no room on any side, where it covers least.
+struct BesideCase {
+    const char* name;
+    QRect owner;
+    QSize size;
+    QRect screen;
+    QPoint expected;
+};
+
+class BesideWindowTest : public ::testing::TestWithParam<BesideCase> {};
+
+TEST_P(BesideWindowTest, CoversNoneOfTheOwnerWhereTheScreenAllows) {
+    const BesideCase& c = GetParam();
+    const QPoint at = besideWindow(c.owner, c.size, c.screen);
+    EXPECT_EQ(at, c.expected);
+    const QRect placed(at, c.size);
+    EXPECT_TRUE(c.screen.contains(placed)) << placed.x() << "," << placed.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, BesideWindowTest,
+    ::testing::Values(BesideCase{"right", {100, 100, 385, 240}, {560, 500}, {0, 0, 1280, 1024}, {493, 100}},
+                      // Near the right edge: on the left, its top kept level with the owner's.
+                      BesideCase{"left", {700, 100, 385, 240}, {560, 500}, {0, 0, 1280, 1024}, {132, 100}},
+                      // Low on the screen: slid up along the side, never over the owner.
+                      BesideCase{
+                          "rightSlidUp", {100, 700, 385, 240}, {560, 500}, {0, 0, 1280, 1024}, {493, 524}},
+                      // Neither side is wide enough: below, then above.
+                      BesideCase{"below", {300, 50, 385, 240}, {560, 500}, {0, 0, 1024, 900}, {300, 298}},
+                      BesideCase{"above", {300, 600, 385, 240}, {560, 500}, {0, 0, 1024, 900}, {300, 92}},
+                      // No room anywhere: on the screen, over as little of the owner as can be.
+                      BesideCase{"noRoom", {300, 200, 385, 240}, {560, 500}, {0, 0, 800, 600}, {0, 100}}),
+    [](const auto& info) { return std::string(info.param.name); });

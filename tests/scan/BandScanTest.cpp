@@ -1,6 +1,7 @@
 // The band scan on the simulated receiver.
 #include "radio/RadioFixture.h"
 
+#include "receiver/ThreadedDevice.h"
 #include "scan/BandScan.h"
 
 #include <QFile>
@@ -115,6 +116,66 @@ TEST_F(BandScanTest, EachChannelIsReadAfterTheSettleTime) {
     EXPECT_EQ(checked, 11);
 }
 
+// A receiver that answers late, as a busy I/O thread, a loaded machine or a
+// slow USB device makes it: the sweep still reads every channel settled and
+// finds the stations it finds without the delay.
+struct LateCase {
+    const char* name;
+    int stallMs;
+    // Only each tune request is late (the reads are not): the settle time must
+    // not start before the request has reached the receiver.
+    bool onlyTheTune;
+};
+
+class LateReceiverTest : public BandScanTest, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(LateReceiverTest, GivesTheSameStationsAsAPromptOne) {
+    // 722, 754 and 780 lie in the range, with their weaker neighbours.
+    constexpr int kFrom = 716;
+    constexpr int kTo = 784;
+    startAt(500);
+    ASSERT_TRUE(scan().run(kFrom, kTo, BandScan::kStep100kHz));
+    const std::vector<int> prompt = peakChannels();
+    ASSERT_EQ(prompt, (std::vector<int>{722, 754, 780}));
+    ta.unplug();
+    sim().unplugged = false;
+
+    // Through the I/O thread, as the program drives a receiver.
+    const LateCase& c = GetParam();
+    auto device = std::make_shared<ThreadedDevice>(ta.sim);
+    ta.watcher.plug(device);
+    TestApp::pump();
+    ASSERT_TRUE(radio().connected());
+    quietPoller();
+    if (c.onlyTheTune) {
+        // After each point the next call is the next channel's tune request.
+        QObject::connect(&scan(), &BandScan::pointAdded, &m_context,
+                         [this, ms = c.stallMs] { sim().stall(ms, 1); });
+    } else {
+        sim().stall(c.stallMs);
+    }
+    ASSERT_TRUE(scan().run(kFrom, kTo, BandScan::kStep100kHz));
+    sim().stall(0);
+    QObject::disconnect(&scan(), nullptr, &m_context, nullptr);
+
+    EXPECT_EQ(scan().end(), BandScan::End::Done);
+    EXPECT_GT(sim().stalledCalls(), 30);
+    EXPECT_EQ(peakChannels(), prompt);
+    ASSERT_EQ(scan().sweep().size(), std::size_t{(kTo - kFrom) / 2 + 1});
+    for (const ScanPoint& p : scan().sweep()) {
+        EXPECT_EQ(p.snr, sim().snrAt(p.channel)) << p.channel;
+        EXPECT_EQ(p.rssi, sim().rssiAt(p.channel)) << p.channel;
+    }
+    EXPECT_EQ(sim().channel(), 500);
+    ta.watcher.unplug(device);
+    TestApp::pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, LateReceiverTest,
+                         ::testing::Values(LateCase{"EveryCall20ms", 20, false},
+                                           LateCase{"EachTuneRequest40ms", 40, true}),
+                         [](const ::testing::TestParamInfo<LateCase>& info) { return info.param.name; });
+
 TEST_F(BandScanTest, AStopMidSweepPutsTheSoundAndTheChannelBack) {
     startAt(754);
     atPoint(5, [this] { scan().stop(); });
@@ -186,11 +247,13 @@ TEST_F(BandScanTest, WithoutAReceiverItSaysSoAndSendsNothing) {
     EXPECT_FALSE(scan().running());
 }
 
-TEST_F(BandScanTest, FoundStationsGoIntoTheFreeEntriesAndWhatDoesNotFitIsSaid) {
+// The receiver's presets (844, 478, 656, 722, 780 and 834 from the factory)
+// are part of the table: a station found on one of them is not added again.
+TEST_F(BandScanTest, FoundStationsGoIntoTheFreeEntriesBesideThePresets) {
     startAt(754);
     ASSERT_TRUE(scan().run(650, 790, BandScan::kStep100kHz));
     ASSERT_EQ(peakChannels(), (std::vector<int>{656, 722, 754, 780}));
-    // Two free entries, 722 already listed.
+    ASSERT_EQ(stations().freq(3), 722);
     for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i)
         stations().setEntry(i, QStringLiteral("S%1").arg(i), 10 + i);
     stations().setEntry(10, QStringLiteral("Есть"), 722);
@@ -200,17 +263,61 @@ TEST_F(BandScanTest, FoundStationsGoIntoTheFreeEntriesAndWhatDoesNotFitIsSaid) {
 
     scan().addStations({656, 722, 754, 780});
 
-    EXPECT_EQ(stations().freq(20), 656);
-    EXPECT_EQ(stations().freq(25), 754);
+    EXPECT_EQ(stations().freq(20), 754);
+    EXPECT_FALSE(isUsedStation(stations().freq(25)));
     EXPECT_EQ(stations().freq(10), 722);
     EXPECT_EQ(stations().name(10), QStringLiteral("Есть"));
     ASSERT_EQ(dialogs().messages.size(), 1);
     const QString text = dialogs().messages[0];
-    EXPECT_TRUE(text.contains(QStringLiteral("Добавлено станций: 2."))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Уже в списке: ") + channelToText(722))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("полон): ") + channelToText(780))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Добавлено станций: 1."))) << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("Уже в списке: %1 (Радиостанция USB 3), %2 (Радиостанция USB 4), "
+                                     "%3 (Радиостанция USB 5).")
+                          .arg(channelToText(656), channelToText(722), channelToText(780))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("полон"))) << text.toStdString();
     // Kept in the settings file at once.
-    EXPECT_TRUE(ta.iniText().contains(QStringLiteral("FREQ_25=754\n"))) << ta.iniText().toStdString();
+    EXPECT_TRUE(ta.iniText().contains(QStringLiteral("FREQ_20=754\n"))) << ta.iniText().toStdString();
+}
+
+// Each found channel ends in exactly one of: added, held by a preset, held by
+// an own entry, no room; the table never holds a channel twice because of it.
+TEST_F(BandScanTest, AddingSkipsPresetAndOwnChannelsAndSaysWhatDidNotFit) {
+    startAt(754);
+    for (int i = StationBook::FirstOwn; i < StationBook::Count - 1; ++i)
+        stations().setEntry(i, QStringLiteral("S%1").arg(i), 10 + i);
+    stations().setEntry(6, QStringLiteral("Есть"), 540);
+    dialogs().messages.clear();
+
+    // 656: preset 3; 540: own entry 6; 100 fits into entry 29; 178 finds no room.
+    scan().addStations({656, 540, 100, 178});
+
+    EXPECT_EQ(stations().freq(29), 100);
+    EXPECT_EQ(stations().name(29), QStringLiteral("%1 МГц").arg(channelToText(100)));
+    for (int ch : {656, 540, 100}) {
+        int holders = 0;
+        for (int i = 0; i < StationBook::Count; ++i)
+            holders += stations().freq(i) == ch ? 1 : 0;
+        EXPECT_EQ(holders, 1) << ch;
+    }
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    const QString text = dialogs().messages[0];
+    EXPECT_TRUE(text.contains(QStringLiteral("Добавлено станций: 1."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Уже в списке: %1 (Радиостанция USB 3), %2 (Есть).")
+                                  .arg(channelToText(656), channelToText(540))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("полон): ") + channelToText(178))) << text.toStdString();
+
+    // Only channels the table holds already: nothing added, nothing saved.
+    dialogs().messages.clear();
+    int saved = 0;
+    QObject::connect(&scan(), &BandScan::stationsAdded, &m_context, [&saved] { ++saved; });
+    scan().addStations({844, 834});
+    EXPECT_EQ(saved, 0);
+    ASSERT_EQ(dialogs().messages.size(), 1);
+    EXPECT_TRUE(dialogs().messages[0].contains(QStringLiteral("Добавлено станций: 0.")));
+    EXPECT_TRUE(dialogs().messages[0].contains(QStringLiteral("Радиостанция USB 1")));
+    EXPECT_TRUE(dialogs().messages[0].contains(QStringLiteral("Радиостанция USB 6")));
 }
 
 TEST_F(BandScanTest, TheSweepIsSavedAsCsvAndAnUnwritableFileIsSaid) {

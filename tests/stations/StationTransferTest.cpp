@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -203,4 +204,45 @@ TEST(StationImport, FullTableSaysNoRoomAndReplaceTakesTheFile) {
     EXPECT_EQ(ownStations(t.stations()), (QStringList{"A=754", "B=720"}));
     EXPECT_EQ(t.stations().name(29), QStringLiteral("Радиостанция 30"));
     EXPECT_FALSE(t.iniText().contains("FREQ_8=")) << "the emptied entries leave the settings";
+}
+
+// The presets stay through an import, replace included: a station on a
+// preset's channel is listed already and gets no second entry.
+TEST(StationImport, AStationOnAPresetsChannelIsListedAlready) {
+    TestApp t;
+    const int presets[] = {844, 478, 656, 722, 780, 834};
+    for (int k = 0; k < StationBook::PresetCount; ++k)
+        t.stations().setEntry(k, QStringLiteral("USB %1").arg(k + 1), presets[k]);
+    t.stations().setEntry(6, QStringLiteral("Своя"), 754);
+    const std::vector<StationLine> file = {
+        {2, QStringLiteral("Пресет"), 656, true},
+        {3, QStringLiteral("Своя снова"), 754, true},
+        {4, QStringLiteral("Новая"), 500, true},
+    };
+    using V = ImportPlan::Verdict;
+    const struct {
+        bool replace;
+        std::vector<V> verdicts;
+    } cases[] = {
+        {false, {V::Duplicate, V::Duplicate, V::Add}},
+        {true, {V::Duplicate, V::Add, V::Add}},
+    };
+    for (const auto& c : cases) {
+        const ImportPlan plan = planImport(t.stations(), file, c.replace);
+        std::vector<V> verdicts;
+        for (const ImportPlan::Item& item : plan.items)
+            verdicts.push_back(item.verdict);
+        EXPECT_EQ(verdicts, c.verdicts) << "replace " << c.replace;
+    }
+
+    const QString path =
+        writeFile(t.dir() + "/in.csv", "Name,MHz\nПресет,96.8\nСвоя снова,101.7\nНовая,89\n");
+    t.dialogs.fileNames.push_back(path);
+    t.dialogs.choiceAnswers.push_back(1);
+    t.app().stationTransfer().importStations();
+    EXPECT_TRUE(t.dialogs.questions.value(1).contains(QStringLiteral("Пресет (96,8): уже в списке")) ||
+                t.dialogs.questions.value(1).contains(QStringLiteral("Пресет (96.8): уже в списке")))
+        << t.dialogs.questions.value(1).toStdString();
+    EXPECT_EQ(ownStations(t.stations()), (QStringList{"Своя снова=754", "Новая=500"}));
+    EXPECT_EQ(t.stations().freq(2), 656);
 }

@@ -21,6 +21,7 @@
 class ScriptedDialogs : public Dialogs {
 public:
     void setOwner(QObject* w) override { owner = w; }
+    QObject* currentOwner() const override { return owner; }
     void showMessage(const QString& text) override {
         if (whileShown)
             whileShown();

@@ -17,13 +17,29 @@ struct HidCloser {
 };
 using HidHandle = std::unique_ptr<hid_device, HidCloser>;
 
-// Feature reports may be longer than our nine bytes on other firmware; a roomy
-// buffer lets the read succeed and we keep the first nine.
+// hidapi's buffers carry the report ID in byte 0: "The first byte of data[]
+// must contain the Report ID. For devices which only support a single report,
+// this must be set to 0x0" (hid_send_feature_report); a read likewise starts
+// with byte 0 set to the ID, which "is still in the first byte" on return.
+// That is exactly our FeatureReport: ID 0, then the receiver's eight bytes.
+//
+// A read returns "the number of bytes read plus one for the report ID", so a
+// whole answer is 9; fewer is a short read and no answer at all. The buffer
+// "can be longer than the actual report": a roomy one lets a firmware with a
+// longer report answer, and we keep the first nine bytes.
 constexpr int kReadBufferSize = 65;
 
-// hidapi does not say why an open failed. The node's own answer tells a
-// missing udev rule (no rights) from a device that is gone or busy.
-bool rightsRefused(const QByteArray& path) {
+// Whether a failed hid_open_path was refused for lack of rights, which a
+// missing udev rule causes, rather than for a device that is gone or busy.
+// hidapi has no code for it; its hidraw backend fails only when open(2) on the
+// node fails and then adds strerror(errno) to its error text, leaving errno
+// as open(2) set it. Where errno says neither "no rights" nor "gone", the node
+// is asked once more itself.
+bool rightsRefused(const QByteArray& path, int openErrno) {
+    if (openErrno == EACCES || openErrno == EPERM)
+        return true;
+    if (openErrno == ENOENT || openErrno == ENODEV || openErrno == ENXIO)
+        return false;
     const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
         ::close(fd);
@@ -45,8 +61,9 @@ struct HidApiDevice::Impl {
     std::shared_ptr<Handle> handle = std::make_shared<Handle>();
 };
 
-HidApiDevice::HidApiDevice(QString path, QString vendor)
-    : m_path(std::move(path)), m_vendor(std::move(vendor)), m_impl(std::make_unique<Impl>()) {}
+HidApiDevice::HidApiDevice(QString path, QString vendor, int boundMs)
+    : m_path(std::move(path)), m_vendor(std::move(vendor)), m_boundMs(boundMs),
+      m_impl(std::make_unique<Impl>()) {}
 
 HidApiDevice::~HidApiDevice() {
     // Closed without waiting: a destructor must not run the event loop.
@@ -56,11 +73,15 @@ HidApiDevice::~HidApiDevice() {
 bool HidApiDevice::OpenFile() {
     const auto io = m_impl->io; // this object may go while we wait
     return io
-        ->callWithin(kDeviceCallBoundMs,
+        ->callWithin(m_boundMs,
                      [handle = m_impl->handle, path = QFile::encodeName(m_path)] {
-                         if (!handle->device)
+                         int openErrno = 0;
+                         if (!handle->device) {
+                             errno = 0;
                              handle->device.reset(hid_open_path(path.constData()));
-                         handle->denied = !handle->device && rightsRefused(path);
+                             openErrno = errno;
+                         }
+                         handle->denied = !handle->device && rightsRefused(path, openErrno);
                          return handle->device != nullptr;
                      })
         .value_or(false);
@@ -72,7 +93,7 @@ bool HidApiDevice::AccessDenied() const {
 
 void HidApiDevice::CloseFile() {
     const auto io = m_impl->io;
-    io->callWithin(kDeviceCallBoundMs, [handle = m_impl->handle] {
+    io->callWithin(m_boundMs, [handle = m_impl->handle] {
         handle->device.reset();
         return true;
     });
@@ -81,13 +102,15 @@ void HidApiDevice::CloseFile() {
 bool HidApiDevice::SetFeature(const FeatureReport& report) {
     const auto io = m_impl->io;
     return io
-        ->callWithin(kDeviceCallBoundMs,
+        ->callWithin(m_boundMs,
                      [handle = m_impl->handle, report] {
                          if (!handle->device)
                              return false;
-                         // hidapi answers with the number of bytes written, or -1.
+                         // "the actual number of bytes written and -1 on error",
+                         // the report ID counted: all nine, or the report did
+                         // not go out whole.
                          return hid_send_feature_report(handle->device.get(), report.data(), report.size()) >=
-                                0;
+                                static_cast<int>(report.size());
                      })
         .value_or(false);
 }
@@ -95,7 +118,7 @@ bool HidApiDevice::SetFeature(const FeatureReport& report) {
 bool HidApiDevice::GetFeature(FeatureReport& report) {
     const auto io = m_impl->io;
     const auto answer =
-        io->callWithin(kDeviceCallBoundMs, [handle = m_impl->handle]() -> std::optional<FeatureReport> {
+        io->callWithin(m_boundMs, [handle = m_impl->handle]() -> std::optional<FeatureReport> {
             if (!handle->device)
                 return std::nullopt;
             unsigned char buffer[kReadBufferSize] = {}; // byte 0: report id 0

@@ -10,7 +10,9 @@
 // calling (UI) thread waits for the result in its event loop.
 class HidApiDevice : public HidFeatureDevice {
 public:
-    HidApiDevice(QString path, QString vendor);
+    // `boundMs`: how long one call may take on the I/O thread before it counts
+    // as failed.
+    HidApiDevice(QString path, QString vendor, int boundMs = kDeviceCallBoundMs);
     ~HidApiDevice() override;
 
     QString VendorName() const override { return m_vendor; }
@@ -27,5 +29,6 @@ private:
     struct Impl;
     QString m_path;
     QString m_vendor;
+    int m_boundMs;
     std::unique_ptr<Impl> m_impl;
 };

@@ -5,6 +5,8 @@
 
 #include "VelkorConfig.h"
 
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -223,6 +225,13 @@ void Radio::pollTick() {
     // The commands below wait with the event loop running; no tick may start
     // in the middle of this one.
     setTimerEnabled(m_pollTimer, false);
+    // A handler run during one of those waits switches the timer on again when
+    // it is done. Its tick would queue its calls behind this one's and refill
+    // the shared reports under it; this tick re-arms the timer when it ends.
+    if (m_pollRunning)
+        return;
+    m_pollRunning = true;
+    const auto pollEnded = qScopeGuard([this] { m_pollRunning = false; });
 
     std::uint32_t value = 0;
     if (m_link.READ_I2C(REG_CHANNEL, value))

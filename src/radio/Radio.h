@@ -220,6 +220,7 @@ private:
     QString m_snrHint;
     QString m_rssiHint;
     bool m_seeking = false;
+    bool m_pollRunning = false; // a tick is waiting on the receiver
     // The volume a running seek puts back at its end; -1 while no seek runs.
     int m_seekVolume = -1;
     bool m_silenced = false;

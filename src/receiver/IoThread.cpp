@@ -36,9 +36,17 @@ void IoThread::finish(Waiter& waiter) {
     waiter.doneChanged.notify_all();
 }
 
+IoThread::Clock::time_point IoThread::giveUpAt(int boundMs) {
+    std::lock_guard lock(m_mutex);
+    // Between two jobs the next one is about to start: the bound runs from now.
+    return (m_busy ? m_busySince : Clock::now()) + std::chrono::milliseconds(boundMs);
+}
+
 bool IoThread::await(const std::shared_ptr<Waiter>& waiter, int boundMs) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs < 0 ? 0 : boundMs);
+    const auto isDone = [&] {
+        std::lock_guard lock(waiter->mutex);
+        return waiter->done;
+    };
     // Without an application object there is no event loop to keep running.
     if (QCoreApplication::instance()) {
         QEventLoop loop;
@@ -50,14 +58,30 @@ bool IoThread::await(const std::shared_ptr<Waiter>& waiter, int boundMs) {
                 waiter->loop = &loop;
         }
         if (!done) {
+            // The bound is looked at again whenever it may have run out; a job
+            // that started meanwhile has its own start to count from.
             QTimer bound;
+            bound.setSingleShot(true);
+            bound.setTimerType(Qt::PreciseTimer);
+            // False when the bound has run out already.
+            const auto arm = [&] {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(giveUpAt(boundMs) - Clock::now());
+                if (left.count() <= 0)
+                    return false;
+                bound.start(left);
+                return true;
+            };
+            bool expired = false;
             if (boundMs >= 0) {
-                bound.setSingleShot(true);
-                bound.setTimerType(Qt::PreciseTimer);
-                QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-                bound.start(boundMs);
+                QObject::connect(&bound, &QTimer::timeout, &loop, [&] {
+                    if (isDone() || !arm())
+                        loop.quit();
+                });
+                expired = !arm();
             }
-            loop.exec(); // left by finish(), by the bound, or early when the application quits
+            if (!expired)
+                loop.exec(); // left by finish(), by the bound, or early when the application quits
         }
         std::lock_guard lock(waiter->mutex);
         waiter->loop = nullptr;
@@ -67,9 +91,17 @@ bool IoThread::await(const std::shared_ptr<Waiter>& waiter, int boundMs) {
         waiter->doneChanged.wait(lock, [&] { return waiter->done; });
         return true;
     }
-    if (!waiter->doneChanged.wait_until(lock, deadline, [&] { return waiter->done; })) {
-        waiter->abandoned = true;
-        return false;
+    while (!waiter->done) {
+        lock.unlock();
+        const auto deadline = giveUpAt(boundMs);
+        lock.lock();
+        if (Clock::now() >= deadline) {
+            if (waiter->done)
+                break;
+            waiter->abandoned = true;
+            return false;
+        }
+        waiter->doneChanged.wait_until(lock, deadline, [&] { return waiter->done; });
     }
     return true;
 }
@@ -86,8 +118,14 @@ void IoThread::runJobs() {
                 break;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            m_busy = true;
+            m_busySince = Clock::now();
         }
         job();
+        {
+            std::lock_guard lock(m_mutex);
+            m_busy = false;
+        }
         // `job` is destroyed here, on this thread, with whatever it captured.
     }
 }

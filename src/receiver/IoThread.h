@@ -38,12 +38,16 @@ public:
     // throws reaches the caller.
     template <typename Job> auto call(Job job) -> decltype(job());
 
-    // As call(), but the caller waits at most `boundMs`. A job that has not ended
-    // by then is abandoned: nullopt is returned, a job still queued never runs,
-    // and one already running finishes on the thread with its result dropped.
+    // As call(), but the job may run at most `boundMs` on the thread, counted
+    // from its own start there: a job queued behind a slow one waits its turn and
+    // still gets its whole bound. The caller gives up (nullopt) when its job has
+    // run past the bound, or when the job ahead of it has: a device stuck in one
+    // call does not answer the next either. A job given up while queued never
+    // runs; one already running finishes on the thread with its result dropped.
     template <typename Job> auto callWithin(int boundMs, Job job) -> std::optional<decltype(job())>;
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Waiter {
         std::mutex mutex;
         std::condition_variable doneChanged;
@@ -53,7 +57,10 @@ private:
     };
     template <typename Job> auto start(Job job, const std::shared_ptr<Waiter>& waiter);
     // True when the job was done within `boundMs` (negative: no bound).
-    static bool await(const std::shared_ptr<Waiter>& waiter, int boundMs);
+    bool await(const std::shared_ptr<Waiter>& waiter, int boundMs);
+    // When a caller with `boundMs` stops waiting, judged by the job running now
+    // (its own or the one ahead of it): that job's start plus the bound.
+    Clock::time_point giveUpAt(int boundMs);
     static void finish(Waiter& waiter);
     void runJobs();
 
@@ -61,6 +68,8 @@ private:
     std::condition_variable m_queued;
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping = false;
+    bool m_busy = false;           // a job is running
+    Clock::time_point m_busySince; // when it started
     std::thread m_thread;
 };
 

@@ -86,6 +86,66 @@ TEST(StallTest, ACallPastItsBoundFailsAndTheReceiverIsUsableAfterwards) {
     EXPECT_EQ(seen[1][2], REG_MONO);    // the abandoned REG_AUDIO request never went out
 }
 
+// Every call is slow but within its bound. A handler's call made while
+// another call waits queues behind it; it waits its turn and then has its
+// whole bound from its own start, so both succeed.
+TEST(StallTest, ACallQueuedBehindASlowOneHasItsWholeBound) {
+    Rig rig(400);
+    rig.sim->stall(300);
+    bool innerSent = false;
+    bool innerDone = false;
+    QTimer::singleShot(20, [&] {
+        innerSent = rig.device->SetFeature(readRequest(REG_AUDIO));
+        innerDone = true;
+    });
+    EXPECT_TRUE(rig.device->SetFeature(readRequest(REG_CHANNEL)));
+    ASSERT_TRUE(innerDone); // the handler ran inside the outer wait
+    EXPECT_TRUE(innerSent);
+    rig.sim->stall(0);
+    EXPECT_EQ(rig.requests(), 2u);
+}
+
+// A step of the frequency made during a slow poll tick switches the poll back
+// on when it is done; the tick that timer brings while the first one still
+// waits must not send anything of its own, or both would fight over the shared
+// reports.
+TEST(StallTest, NoPollTickRunsInsideAnotherOne) {
+    TestApp ta;
+    ta.enableLog();
+    auto device = std::make_shared<ThreadedDevice>(ta.sim);
+    ta.watcher.plug(device);
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return ta.radio().connected(); }));
+    ta.radio().pollTimer()->stop();
+    TestApp::pump(50);
+    device->onDeviceThread([sim = ta.sim] {
+        sim->clearRequests();
+        return true;
+    });
+    const int before = ta.sim->channel();
+
+    ta.radio().setUpdateStateInterval(10);
+    ta.sim->stall(20); // every call; a tick takes some 400 ms
+    bool stepped = false;
+    QTimer::singleShot(30, [&] {
+        ta.radio().changeFreqUp();
+        stepped = true;
+    });
+    ta.radio().pollTick();
+    ta.radio().pollTimer()->stop();
+    ta.sim->stall(0);
+    ASSERT_TRUE(stepped);
+
+    const auto snrReads = device->onDeviceThread([sim = ta.sim] {
+        int reads = 0;
+        for (const FeatureReport& r : sim->requestsWithCode(0xA0))
+            reads += r[2] == REG_SNR;
+        return reads;
+    });
+    EXPECT_EQ(snrReads, 1);
+    EXPECT_EQ(ta.sim->channel(), before + 1);
+    EXPECT_FALSE(ta.logText().contains(QStringLiteral("Ошибка"))) << ta.logText().toStdString();
+}
+
 TEST(StallTest, AThrowOnTheDeviceThreadReachesTheCaller) {
     Rig rig(2000);
     rig.sim->throwOnCall = true;

@@ -96,7 +96,7 @@ AppContext TestApp::context(const QString& dataDir, const QString& lockDir, Scri
 }
 
 void TestApp::build() {
-    AppContext ctx = context(m_dir.path(), m_dir.path(), dialogs, shell, &watcher);
+    AppContext ctx = context(m_dir.path(), m_dir.path(), dialogs, shell, controller ? controller : &watcher);
     ctx.arguments = arguments;
     ctx.clock = clock;
     if (clock)

@@ -136,6 +136,8 @@ public:
     // The program's clock; null: the system clock. Set before create().
     const Clock* clock = nullptr;
     ManualHidDeviceWatcher watcher;
+    // The watcher the program listens to; null: `watcher`. Set before create().
+    HidDeviceWatcher* controller = nullptr;
     std::shared_ptr<SimulatedReceiver> sim;
     QStringList arguments;
     int quitCalls = 0;

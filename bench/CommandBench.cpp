@@ -1,9 +1,12 @@
 // Costs of the command layer that the state poller pays on every tick: the
 // round trip of a command on top of its mandated pause, and the CPU a pause
-// burns while it keeps the event loop running.
+// burns while it keeps the event loop running. The commands go through the
+// I/O thread as the program sends them ("threaded", with that thread's own CPU
+// time per command) and, for comparison, straight to the receiver ("direct").
 #include "platform/WaitMs.h"
 #include "receiver/ReceiverLink.h"
 #include "receiver/RegisterMap.h"
+#include "receiver/ThreadedDevice.h"
 #include "sim/SimulatedReceiver.h"
 
 #include <QCoreApplication>
@@ -14,46 +17,84 @@
 #include "ProcessCpu.h"
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 namespace {
 
 struct Rig {
-    SimulatedReceiver sim;
+    std::shared_ptr<SimulatedReceiver> sim = std::make_shared<SimulatedReceiver>();
+    std::unique_ptr<ThreadedDevice> threaded;
     ReceiverLink link{[](const QString&) {}};
-    Rig() { link.HidDevice = &sim; }
+    explicit Rig(bool throughIoThread) {
+        if (throughIoThread) {
+            threaded = std::make_unique<ThreadedDevice>(sim);
+            link.HidDevice = threaded.get();
+        } else {
+            link.HidDevice = sim.get();
+        }
+    }
+    // The I/O thread's CPU time so far, in seconds; 0 when there is none.
+    double ioCpuSeconds() {
+        if (!threaded)
+            return 0;
+        return threaded->onDeviceThread([] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+        });
+    }
+    // Between iterations: the I/O thread is idle then, so the list is ours.
+    void clearRequests() {
+        if (threaded)
+            threaded->onDeviceThread([this] { sim->clearRequests(); });
+        else
+            sim->clearRequests();
+    }
 };
+
+void finish(benchmark::State& state, Rig& rig, double ioStart) {
+    if (rig.threaded)
+        state.counters["io_thread_cpu_us"] =
+            benchmark::Counter((rig.ioCpuSeconds() - ioStart) * 1e6, benchmark::Counter::kAvgIterations);
+    state.SetLabel(rig.threaded ? "threaded" : "direct");
+}
 
 // Commands without a pause: everything measured is overhead.
 void BM_ReadEeprom(benchmark::State& state) {
-    Rig rig;
+    Rig rig(state.range(0) != 0);
     std::uint8_t value = 0;
+    const double ioStart = rig.ioCpuSeconds();
     for (auto _ : state) {
         if (!rig.link.READ_EEPROM(EE_SNR_THRESHOLD, value))
             state.SkipWithError("READ_EEPROM failed");
         benchmark::DoNotOptimize(value);
-        rig.sim.clearRequests();
+        rig.clearRequests();
     }
+    finish(state, rig, ioStart);
 }
-BENCHMARK(BM_ReadEeprom);
+BENCHMARK(BM_ReadEeprom)->Arg(1)->Arg(0);
 
 void BM_ReadIrChVl(benchmark::State& state) {
-    Rig rig;
+    Rig rig(state.range(0) != 0);
     std::uint8_t ir = 0, volume = 0;
     int channel = 0;
+    const double ioStart = rig.ioCpuSeconds();
     for (auto _ : state) {
         if (!rig.link.READ_IR_CH_VL(ir, channel, volume))
             state.SkipWithError("READ_IR_CH_VL failed");
         benchmark::DoNotOptimize(channel);
-        rig.sim.clearRequests();
+        rig.clearRequests();
     }
+    finish(state, rig, ioStart);
 }
-BENCHMARK(BM_ReadIrChVl);
+BENCHMARK(BM_ReadIrChVl)->Arg(1)->Arg(0);
 
 // A register read carries a 5 ms pause; the counter is the time spent beyond it.
 void BM_ReadI2cBeyondWait(benchmark::State& state) {
-    Rig rig;
+    Rig rig(state.range(0) != 0);
     std::uint32_t value = 0;
     double beyond = 0;
+    const double ioStart = rig.ioCpuSeconds();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         if (!rig.link.READ_I2C(REG_SNR, value))
@@ -61,11 +102,12 @@ void BM_ReadI2cBeyondWait(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         beyond += std::chrono::duration<double, std::micro>(t1 - t0).count() - 5000.0;
         benchmark::DoNotOptimize(value);
-        rig.sim.clearRequests();
+        rig.clearRequests();
     }
     state.counters["beyond_wait_us"] = benchmark::Counter(beyond, benchmark::Counter::kAvgIterations);
+    finish(state, rig, ioStart);
 }
-BENCHMARK(BM_ReadI2cBeyondWait)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ReadI2cBeyondWait)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 // Reads the system tick and counts the reads: a wait that sleeps until its
 // deadline looks at the clock three times (start, before and after the sleep).

@@ -4,11 +4,15 @@
 // and the station marks read the channel once more, so about 30 ms of each
 // tick is waiting by design. The tick runs against the simulated receiver, so
 // the figure is the program's own share (commands, display updates, station
-// marks, tray hint), not USB latency.
+// marks, tray hint), not USB latency: once with the receiver behind the I/O
+// thread, as the program and a real receiver run every call ("threaded"), and
+// once plugged in on the UI thread for comparison ("direct"). The threaded run
+// also prints the I/O thread's own CPU time per tick.
 #include "app/TMain.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "receiver/HidDeviceWatcher.h"
+#include "receiver/ThreadedDevice.h"
 #include "sim/SimulatedReceiver.h"
 
 #include <QApplication>
@@ -54,17 +58,23 @@ struct Rig {
     InertShell shell;
     ManualHidDeviceWatcher watcher;
     std::shared_ptr<SimulatedReceiver> sim = std::make_shared<SimulatedReceiver>();
+    std::shared_ptr<ThreadedDevice> threaded;
     std::unique_ptr<Application> app;
     std::unique_ptr<TMain> window;
 
-    bool start() {
+    bool start(bool throughIoThread) {
         app = std::make_unique<Application>(
             benchContext(dir.path(), "velkor-poll-bench", watcher, dialogs, shell));
         if (!app->shouldRun())
             return false;
         window = std::make_unique<TMain>(*app);
         window->FormCreate();
-        watcher.plug(sim);
+        if (throughIoThread) {
+            threaded = std::make_shared<ThreadedDevice>(sim);
+            watcher.plug(threaded);
+        } else {
+            watcher.plug(sim);
+        }
         QCoreApplication::processEvents();
         Radio& radio = app->radio();
         for (QTimer* t : {radio.pollTimer(), app->scheduleTimer(), app->versionTimer(), window->TimerAutoHide,
@@ -81,9 +91,17 @@ struct Rig {
     }
 };
 
+// CPU time the calling thread has used, in seconds.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 void BM_ConnectedPollTick(benchmark::State& state) {
+    const bool throughIoThread = state.range(0) != 0;
     Rig rig;
-    if (!rig.start()) {
+    if (!rig.start(throughIoThread)) {
         state.SkipWithError("the simulated receiver did not attach");
         return;
     }
@@ -91,12 +109,16 @@ void BM_ConnectedPollTick(benchmark::State& state) {
     double beyondWaits = 0;
     double mandated = 0;
     double cpu = 0;
+    double ioCpu = 0;
     for (auto _ : state) {
+        const double ioStart = rig.threaded ? rig.threaded->onDeviceThread(threadCpuSeconds) : 0.0;
         const double cpuStart = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         radio.pollTick();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         cpu += processCpuSeconds() - cpuStart;
+        if (rig.threaded)
+            ioCpu += rig.threaded->onDeviceThread(threadCpuSeconds) - ioStart;
         radio.pollTimer()->stop();
         const double waits = mandatedWaitSeconds(*rig.sim);
         rig.sim->clearRequests();
@@ -111,8 +133,12 @@ void BM_ConnectedPollTick(benchmark::State& state) {
     state.counters["mandated_wait_ms"] =
         benchmark::Counter(mandated * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+    if (throughIoThread)
+        state.counters["io_thread_cpu_ms"] =
+            benchmark::Counter(ioCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.SetLabel(throughIoThread ? "threaded" : "direct");
 }
-BENCHMARK(BM_ConnectedPollTick)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ConnectedPollTick)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

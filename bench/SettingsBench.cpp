@@ -1,11 +1,15 @@
 // What the settings file costs at start and at close: the window's load step
 // (its part of FormCreate: every key read, two values written back, the view
 // applied) and its save step (FormClose: position and all thirty stations
-// written through, each write on disk before the next). Two files: none at all
-// (the first start) and the first-start file behind 1 MB of keys the program
-// does not use, so every lookup has to pass them.
+// written as one save). Files: none at all (the first start) and the
+// first-start file behind 1, 5 or 20 MB of keys the program does not use, so
+// every lookup has to pass them. The load includes the language read that
+// main() makes before the window exists. Besides the times it prints the peak
+// memory the two steps took beyond what the process held before, and that
+// peak against the file's size.
 #include "app/TMain.h"
 #include "platform/Dialogs.h"
+#include "platform/Language.h"
 #include "platform/Shell.h"
 #include "receiver/HidDeviceWatcher.h"
 
@@ -17,15 +21,16 @@
 #include "BenchDoubles.h"
 #include "BenchSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
 namespace {
 
-// About 1 MB of keys in a section of their own, ahead of the program's own.
-QByteArray bulkyFile() {
+// About `megabytes` MB of keys in a section of their own, ahead of the program's own.
+QByteArray bulkyFile(qint64 megabytes) {
     QByteArray bytes = "[ARCHIVE]\r\n";
-    for (int n = 0; bytes.size() < 1024 * 1024; ++n)
+    for (int n = 0; bytes.size() < megabytes * 1024 * 1024; ++n)
         bytes += "ENTRY_" + QByteArray::number(n) + "=" + QByteArray(40, 'x') + "\r\n";
     bytes += "[VIEW]\r\nMODE=SIMPLE\r\nUpdateState=500\r\nTOP_S=100\r\nLEFT_S=100\r\n"
              "[SETTINGS]\r\nPOWER_OFF=-1\r\n[CHANNELS]\r\n";
@@ -35,14 +40,35 @@ QByteArray bulkyFile() {
     return bytes;
 }
 
+// The process's resident set now and at its peak since the last reset, in bytes.
+qint64 statusKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Linux lets a process start its peak resident set afresh.
+void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 void BM_SettingsLoadAndSave(benchmark::State& state) {
-    const bool bulky = state.range(0) != 0;
-    const QByteArray content = bulky ? bulkyFile() : QByteArray();
+    const qint64 megabytes = state.range(0);
+    const bool bulky = megabytes != 0;
+    const QByteArray content = bulky ? bulkyFile(megabytes) : QByteArray();
     SilentDialogs dialogs;
     InertShell shell;
     ManualHidDeviceWatcher watcher;
     double load = 0;
     double save = 0;
+    qint64 peakKb = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
         if (bulky) {
@@ -58,11 +84,15 @@ void BM_SettingsLoadAndSave(benchmark::State& state) {
             return;
         }
         TMain window(app);
+        resetPeak();
+        const qint64 before = statusKb("VmRSS:");
         const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(language::choose(app.settingsPath(), QStringLiteral("ru_RU.UTF-8")));
         window.FormCreate();
         const auto t1 = std::chrono::steady_clock::now();
         app.FormClose();
         const auto t2 = std::chrono::steady_clock::now();
+        peakKb = std::max(peakKb, statusKb("VmHWM:") - before);
         const std::chrono::duration<double> loaded = t1 - t0;
         const std::chrono::duration<double> saved = t2 - t1;
         load += loaded.count();
@@ -71,11 +101,17 @@ void BM_SettingsLoadAndSave(benchmark::State& state) {
     }
     state.counters["load_ms"] = benchmark::Counter(load * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["save_ms"] = benchmark::Counter(save * 1e3, benchmark::Counter::kAvgIterations);
-    state.SetLabel(bulky ? "1 MB file" : "first start");
+    state.counters["peak_mb"] = static_cast<double>(peakKb) / 1024.0;
+    if (bulky)
+        state.counters["peak_x_file"] =
+            static_cast<double>(peakKb) * 1024.0 / static_cast<double>(content.size());
+    state.SetLabel(bulky ? QStringLiteral("%1 MB file").arg(megabytes).toStdString() : "first start");
 }
 BENCHMARK(BM_SettingsLoadAndSave)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

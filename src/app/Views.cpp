@@ -75,9 +75,11 @@ void TMain::Menu_Mode(QObject* Sender) {
         return;
 
     hide();
-    // A switch is never half done: a write the file refuses is reported once,
-    // after the window stands in its new view.
+    // A switch is never half done: its writes reach the file as one save, and
+    // a save the file refuses is reported once, after the window stands in its
+    // new view.
     IniFile ini(m_app.settingsPath());
+    ini.beginBatch();
     QString failedPath;
     auto write = [&ini, &failedPath](const QString& key, const QString& value) {
         if (!failedPath.isEmpty())
@@ -114,6 +116,11 @@ void TMain::Menu_Mode(QObject* Sender) {
         write(QStringLiteral("MODE"), to.mode);
         resize(to.size);
         place(QStringLiteral("LEFT") + to.suffix, QStringLiteral("TOP") + to.suffix);
+    }
+    try {
+        ini.commitBatch();
+    } catch (const IniWriteError& e) {
+        failedPath = e.path();
     }
 
     MenuModeSimple->setChecked(Sender == MenuModeSimple);

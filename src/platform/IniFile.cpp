@@ -10,11 +10,15 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -28,11 +32,22 @@ QString IniWriteError::message() const {
 // One line of the file as it stands on disk. Lines we do not change are written
 // back byte for byte, so bytes that Windows-1251 cannot name survive a write.
 struct IniFile::Line {
-    enum Kind { Other, Section, Key };
+    enum Kind : std::uint8_t { Other, Section, Key };
     QByteArray raw;
     Kind kind = Other;
-    QByteArray name;                 // section or key name, trimmed
-    std::optional<QByteArray> value; // key lines only; none for a key line without '='
+    // The section or key name, trimmed, and a key line's value, as places in
+    // `raw`: a large file's lines cost no allocations of their own.
+    std::int32_t nameFrom = 0;
+    std::int32_t nameSize = 0;
+    std::int32_t valueFrom = -1; // none: a key line without '='
+    std::int32_t valueSize = 0;
+
+    QByteArrayView name() const { return QByteArrayView(raw).sliced(nameFrom, nameSize); }
+    std::optional<QByteArrayView> value() const {
+        if (valueFrom < 0)
+            return std::nullopt;
+        return QByteArrayView(raw).sliced(valueFrom, valueSize);
+    }
 };
 
 namespace {
@@ -46,20 +61,27 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-QByteArray trimmedBlanks(const QByteArray& bytes) {
+QByteArrayView trimmedView(QByteArrayView bytes) {
     qsizetype begin = 0;
     qsizetype end = bytes.size();
     while (begin < end && isBlank(bytes[begin]))
         ++begin;
     while (end > begin && isBlank(bytes[end - 1]))
         --end;
-    return bytes.mid(begin, end - begin);
+    return bytes.sliced(begin, end - begin);
 }
 
-Line parseLine(QByteArray raw) {
+// `raw` must outlive the line when `borrowed`: the parse of a file borrows from
+// the file's bytes, which the IniFile keeps as long as its lines.
+Line parseLine(QByteArrayView raw, bool borrowed) {
     Line line;
-    const QByteArray text = trimmedBlanks(raw);
-    line.raw = std::move(raw);
+    line.raw = borrowed ? QByteArray::fromRawData(raw.data(), raw.size()) : raw.toByteArray();
+    const QByteArrayView all(line.raw);
+    const QByteArrayView text = trimmedView(all);
+    auto place = [&all](QByteArrayView part, std::int32_t& from, std::int32_t& size) {
+        from = static_cast<std::int32_t>(part.data() - all.data());
+        size = static_cast<std::int32_t>(part.size());
+    };
     if (text.isEmpty() || text.startsWith(';'))
         return line;
     if (text.startsWith('[')) {
@@ -68,30 +90,35 @@ Line parseLine(QByteArray raw) {
         const qsizetype close = text.lastIndexOf(']');
         if (close > 0) {
             line.kind = Line::Section;
-            line.name = trimmedBlanks(text.mid(1, close - 1));
+            place(trimmedView(text.sliced(1, close - 1)), line.nameFrom, line.nameSize);
             return line;
         }
     }
     line.kind = Line::Key;
     const qsizetype eq = text.indexOf('=');
     if (eq < 0) {
-        line.name = text;
+        place(text, line.nameFrom, line.nameSize);
     } else {
-        line.name = trimmedBlanks(text.left(eq));
-        line.value = trimmedBlanks(text.mid(eq + 1));
+        place(trimmedView(text.first(eq)), line.nameFrom, line.nameSize);
+        place(trimmedView(text.sliced(eq + 1)), line.valueFrom, line.valueSize);
     }
     return line;
 }
 
-// CR LF, LF and a lone CR all end a line.
+Line parseLine(const QByteArray& raw) {
+    return parseLine(QByteArrayView(raw), false);
+}
+
+// CR LF, LF and a lone CR all end a line. The lines borrow from `bytes`.
 std::vector<Line> parse(const QByteArray& bytes) {
     std::vector<Line> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     const char* const data = bytes.constData();
     const char* const end = data + bytes.size();
     const char* start = data;
     while (start < end) {
         const char* stop = std::find_if(start, end, [](char c) { return c == '\r' || c == '\n'; });
-        lines.push_back(parseLine(QByteArray(start, stop - start)));
+        lines.push_back(parseLine(QByteArrayView(start, stop - start), true));
         if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n')
             ++stop;
         start = stop + 1;
@@ -101,10 +128,10 @@ std::vector<Line> parse(const QByteArray& bytes) {
 
 // A value in matching double or single quotes is read without them, as the
 // profile functions read it; it is still written exactly as given.
-QByteArray unquoted(const QByteArray& value) {
+QByteArray unquoted(QByteArrayView value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return value.mid(1, value.size() - 2);
-    return value;
+        return value.sliced(1, value.size() - 2).toByteArray();
+    return value.toByteArray();
 }
 
 // Writes `bytes` over the file in place, for a folder that refuses the
@@ -143,47 +170,89 @@ QByteArray IniFile::encode(const QString& text) const {
 
 // Windows-1251 has one byte per character, so names of another length cannot
 // match and are not decoded at all (a damaged file may hold megabyte lines).
-bool IniFile::sameName(const QByteArray& stored, const QString& wanted) const {
+bool IniFile::sameName(QByteArrayView stored, const QString& wanted) const {
     if (!m_utf16)
-        return stored.size() == wanted.size() && fromCp1251(stored).compare(wanted, Qt::CaseInsensitive) == 0;
+        return stored.size() == wanted.size() &&
+               fromCp1251(QByteArray::fromRawData(stored.data(), stored.size()))
+                       .compare(wanted, Qt::CaseInsensitive) == 0;
     // UTF-8 takes one to four bytes a character.
     if (stored.size() < wanted.size() || stored.size() > 4 * wanted.size())
         return false;
-    return QString::fromUtf8(stored).compare(wanted, Qt::CaseInsensitive) == 0;
+    return QString::fromUtf8(stored.data(), stored.size()).compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-// The file is read on every call, but parsed only when its bytes differ from
-// what was parsed last: a load or save step parses once, and a write made by
-// anyone else in between is still seen at once.
+// What the file system says of the file; equal snapshots of a file not
+// touched lately mean equal bytes.
+IniFile::Snapshot IniFile::snapshot() const {
+    Snapshot now;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return now;
+    now.exists = true;
+    now.device = static_cast<quint64>(st.st_dev);
+    now.inode = static_cast<quint64>(st.st_ino);
+    now.size = static_cast<qint64>(st.st_size);
+    now.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    now.changedNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+#endif
+    return now;
+}
+
+// The parse of the file is kept, and the file is read again only when it may
+// have changed: its size, its identity or its times differ from when it was
+// read, or it was written so shortly before that read that a change within
+// the same tick of the file system's clock would not show in its times. So a
+// long file is parsed once, and a write by anyone else is still seen at once.
 const std::vector<IniFile::Line>& IniFile::lines() const {
     // A batch works on what it read at its start and has changed since.
     if (m_batch && m_parsed)
         return m_lines;
+#ifdef Q_OS_UNIX
+    const Snapshot now = snapshot();
+    if (m_parsed && now == m_seen && m_seen.settled)
+        return m_lines;
+    struct timespec readAt {};
+    ::clock_gettime(CLOCK_REALTIME, &readAt);
+    const qint64 readAtNs = static_cast<qint64>(readAt.tv_sec) * 1000000000LL + readAt.tv_nsec;
+#endif
     QByteArray bytes;
     QFile file(m_path);
     if (QFileInfo(m_path).isFile() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
+#ifdef Q_OS_UNIX
+    m_seen = now;
+    m_seen.settled = now.exists ? std::max(now.modifiedNs, now.changedNs) < readAtNs - kRacyNs : true;
+#endif
     if (m_parsed && bytes == m_onDisk)
         return m_lines;
+    adopt(std::move(bytes));
+    return m_lines;
+}
 
-    m_onDisk = bytes;
+// The file's bytes become what the lines are parsed from.
+void IniFile::adopt(QByteArray bytes) const {
+    // The old lines borrow from the old bytes: they go first.
+    m_lines.clear();
+    m_lines.shrink_to_fit();
+    m_onDisk = std::move(bytes);
     m_parsed = true;
-    m_utf16 = bytes.startsWith(kUtf16LeMark);
+    m_utf16 = m_onDisk.startsWith(kUtf16LeMark);
     if (m_utf16) {
         // Held as UTF-8 inside, so the line model stays one of bytes.
         QStringDecoder utf16(QStringDecoder::Utf16LE);
-        const QString text = utf16(QByteArrayView(bytes).sliced(kUtf16LeMark.size()));
-        m_lines = parse(text.toUtf8());
+        const QString text = utf16(QByteArrayView(m_onDisk).sliced(kUtf16LeMark.size()));
+        m_source = text.toUtf8();
     } else {
-        m_lines = parse(bytes);
+        m_source = m_onDisk;
     }
-    return m_lines;
+    m_lines = parse(m_source);
 }
 
 std::optional<IniFile::SectionRangeT> IniFile::findSection(const QString& section) const {
     const std::vector<Line>& all = m_lines;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i].kind != Line::Section || !sameName(all[i].name, section))
+        if (all[i].kind != Line::Section || !sameName(all[i].name(), section))
             continue;
         std::size_t end = i + 1;
         while (end < all.size() && all[end].kind != Line::Section)
@@ -195,7 +264,7 @@ std::optional<IniFile::SectionRangeT> IniFile::findSection(const QString& sectio
 
 std::optional<std::size_t> IniFile::findKey(const SectionRangeT& range, const QString& key) const {
     for (std::size_t i = range.first + 1; i < range.second; ++i) {
-        if (m_lines[i].kind == Line::Key && sameName(m_lines[i].name, key))
+        if (m_lines[i].kind == Line::Key && sameName(m_lines[i].name(), key))
             return i;
     }
     return std::nullopt;
@@ -211,8 +280,12 @@ IniFile::Line IniFile::keyLine(const QByteArray& key, const QString& value) cons
 
 // The whole file is written anew and is on disk before this returns. A write
 // that did not reach the disk in full leaves the old file as it was.
-void IniFile::save(std::vector<Line> lines) {
+void IniFile::save(const std::vector<Line>& lines) {
     QByteArray text;
+    qsizetype size = 0;
+    for (const Line& line : lines)
+        size += line.raw.size() + 2;
+    text.reserve(size);
     for (const Line& line : lines) {
         text += line.raw;
         text += "\r\n";
@@ -241,18 +314,25 @@ void IniFile::save(std::vector<Line> lines) {
     // A refused write left the file as it was, and so the parse still holds.
     if (!written)
         throw IniWriteError(m_path);
-    m_onDisk = bytes;
-    m_lines = std::move(lines);
-    m_parsed = true;
+    // The lines are parsed again from what is now on the disk, so that they
+    // borrow from bytes this object keeps.
+    adopt(std::move(bytes));
+    m_seen = snapshot();
+    m_seen.settled = false; // written just now: the next read looks at the bytes
 }
 
-void IniFile::store(std::vector<Line> lines) {
-    if (!m_batch) {
-        save(std::move(lines));
+void IniFile::change(const std::function<void(std::vector<Line>&)>& edit) {
+    lines();
+    if (m_batch) {
+        // Nothing reaches the disk before the commit: the lines change in place.
+        edit(m_lines);
+        m_batchChanged = true;
         return;
     }
-    m_lines = std::move(lines);
-    m_batchChanged = true;
+    // A write the disk refuses leaves the parse of the file as it was.
+    std::vector<Line> next = m_lines;
+    edit(next);
+    save(next);
 }
 
 void IniFile::beginBatch() {
@@ -284,9 +364,9 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     if (!range)
         return def;
     const auto index = findKey(*range, key);
-    if (!index || !m_lines[*index].value)
+    if (!index || !m_lines[*index].value())
         return def;
-    return decode(unquoted(*m_lines[*index].value));
+    return decode(unquoted(*m_lines[*index].value()));
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int def) const {
@@ -301,23 +381,25 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool def) con
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    std::vector<Line> next = lines();
+    lines();
     const auto range = findSection(section);
-    if (!range) {
-        next.push_back(parseLine('[' + encode(section) + ']'));
-        next.push_back(keyLine(encode(key), value));
-    } else if (const auto index = findKey(*range, key)) {
-        // The key keeps the spelling it has in the file.
-        next[*index] = keyLine(next[*index].name, value);
-    } else {
-        // After the section's last non-blank line, so blank lines that set the
-        // sections apart stay between them.
-        std::size_t at = range->second;
-        while (at > range->first + 1 && trimmedBlanks(next[at - 1].raw).isEmpty())
-            --at;
-        next.insert(next.begin() + static_cast<std::ptrdiff_t>(at), keyLine(encode(key), value));
-    }
-    store(std::move(next));
+    const auto index = range ? findKey(*range, key) : std::nullopt;
+    change([&](std::vector<Line>& next) {
+        if (!range) {
+            next.push_back(parseLine('[' + encode(section) + ']'));
+            next.push_back(keyLine(encode(key), value));
+        } else if (index) {
+            // The key keeps the spelling it has in the file.
+            next[*index] = keyLine(next[*index].name().toByteArray(), value);
+        } else {
+            // After the section's last non-blank line, so blank lines that set the
+            // sections apart stay between them.
+            std::size_t at = range->second;
+            while (at > range->first + 1 && trimmedView(next[at - 1].raw).isEmpty())
+                --at;
+            next.insert(next.begin() + static_cast<std::ptrdiff_t>(at), keyLine(encode(key), value));
+        }
+    });
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -336,7 +418,5 @@ void IniFile::DeleteKey(const QString& section, const QString& key) {
     const auto index = findKey(*range, key);
     if (!index)
         return;
-    std::vector<Line> next = m_lines;
-    next.erase(next.begin() + static_cast<std::ptrdiff_t>(*index));
-    store(std::move(next));
+    change([&](std::vector<Line>& next) { next.erase(next.begin() + static_cast<std::ptrdiff_t>(*index)); });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -65,17 +67,42 @@ private:
     const std::vector<Line>& lines() const;
     std::optional<SectionRangeT> findSection(const QString& section) const;
     std::optional<std::size_t> findKey(const SectionRangeT& range, const QString& key) const;
-    bool sameName(const QByteArray& stored, const QString& wanted) const;
+    bool sameName(QByteArrayView stored, const QString& wanted) const;
     QString decode(const QByteArray& bytes) const;
     QByteArray encode(const QString& text) const;
     Line keyLine(const QByteArray& key, const QString& value) const;
-    void save(std::vector<Line> lines);
-    // Saves now, or keeps the lines for the batch's commit.
-    void store(std::vector<Line> lines);
+    void save(const std::vector<Line>& lines);
+    // Applies `edit` to the lines: saved at once, or kept for the batch's commit.
+    void change(const std::function<void(std::vector<Line>&)>& edit);
+    void adopt(QByteArray bytes) const;
+
+    // The file as the file system describes it, and whether it had stood
+    // unchanged long enough before it was read that its times tell any change.
+    struct Snapshot {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool settled = false;
+        bool operator==(const Snapshot& o) const {
+            return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+                   modifiedNs == o.modifiedNs && changedNs == o.changedNs;
+        }
+    };
+    Snapshot snapshot() const;
+    // File system clocks advance in ticks of a few milliseconds; a file written
+    // within this long of a read may change again without its times showing it.
+    static constexpr qint64 kRacyNs = 100'000'000;
 
     QString m_path;
-    // The file's bytes as last read or written, and their parse.
+    // The file's bytes as last read or written, the bytes the lines are parsed
+    // from (the same, or their UTF-8 form for a UTF-16 file), and their parse,
+    // whose unchanged lines borrow from m_source.
     mutable QByteArray m_onDisk;
+    mutable QByteArray m_source;
+    mutable Snapshot m_seen;
     mutable std::vector<Line> m_lines;
     mutable bool m_parsed = false;
     mutable bool m_utf16 = false;

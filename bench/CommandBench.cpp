@@ -46,7 +46,10 @@ struct Rig {
     // Between iterations: the I/O thread is idle then, so the list is ours.
     void clearRequests() {
         if (threaded)
-            threaded->onDeviceThread([this] { sim->clearRequests(); });
+            threaded->onDeviceThread([this] {
+                sim->clearRequests();
+                return true; // the thread hands back a value
+            });
         else
             sim->clearRequests();
     }

@@ -89,12 +89,19 @@ int main(int argc, char** argv) {
     const double floorMs = double(channels) * BandScan::minimumChannelMs();
     const double ratio = ms / floorMs;
     const double delayMax = delays.empty() ? 0 : *std::max_element(delays.begin(), delays.end());
+    std::vector<double> sorted = delays;
+    std::sort(sorted.begin(), sorted.end());
+    const double delayP99 =
+        sorted.empty()
+            ? 0
+            : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(double(sorted.size()) * 0.99))];
     std::printf("full sweep at 100 kHz: %d channels in %.0f ms; floor %d x (%u ms settle + %u ms tune "
                 "write + 2 x %u ms reads) = %.0f ms; ratio %.3f (target %.1f); %zu stations found\n",
                 channels, ms, channels, Radio::kSettleMs, ReceiverLink::kRegisterPauseMs,
                 ReceiverLink::kRegisterPauseMs, floorMs, ratio, kRatioTarget, scan.peaks().size());
-    std::printf("10 ms timer during the sweep (%zu firings): max late %.2f ms (target %.0f ms)\n",
-                delays.size(), delayMax, kDelayTargetMs);
+    std::printf("10 ms timer during the sweep (%zu firings): max late %.2f ms, 99th percentile %.2f ms "
+                "(target %.0f ms)\n",
+                delays.size(), delayMax, delayP99, kDelayTargetMs);
     const bool met = channels == 441 && ratio <= kRatioTarget && delayMax <= kDelayTargetMs;
     std::printf("%s\n", met ? "targets met" : "TARGET MISSED");
     return met ? 0 : 1;

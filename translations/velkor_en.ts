@@ -220,20 +220,36 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Tune to station number 1-30.</translation>
     </message>
     <message>
-        <source>режим</source>
-        <translation>mode</translation>
-    </message>
-    <message>
-        <source>[режим]</source>
-        <translation>[mode]</translation>
-    </message>
-    <message>
         <source>Частота &quot;%1&quot; вне диапазона 64-108 МГц.</source>
         <translation>Frequency &quot;%1&quot; is outside 64-108 MHz.</translation>
     </message>
     <message>
         <source>Номер радиостанции &quot;%1&quot; вне диапазона 1-30.</source>
         <translation>Station number &quot;%1&quot; is outside 1-30.</translation>
+    </message>
+    <message>
+        <source>служебное слово</source>
+        <translation>internal word</translation>
+    </message>
+    <message>
+        <source>Для внутреннего использования (перезапуск после обновления, заводской тест). Другие слова, например файлы, программа пропускает.</source>
+        <translation>For internal use (the restart after an update, the factory test). Other words, such as files, are passed over.</translation>
+    </message>
+    <message>
+        <source>[служебное слово]</source>
+        <translation>[internal word]</translation>
+    </message>
+    <message>
+        <source>Неизвестный параметр «%1». Список параметров: Velkor --help</source>
+        <translation>Unknown option &quot;%1&quot;. The options are listed by: Velkor --help</translation>
+    </message>
+    <message>
+        <source>«%1» — не частота в МГц.</source>
+        <translation>&quot;%1&quot; is not a frequency in MHz.</translation>
+    </message>
+    <message>
+        <source>«%1» — не номер радиостанции.</source>
+        <translation>&quot;%1&quot; is not a station number.</translation>
     </message>
 </context>
 <context>
@@ -255,7 +271,7 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
     <message>
         <source>Файл %1 слишком велик (больше %2 КБ): это не файл программы.</source>
-        <translation>The file %1 is too large (over %2 KB): it is not one of this program's files.</translation>
+        <translation>The file %1 is too large (over %2 KB): it is not one of this program&apos;s files.</translation>
     </message>
     <message>
         <source>%1 - не обычный файл.</source>

@@ -149,10 +149,6 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Tick the stations to add.</translation>
     </message>
     <message>
-        <source>%1 МГц</source>
-        <translation>%1 MHz</translation>
-    </message>
-    <message>
         <source>Добавлено станций: %1.</source>
         <translation>Stations added: %1.</translation>
     </message>
@@ -563,6 +559,21 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Недопустимое значение частоты радиостанции %1!</source>
         <translation>Invalid frequency of station %1!</translation>
+    </message>
+</context>
+<context>
+    <name>StationNames</name>
+    <message>
+        <source>Радиостанция USB %1</source>
+        <translation>Station USB %1</translation>
+    </message>
+    <message>
+        <source>Радиостанция %1</source>
+        <translation>Station %1</translation>
+    </message>
+    <message>
+        <source>%1 МГц</source>
+        <translation>%1 MHz</translation>
     </message>
 </context>
 <context>

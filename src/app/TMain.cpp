@@ -250,7 +250,7 @@ void TMain::showStationButtons() {
 
 void TMain::Menu_Channel(QObject* Sender) {
     for (int i = 0; i < StationBook::Count; ++i)
-        MenuChannel_[i]->setText(stations().name(i));
+        MenuChannel_[i]->setText(stations().shownName(i));
     if (Sender == MenuChannel) {
         stations().menuOpened();
         return;

@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 #include "receiver/RegisterMap.h"
 #include "stations/StationBook.h"
+#include "stations/StationNames.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -270,8 +271,7 @@ void StationTransfer::apply(const ImportPlan& plan, bool replace) {
     int entry = StationBook::FirstOwn;
     if (replace) {
         for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i)
-            m_book.setEntry(i, QStringLiteral("Радиостанция %1").arg(i + 1),
-                            static_cast<std::int32_t>(kEmptyStation));
+            m_book.setEntry(i, defaultStationName(i), static_cast<std::int32_t>(kEmptyStation));
     }
     for (const ImportPlan::Item& item : plan.items) {
         if (item.verdict != ImportPlan::Verdict::Add)

@@ -84,7 +84,7 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Receiver not connected</translation>
     </message>
     <message>
-        <source>Нет доступа к приёмнику (правило udev)</source>
+        <source>Нет доступа к приёмнику (udev)</source>
         <translation>No access to the receiver (udev rule)</translation>
     </message>
 </context>
@@ -671,7 +671,7 @@ Replace the list (%4 of %2):
     </message>
     <message>
         <source>м</source>
-        <translation>m</translation>
+        <translation>v</translation>
     </message>
     <message>
         <source>Смена вида Простой / Расширенный</source>

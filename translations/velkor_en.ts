@@ -430,12 +430,6 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Restoring the receiver&apos;s memory</translation>
     </message>
     <message>
-        <source>Будут изменены ячейки памяти приёмника:
-</source>
-        <translation>These cells of the receiver&apos;s memory will change:
-</translation>
-    </message>
-    <message>
         <source>Память приёмника уже совпадает с копией.</source>
         <translation>The receiver&apos;s memory already matches the copy.</translation>
     </message>
@@ -444,8 +438,44 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>The receiver&apos;s memory has been restored.</translation>
     </message>
     <message>
-        <source>Не записались ячейки: %1.</source>
-        <translation>Cells that did not take: %1.</translation>
+        <source>%1 МГц</source>
+        <translation>%1 MHz</translation>
+    </message>
+    <message>
+        <source>отключено</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>низкое</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>среднее</source>
+        <translation>medium</translation>
+    </message>
+    <message>
+        <source>высокое</source>
+        <translation>high</translation>
+    </message>
+    <message>
+        <source>моно/стерео</source>
+        <translation>mono/stereo</translation>
+    </message>
+    <message>
+        <source>стерео</source>
+        <translation>stereo</translation>
+    </message>
+    <message>
+        <source>Память приёмника сохранена, файл %1.</source>
+        <translation>The receiver&apos;s memory is saved, file %1.</translation>
+    </message>
+    <message>
+        <source>Будут изменены настройки приёмника:</source>
+        <translation>These settings of the receiver will change:</translation>
+    </message>
+    <message>
+        <source>Не записались: %1.</source>
+        <translation>Not written: %1.</translation>
     </message>
 </context>
 <context>
@@ -560,6 +590,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Недопустимое значение частоты радиостанции %1!</source>
         <translation>Invalid frequency of station %1!</translation>
     </message>
+    <message>
+        <source>Радиостанции 1-6 записаны в приёмник.</source>
+        <translation>Stations 1-6 are written to the receiver.</translation>
+    </message>
 </context>
 <context>
     <name>StationNames</name>
@@ -605,10 +639,6 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>файл пуст</source>
         <translation>the file is empty</translation>
-    </message>
-    <message>
-        <source>нет заголовка «имя, МГц»</source>
-        <translation>no &quot;name, MHz&quot; header</translation>
     </message>
     <message>
         <source>ожидались два поля: имя и частота</source>
@@ -657,6 +687,14 @@ Replace the list (%4 of %2):
     <message>
         <source>Знаков, которых нет в кодировке Windows-1251, список станций не хранит: они будут заменены на «?», как показано после «→».</source>
         <translation>The station list cannot keep characters outside the Windows-1251 encoding: they will be replaced with «?», as shown after «→».</translation>
+    </message>
+    <message>
+        <source>нет заголовка «%1»</source>
+        <translation>no &quot;%1&quot; header</translation>
+    </message>
+    <message>
+        <source>Станций сохранено: %1, файл %2.</source>
+        <translation>Stations saved: %1, file %2.</translation>
     </message>
 </context>
 <context>

@@ -84,7 +84,7 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Receiver not connected</translation>
     </message>
     <message>
-        <source>Нет доступа к приёмнику (правило udev)</source>
+        <source>Нет доступа к приёмнику (udev)</source>
         <translation>No access to the receiver (udev rule)</translation>
     </message>
 </context>
@@ -147,10 +147,6 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Отметьте станции, которые нужно добавить.</source>
         <translation>Tick the stations to add.</translation>
-    </message>
-    <message>
-        <source>%1 МГц</source>
-        <translation>%1 MHz</translation>
     </message>
     <message>
         <source>Добавлено станций: %1.</source>
@@ -220,20 +216,36 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Tune to station number 1-30.</translation>
     </message>
     <message>
-        <source>режим</source>
-        <translation>mode</translation>
-    </message>
-    <message>
-        <source>[режим]</source>
-        <translation>[mode]</translation>
-    </message>
-    <message>
         <source>Частота &quot;%1&quot; вне диапазона 64-108 МГц.</source>
         <translation>Frequency &quot;%1&quot; is outside 64-108 MHz.</translation>
     </message>
     <message>
         <source>Номер радиостанции &quot;%1&quot; вне диапазона 1-30.</source>
         <translation>Station number &quot;%1&quot; is outside 1-30.</translation>
+    </message>
+    <message>
+        <source>служебное слово</source>
+        <translation>internal word</translation>
+    </message>
+    <message>
+        <source>Для внутреннего использования (перезапуск после обновления, заводской тест). Другие слова, например файлы, программа пропускает.</source>
+        <translation>For internal use (the restart after an update, the factory test). Other words, such as files, are passed over.</translation>
+    </message>
+    <message>
+        <source>[служебное слово]</source>
+        <translation>[internal word]</translation>
+    </message>
+    <message>
+        <source>Неизвестный параметр «%1». Список параметров: Velkor --help</source>
+        <translation>Unknown option &quot;%1&quot;. The options are listed by: Velkor --help</translation>
+    </message>
+    <message>
+        <source>«%1» — не частота в МГц.</source>
+        <translation>&quot;%1&quot; is not a frequency in MHz.</translation>
+    </message>
+    <message>
+        <source>«%1» — не номер радиостанции.</source>
+        <translation>&quot;%1&quot; is not a station number.</translation>
     </message>
 </context>
 <context>
@@ -255,7 +267,7 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
     <message>
         <source>Файл %1 слишком велик (больше %2 КБ): это не файл программы.</source>
-        <translation>The file %1 is too large (over %2 KB): it is not one of this program's files.</translation>
+        <translation>The file %1 is too large (over %2 KB): it is not one of this program&apos;s files.</translation>
     </message>
     <message>
         <source>%1 - не обычный файл.</source>
@@ -418,12 +430,6 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Restoring the receiver&apos;s memory</translation>
     </message>
     <message>
-        <source>Будут изменены ячейки памяти приёмника:
-</source>
-        <translation>These cells of the receiver&apos;s memory will change:
-</translation>
-    </message>
-    <message>
         <source>Память приёмника уже совпадает с копией.</source>
         <translation>The receiver&apos;s memory already matches the copy.</translation>
     </message>
@@ -432,8 +438,44 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>The receiver&apos;s memory has been restored.</translation>
     </message>
     <message>
-        <source>Не записались ячейки: %1.</source>
-        <translation>Cells that did not take: %1.</translation>
+        <source>%1 МГц</source>
+        <translation>%1 MHz</translation>
+    </message>
+    <message>
+        <source>отключено</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>низкое</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>среднее</source>
+        <translation>medium</translation>
+    </message>
+    <message>
+        <source>высокое</source>
+        <translation>high</translation>
+    </message>
+    <message>
+        <source>моно/стерео</source>
+        <translation>mono/stereo</translation>
+    </message>
+    <message>
+        <source>стерео</source>
+        <translation>stereo</translation>
+    </message>
+    <message>
+        <source>Память приёмника сохранена, файл %1.</source>
+        <translation>The receiver&apos;s memory is saved, file %1.</translation>
+    </message>
+    <message>
+        <source>Будут изменены настройки приёмника:</source>
+        <translation>These settings of the receiver will change:</translation>
+    </message>
+    <message>
+        <source>Не записались: %1.</source>
+        <translation>Not written: %1.</translation>
     </message>
 </context>
 <context>
@@ -552,6 +594,25 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Недопустимое значение частоты радиостанции %1!</source>
         <translation>Invalid frequency of station %1!</translation>
     </message>
+    <message>
+        <source>Радиостанции 1-6 записаны в приёмник.</source>
+        <translation>Stations 1-6 are written to the receiver.</translation>
+    </message>
+</context>
+<context>
+    <name>StationNames</name>
+    <message>
+        <source>Радиостанция USB %1</source>
+        <translation>Station USB %1</translation>
+    </message>
+    <message>
+        <source>Радиостанция %1</source>
+        <translation>Station %1</translation>
+    </message>
+    <message>
+        <source>%1 МГц</source>
+        <translation>%1 MHz</translation>
+    </message>
 </context>
 <context>
     <name>StationTransfer</name>
@@ -582,10 +643,6 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>файл пуст</source>
         <translation>the file is empty</translation>
-    </message>
-    <message>
-        <source>нет заголовка «имя, МГц»</source>
-        <translation>no &quot;name, MHz&quot; header</translation>
     </message>
     <message>
         <source>ожидались два поля: имя и частота</source>
@@ -635,6 +692,14 @@ Replace the list (%4 of %2):
         <source>Знаков, которых нет в кодировке Windows-1251, список станций не хранит: они будут заменены на «?», как показано после «→».</source>
         <translation>The station list cannot keep characters outside the Windows-1251 encoding: they will be replaced with «?», as shown after «→».</translation>
     </message>
+    <message>
+        <source>нет заголовка «%1»</source>
+        <translation>no &quot;%1&quot; header</translation>
+    </message>
+    <message>
+        <source>Станций сохранено: %1, файл %2.</source>
+        <translation>Stations saved: %1, file %2.</translation>
+    </message>
 </context>
 <context>
     <name>TMain</name>
@@ -648,7 +713,7 @@ Replace the list (%4 of %2):
     </message>
     <message>
         <source>м</source>
-        <translation>m</translation>
+        <translation>v</translation>
     </message>
     <message>
         <source>Смена вида Простой / Расширенный</source>

@@ -295,7 +295,7 @@ QString Application::receiverStateText() const {
     case ReceiverState::Missing:
         return tr("Приёмник не подключён");
     case ReceiverState::NoAccess:
-        return tr("Нет доступа к приёмнику (правило udev)");
+        return tr("Нет доступа к приёмнику (udev)");
     case ReceiverState::Attached:
         break;
     }

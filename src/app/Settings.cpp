@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "receiver/RegisterMap.h"
+#include "stations/StationNames.h"
 
 #include <QDir>
 
@@ -16,11 +17,6 @@ const QString kView = QStringLiteral("VIEW");
 const QString kSettings = QStringLiteral("SETTINGS");
 const QString kChannels = QStringLiteral("CHANNELS");
 const QString kLanguage = QStringLiteral("LANGUAGE");
-
-QString defaultStationName(int n) {
-    return n < 6 ? QStringLiteral("Радиостанция USB %1").arg(n + 1)
-                 : QStringLiteral("Радиостанция %1").arg(n + 1);
-}
 
 } // namespace
 

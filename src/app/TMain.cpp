@@ -228,7 +228,12 @@ void TMain::showStationName() {
     const QString name = m_app.receiverState() == Application::ReceiverState::Attached
                              ? stations().caption()
                              : m_app.receiverStateText();
-    CH_NAME->setText(name);
+    // A name longer than its place ends in an ellipsis rather than being cut
+    // off inside a letter, and the hint shows it whole.
+    const QString fitted =
+        CH_NAME->fontMetrics().elidedText(name, Qt::ElideRight, CH_NAME->contentsRect().width());
+    CH_NAME->setText(fitted);
+    CH_NAME->setToolTip(fitted == name ? tr("Имя текущей радиостанции") : name);
     FREQ_M->setToolTip(name);
     FREQ_100K->setToolTip(name);
     FREQ_10K->setToolTip(name);
@@ -250,7 +255,7 @@ void TMain::showStationButtons() {
 
 void TMain::Menu_Channel(QObject* Sender) {
     for (int i = 0; i < StationBook::Count; ++i)
-        MenuChannel_[i]->setText(stations().name(i));
+        MenuChannel_[i]->setText(stations().shownName(i));
     if (Sender == MenuChannel) {
         stations().menuOpened();
         return;

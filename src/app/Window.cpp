@@ -181,6 +181,8 @@ void TMain::buildPanel() {
     // Sans, and a station's name may be longer still.
     CH_NAME = place(new QLabel(tr("Имя текущей радиостанции"), PANEL), 8, 97, 217, 16);
     CH_NAME->setFont(pixelFont(QStringLiteral("Arial"), 13));
+    // A station's name is the user's text, never markup.
+    CH_NAME->setTextFormat(Qt::PlainText);
     setTextColor(CH_NAME, kLime);
     CH_NAME->setToolTip(tr("Имя текущей радиостанции"));
     makeDragSurface(CH_NAME);

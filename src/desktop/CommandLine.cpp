@@ -19,6 +19,23 @@ CommandLine failed(const QString& text) {
     return line;
 }
 
+// The option as the user wrote it ("-v", "--bogus"), for the parser's bare name.
+QString asTyped(const QStringList& arguments, const QString& name) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(u'-'))
+            continue;
+        const QString written = argument.section(u'=', 0, 0);
+        QString bare = written;
+        while (bare.startsWith(u'-'))
+            bare.remove(0, 1);
+        if (bare == name)
+            return written;
+    }
+    return QStringLiteral("--") + name;
+}
+
 } // namespace
 
 bool CommandLine::shows() const {
@@ -57,28 +74,28 @@ CommandLine parseCommandLine(const QStringList& arguments, int programVersion) {
         QCoreApplication::translate("CommandLine", "Включить радиостанцию с номером 1-30."),
         QStringLiteral("n"));
     parser.addOptions({help, version, show, next, previous, mute, tune, station});
-    parser.addPositionalArgument(QCoreApplication::translate("CommandLine", "режим"), QString(),
-                                 QCoreApplication::translate("CommandLine", "[режим]"));
+    // The first word may be one the program passes to itself (the update's
+    // restart) or the production line's switch; neither is for a user, and any
+    // other word, such as a file a desktop hands over, is passed over.
+    parser.addPositionalArgument(
+        QCoreApplication::translate("CommandLine", "служебное слово"),
+        QCoreApplication::translate("CommandLine",
+                                    "Для внутреннего использования (перезапуск после обновления, "
+                                    "заводской тест). Другие слова, например файлы, программа пропускает."),
+        QCoreApplication::translate("CommandLine", "[служебное слово]"));
 
     // The parser's error texts name the program from its first word.
     const QString program = QStringLiteral("Velkor");
     if (!parser.parse(QStringList{program} + arguments)) {
-        // Options this version does not know have always been ignored, so
-        // older launchers keep working; only a known one used wrongly fails.
+        // A mistyped option must not pass for a plain start: the user learns
+        // which one it was and where the right ones are listed.
         const QStringList unknown = parser.unknownOptionNames();
-        if (unknown.isEmpty())
-            return failed(parser.errorText());
-        QStringList known;
-        for (const QString& argument : arguments) {
-            QString name = argument;
-            while (name.startsWith(u'-'))
-                name.remove(0, 1);
-            name = name.section(u'=', 0, 0);
-            if (!(argument.startsWith(u'-') && unknown.contains(name)))
-                known << argument;
-        }
-        if (!parser.parse(QStringList{program} + known))
-            return failed(parser.errorText());
+        if (!unknown.isEmpty())
+            return failed(QCoreApplication::translate("CommandLine",
+                                                      "Неизвестный параметр «%1». Список параметров: "
+                                                      "Velkor --help")
+                              .arg(asTyped(arguments, unknown.first())));
+        return failed(parser.errorText());
     }
 
     CommandLine line;
@@ -109,7 +126,10 @@ CommandLine parseCommandLine(const QStringList& arguments, int programVersion) {
         } else if (name == QLatin1String("tune")) {
             const QString text = parser.values(tune).value(index).trimmed();
             const auto channel = textToChannel(text, QLocale::c());
-            if (!channel || !mhzTextInBand(text, QLocale::c()))
+            if (!channel)
+                return failed(
+                    QCoreApplication::translate("CommandLine", "«%1» — не частота в МГц.").arg(text));
+            if (!mhzTextInBand(text, QLocale::c()))
                 return failed(
                     QCoreApplication::translate("CommandLine", "Частота \"%1\" вне диапазона 64-108 МГц.")
                         .arg(text));
@@ -118,7 +138,10 @@ CommandLine parseCommandLine(const QStringList& arguments, int programVersion) {
             const QString text = parser.values(station).value(index).trimmed();
             bool ok = false;
             const int number = text.toInt(&ok);
-            if (!ok || number < 1 || number > kStationCount)
+            if (!ok)
+                return failed(
+                    QCoreApplication::translate("CommandLine", "«%1» — не номер радиостанции.").arg(text));
+            if (number < 1 || number > kStationCount)
                 return failed(QCoreApplication::translate("CommandLine",
                                                           "Номер радиостанции \"%1\" вне диапазона 1-30.")
                                   .arg(text));

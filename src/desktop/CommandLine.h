@@ -32,4 +32,5 @@ struct CommandLine {
 
 // `arguments` without the program's name. The station number counts from 1,
 // the frequency takes either decimal separator and must lie in 64..108 MHz.
+// An option it does not know is an error; a word that is no option is not.
 CommandLine parseCommandLine(const QStringList& arguments, int programVersion);

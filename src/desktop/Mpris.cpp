@@ -72,7 +72,7 @@ QVariantMap Mpris::metadata() const {
     const int channel = radio.channel();
     const QString frequency = channelToText(static_cast<std::uint32_t>(channel));
     const int entry = stations.current();
-    QString title = entry >= 0 ? stations.name(entry) : QString();
+    QString title = entry >= 0 ? stations.shownName(entry) : QString();
     if (title.isEmpty())
         title = QCoreApplication::translate("Mpris", "%1 МГц").arg(frequency);
     QVariantMap map;

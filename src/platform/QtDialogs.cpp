@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -26,6 +27,23 @@ constexpr int kLongTextLines = 20;
 QString applicationTitle() {
     const QString title = QGuiApplication::applicationDisplayName();
     return title.isEmpty() ? QStringLiteral("Velkor") : title;
+}
+
+// What the title bar needs to show `caption` whole, as the window system
+// writes it ("caption — Velkor").
+int titleBarWidth(const QString& caption) {
+    const QFont titleFont = QGuiApplication::font();
+    return QFontMetrics(titleFont).horizontalAdvance(caption + QStringLiteral(" — Velkor")) + kTitleBarExtras;
+}
+
+// A message box sizes itself to its text and leaves a long caption to be cut
+// by the window manager; a strut across its grid keeps it wide enough.
+void keepTitleWhole(QMessageBox& box, const QString& caption) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleBarWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -79,9 +97,7 @@ bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QStrin
     belongToOwner(&box);
     // Wide enough for the title bar to show the caption, which says what is asked;
     // the box's own measure is narrow and the window manager cuts the caption.
-    const QFont titleFont = QGuiApplication::font();
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption + QStringLiteral(" — Velkor"));
-    box.resize(std::max(box.sizeHint().width(), titleWidth + kTitleBarExtras), box.sizeHint().height());
+    box.resize(std::max(box.sizeHint().width(), titleBarWidth(caption)), box.sizeHint().height());
     const bool confirmed = run(box) == QDialog::Accepted;
     if (confirmed)
         value = box.textValue();
@@ -92,6 +108,7 @@ bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
     // Yes is the default button, like a plain Yes/No message box.
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_owner);
     box.setDefaultButton(QMessageBox::Yes);
+    keepTitleWhole(box, caption);
     belongToOwner(&box);
     return run(box) == QMessageBox::Yes;
 }
@@ -101,6 +118,7 @@ bool QtDialogs::askAboutText(const QString& text, const QString& caption) {
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_owner);
         box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(QMessageBox::Yes);
+        keepTitleWhole(box, caption);
         belongToOwner(&box);
         return run(box) == QMessageBox::Yes;
     }
@@ -141,6 +159,7 @@ int QtDialogs::askChoice(const QString& text, const QString& caption, const QStr
     for (const QString& label : buttons)
         pushed.push_back(box.addButton(label, QMessageBox::AcceptRole));
     box.addButton(QMessageBox::Cancel);
+    keepTitleWhole(box, caption);
     belongToOwner(&box);
     run(box);
     const auto it = std::find(pushed.begin(), pushed.end(), box.clickedButton());

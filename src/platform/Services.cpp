@@ -4,6 +4,13 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+// Long enough to read a short sentence, short enough not to linger.
+constexpr int kConfirmMs = 3000;
+
+} // namespace
+
 Services::Services(Dialogs& dialogs, Shell& shell, const Clock& clock, LogFn log)
     : m_dialogs(dialogs), m_shell(shell), m_clock(clock), m_log(std::move(log)) {}
 
@@ -15,6 +22,11 @@ void Services::log(const QString& message) const {
 void Services::balloon(const QString& title, const QString& text, Balloons::BalloonKind kind, int ms) const {
     if (m_balloons)
         m_balloons->BalloonHint(title, text, kind, ms);
+}
+
+void Services::confirm(const QString& text) const {
+    if (messagesWanted())
+        balloon(infoBalloonTitle(), text, Balloons::btInfo, kConfirmMs);
 }
 
 void Services::beep() const {

@@ -39,6 +39,9 @@ public:
     void setShowMessages(bool on) { m_showMessages = on; }
     bool showMessages() const { return m_showMessages; }
     bool messagesWanted() const { return m_showMessages && !m_testMode; }
+    // A short word that something the user asked for went well: an
+    // informational balloon when messages are wanted, else nothing.
+    void confirm(const QString& text) const;
 
     // The alert sound comes with the window as well; without one it stays silent.
     void setBeeper(Beeper* beeper) { m_beeper = beeper; }

@@ -7,6 +7,7 @@
 #include "receiver/ReceiverLink.h"
 #include "receiver/RegisterMap.h"
 #include "stations/StationBook.h"
+#include "stations/StationNames.h"
 #include "stations/StationTransfer.h"
 
 #include <QStringList>
@@ -229,8 +230,9 @@ void BandScan::addStations(const std::vector<int>& channels) {
     }
     std::vector<StationLine> lines;
     for (int ch : channels) {
-        const QString mhz = channelToText(static_cast<std::uint32_t>(ch));
-        lines.push_back({0, tr("%1 МГц").arg(mhz), ch, ch >= 0 && ch <= kMaxChannel});
+        // Kept in one form and shown in the interface's language, as the default names are.
+        lines.push_back(
+            {0, foundStationName(static_cast<std::uint32_t>(ch)), ch, ch >= 0 && ch <= kMaxChannel});
     }
     const ImportPlan plan = planImport(m_book, lines, false);
     QStringList listed;

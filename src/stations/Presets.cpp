@@ -78,6 +78,9 @@ void StationBook::presetsSave() {
         }
     }
     emit tableChanged();
+    // Nothing in the window changes on a good write; without a word the user
+    // cannot tell it from a click that did nothing.
+    m_services.confirm(tr("Радиостанции 1-6 записаны в приёмник."));
 }
 
 bool StationBook::presetKeyPress(int key) {

@@ -8,6 +8,7 @@
 #include "receiver/RegisterMap.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -29,23 +30,83 @@ std::optional<unsigned> number(const QString& text, int base, unsigned max) {
 
 } // namespace
 
-QString receiverCellName(int cell) {
-    if (cell == EE_VOLUME)
-        return QCoreApplication::translate("ReceiverBackup", "громкость");
-    if (cell == EE_CHANNEL_LOW || cell == EE_CHANNEL_HIGH)
-        return QCoreApplication::translate("ReceiverBackup", "канал при включении");
-    if (cell >= EE_PRESET_BASE && cell < EE_BASS_BOOST)
-        return QCoreApplication::translate("ReceiverBackup", "пресет %1")
-            .arg((cell - EE_PRESET_BASE) / 2 + 1);
-    if (cell == EE_BASS_BOOST)
-        return QCoreApplication::translate("ReceiverBackup", "усиление басов");
-    if (cell == EE_MONO)
-        return QCoreApplication::translate("ReceiverBackup", "моно");
-    if (cell == EE_SNR_THRESHOLD)
-        return QCoreApplication::translate("ReceiverBackup", "порог SNR");
-    if (cell == EE_RSSI_THRESHOLD)
-        return QCoreApplication::translate("ReceiverBackup", "порог RSSI");
-    return QCoreApplication::translate("ReceiverBackup", "резерв");
+namespace {
+
+QString mhzText(std::uint32_t channel) {
+    return QCoreApplication::translate("ReceiverBackup", "%1 МГц").arg(channelToText(channel));
+}
+
+QString byName(int value, const QStringList& names) {
+    return value < names.size() ? names[value] : QString::number(value);
+}
+
+// The settings the copy holds, each over the cells it takes, in cell order.
+struct MemorySetting {
+    int firstCell;
+    int cells; // 1, or 2 for a channel kept low byte first
+    QString name;
+    QString (*text)(int value);
+};
+
+std::vector<MemorySetting> memorySettings() {
+    const auto number = [](int value) { return QString::number(value); };
+    const auto frequency = [](int value) { return mhzText(static_cast<std::uint32_t>(value)); };
+    std::vector<MemorySetting> settings{
+        {EE_VOLUME, 1, QCoreApplication::translate("ReceiverBackup", "громкость"), number},
+        {EE_CHANNEL_LOW, 2, QCoreApplication::translate("ReceiverBackup", "канал при включении"), frequency},
+    };
+    for (int k = 0; k < 6; ++k)
+        settings.push_back({presetCell(k), 2,
+                            QCoreApplication::translate("ReceiverBackup", "пресет %1").arg(k + 1),
+                            frequency});
+    settings.push_back(
+        {EE_BASS_BOOST, 1, QCoreApplication::translate("ReceiverBackup", "усиление басов"), [](int value) {
+             return byName(value, {QCoreApplication::translate("ReceiverBackup", "отключено"),
+                                   QCoreApplication::translate("ReceiverBackup", "низкое"),
+                                   QCoreApplication::translate("ReceiverBackup", "среднее"),
+                                   QCoreApplication::translate("ReceiverBackup", "высокое")});
+         }});
+    settings.push_back(
+        {EE_MONO, 1, QCoreApplication::translate("ReceiverBackup", "моно/стерео"), [](int value) {
+             return byName(value, {QCoreApplication::translate("ReceiverBackup", "стерео"),
+                                   QCoreApplication::translate("ReceiverBackup", "моно")});
+         }});
+    settings.push_back({EE_SPARE, 1, QCoreApplication::translate("ReceiverBackup", "резерв"), number});
+    settings.push_back(
+        {EE_SNR_THRESHOLD, 1, QCoreApplication::translate("ReceiverBackup", "порог SNR"), number});
+    settings.push_back(
+        {EE_RSSI_THRESHOLD, 1, QCoreApplication::translate("ReceiverBackup", "порог RSSI"), number});
+    return settings;
+}
+
+int settingValue(const ReceiverMemory& memory, const MemorySetting& setting) {
+    if (setting.cells == 1)
+        return memory.cell(setting.firstCell);
+    return bytesToChannel(memory.cell(setting.firstCell), memory.cell(setting.firstCell + 1));
+}
+
+bool covers(const MemorySetting& setting, int cell) {
+    return cell >= setting.firstCell && cell < setting.firstCell + setting.cells;
+}
+
+} // namespace
+
+QStringList receiverMemoryChanges(const ReceiverMemory& now, const ReceiverMemory& saved) {
+    QStringList lines;
+    for (const MemorySetting& setting : memorySettings()) {
+        const int from = settingValue(now, setting);
+        const int to = settingValue(saved, setting);
+        if (from != to)
+            lines << QStringLiteral("%1: %2 → %3").arg(setting.name, setting.text(from), setting.text(to));
+    }
+    return lines;
+}
+
+QString receiverSettingName(int cell) {
+    for (const MemorySetting& setting : memorySettings())
+        if (covers(setting, cell))
+            return setting.name;
+    return QString::number(cell);
 }
 
 QByteArray writeReceiverMemory(const ReceiverMemory& memory) {
@@ -154,8 +215,12 @@ void ReceiverBackup::saveMemory() {
         QStringLiteral("receiver-memory.txt"), fileFilter());
     if (path.isEmpty())
         return;
-    if (!saveWholeFile(path, writeReceiverMemory(memory)))
+    if (!saveWholeFile(path, writeReceiverMemory(memory))) {
         m_services.dialogs().showMessage(cannotWriteFileText(path));
+        return;
+    }
+    m_services.confirm(QCoreApplication::translate("ReceiverBackup", "Память приёмника сохранена, файл %1.")
+                           .arg(QFileInfo(path).fileName()));
 }
 
 void ReceiverBackup::restoreMemory() {
@@ -206,22 +271,19 @@ void ReceiverBackup::restoreMemory() {
     if (!readCells(now))
         return;
     std::vector<int> changed;
-    QString text = QCoreApplication::translate("ReceiverBackup", "Будут изменены ячейки памяти приёмника:\n");
-    for (int c = ReceiverMemory::FirstCell; c <= ReceiverMemory::LastCell; ++c) {
-        if (now.cell(c) == saved.cell(c))
-            continue;
-        changed.push_back(c);
-        text += QStringLiteral("%1 (%2): %3 → %4\n")
-                    .arg(c)
-                    .arg(receiverCellName(c))
-                    .arg(now.cell(c))
-                    .arg(saved.cell(c));
-    }
+    for (int c = ReceiverMemory::FirstCell; c <= ReceiverMemory::LastCell; ++c)
+        if (now.cell(c) != saved.cell(c))
+            changed.push_back(c);
     if (changed.empty()) {
         dialogs.showMessage(
             QCoreApplication::translate("ReceiverBackup", "Память приёмника уже совпадает с копией."));
         return;
     }
+    // What the user knows from the window: frequencies and the settings' names,
+    // not the cells that hold them.
+    const QString text =
+        QCoreApplication::translate("ReceiverBackup", "Будут изменены настройки приёмника:") +
+        QLatin1Char('\n') + receiverMemoryChanges(now, saved).join(QLatin1Char('\n'));
     if (!dialogs.askYesNo(text,
                           QCoreApplication::translate("ReceiverBackup", "Восстановление памяти приёмника")))
         return;
@@ -238,12 +300,14 @@ void ReceiverBackup::restoreMemory() {
         if (m_services.closing())
             return;
         std::uint8_t value = 0;
-        if (!link.READ_EEPROM(static_cast<std::uint8_t>(c), value) || value != saved.cell(c))
-            failed << QStringLiteral("%1 (%2)").arg(c).arg(receiverCellName(c));
+        const QString setting = receiverSettingName(c);
+        if ((!link.READ_EEPROM(static_cast<std::uint8_t>(c), value) || value != saved.cell(c)) &&
+            !failed.contains(setting))
+            failed << setting;
     }
     emit restored();
     dialogs.showMessage(failed.isEmpty()
                             ? QCoreApplication::translate("ReceiverBackup", "Память приёмника восстановлена.")
-                            : QCoreApplication::translate("ReceiverBackup", "Не записались ячейки: %1.")
+                            : QCoreApplication::translate("ReceiverBackup", "Не записались: %1.")
                                   .arg(failed.join(QStringLiteral(", "))));
 }

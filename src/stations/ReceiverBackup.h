@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -28,8 +29,11 @@ struct ReceiverMemory {
 // that could not be read.
 QByteArray writeReceiverMemory(const ReceiverMemory& memory);
 ReceiverMemory readReceiverMemory(const QByteArray& bytes, int& badLine, QString& error);
-// What a cell holds, for the user.
-QString receiverCellName(int cell);
+// What changes when `saved` is written over `now`, one line per setting, as
+// the user knows it: the channel and the presets as frequencies, the others by name.
+QStringList receiverMemoryChanges(const ReceiverMemory& now, const ReceiverMemory& saved);
+// The setting a cell belongs to, for the user.
+QString receiverSettingName(int cell);
 
 // Saves the receiver's settings cells to a file and writes them back, with a
 // confirmation of what changes and a read-back of every cell.

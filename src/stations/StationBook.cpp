@@ -4,15 +4,12 @@
 #include "platform/Dialogs.h"
 #include "radio/Radio.h"
 #include "receiver/RegisterMap.h"
+#include "stations/StationNames.h"
 
 namespace {
 
 constexpr int kLastStation = StationBook::Count - 1;
 constexpr std::uint32_t kStepPauseMs = 250;
-
-QString defaultOwnStationName(int entry) {
-    return QStringLiteral("Радиостанция %1").arg(entry + 1);
-}
 
 } // namespace
 
@@ -25,6 +22,22 @@ void StationBook::setEntry(int entry, const QString& name, std::int32_t freq) {
     m_names[entry] = name;
     m_freqs[entry] = freq;
     emit tableChanged();
+}
+
+QString StationBook::shownName(int entry) const {
+    return shownStationName(m_names[entry]);
+}
+
+bool StationBook::askName(int entry, const QString& caption, const QString& prompt) {
+    // The box offers the name as the interface shows it; taken back unchanged,
+    // the kept form stays, so it still follows the interface's language.
+    const QString offered = shownName(entry);
+    QString name = offered;
+    if (!m_services.dialogs().inputQuery(caption, prompt, name))
+        return false;
+    if (name != offered)
+        m_names[entry] = name;
+    return true;
 }
 
 bool StationBook::listed(int entry) const {
@@ -55,7 +68,7 @@ void StationBook::refresh() {
     for (int i = FirstOwn; i < Count; ++i)
         room = room || !isUsedStation(m_freqs[i]);
 
-    const QString name = m_current >= 0 ? m_names[m_current] : QString();
+    const QString name = m_current >= 0 ? shownName(m_current) : QString();
     if (name != m_caption) {
         m_caption = name;
         emit captionChanged(name);
@@ -149,9 +162,7 @@ void StationBook::channelAdd() {
         return;
 
     // The box is modal but the poller keeps running; the entry chosen now is the one filled.
-    QString name = m_names[entry];
-    if (m_services.dialogs().inputQuery(tr("Добавление радиостанции"), tr("Введите имя"), name)) {
-        m_names[entry] = name;
+    if (askName(entry, tr("Добавление радиостанции"), tr("Введите имя"))) {
         std::uint32_t value = 0;
         if (m_radio.link().READ_I2C(REG_CHANNEL, value))
             m_freqs[entry] = static_cast<std::int32_t>(channelOf(value));
@@ -164,11 +175,8 @@ void StationBook::channelEdit() {
     if (m_current < 0 || m_current > kLastStation)
         return;
     const int entry = m_current;
-    QString name = m_names[entry];
-    if (m_services.dialogs().inputQuery(tr("Переименование радиостанции"), tr("Введите новое имя"), name)) {
-        m_names[entry] = name;
+    if (askName(entry, tr("Переименование радиостанции"), tr("Введите новое имя")))
         emit tableChanged();
-    }
     pollAfterEdit();
 }
 
@@ -178,14 +186,14 @@ void StationBook::channelDelete() {
     // The entry asked about is the one removed, whatever the poller makes of
     // the current entry while the box is open.
     const int entry = m_current;
-    const QString question = tr("Удалить \"%1\"?").arg(m_names[entry]);
+    const QString question = tr("Удалить \"%1\"?").arg(shownName(entry));
 
     if (m_services.dialogs().askYesNo(question, tr("Удаление радиостанции"))) {
         for (int j = entry; j < kLastStation; ++j) {
             m_names[j] = m_names[j + 1];
             m_freqs[j] = m_freqs[j + 1];
         }
-        m_names[kLastStation] = defaultOwnStationName(kLastStation);
+        m_names[kLastStation] = defaultStationName(kLastStation);
         m_freqs[kLastStation] = static_cast<std::int32_t>(kEmptyStation);
         emit tableChanged();
         pollAfterEdit();

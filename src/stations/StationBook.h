@@ -24,7 +24,11 @@ public:
     StationBook(Services& services, Radio& radio, QObject* parent = nullptr);
 
     // ---- the table ----
+    // The name as the settings keep it.
     const QString& name(int entry) const { return m_names[entry]; }
+    // The name as the interface shows it (a name the program gave, in the
+    // interface's language).
+    QString shownName(int entry) const;
     std::int32_t freq(int entry) const { return m_freqs[entry]; }
     // Loading the table from the settings; announces, runs nothing.
     void setEntry(int entry, const QString& name, std::int32_t freq);
@@ -80,6 +84,8 @@ private:
     void flashPresets();
     // The poll that follows an edit of the table.
     void pollAfterEdit();
+    // Asks for the entry's name; true when the user confirmed.
+    bool askName(int entry, const QString& caption, const QString& prompt);
 
     Services& m_services;
     Radio& m_radio;

@@ -7,14 +7,20 @@
 #include "platform/TextCodec.h"
 #include "receiver/RegisterMap.h"
 #include "stations/StationBook.h"
+#include "stations/StationNames.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <optional>
 
 namespace {
+
+// The header the export writes in either language, and the one a broken file
+// is told to start with; a file's own header may be in either language.
+const QString kHeader = QStringLiteral("Name,MHz");
 
 QString fileFilter() {
     return QCoreApplication::translate("StationTransfer", "CSV (*.csv);;Все файлы (*)");
@@ -106,7 +112,7 @@ bool anyNameChanges(const std::vector<StationLine>& stations) {
 } // namespace
 
 QByteArray writeStationCsv(const StationBook& book) {
-    QString text = QStringLiteral("Name,MHz\r\n");
+    QString text = kHeader + QStringLiteral("\r\n");
     for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i) {
         if (isUsedStation(book.freq(i)))
             text +=
@@ -146,7 +152,8 @@ StationFileContent readStationCsv(const QByteArray& bytes) {
     const QChar sep = headerLine.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
     const std::optional<QStringList> headerFields = splitCsvLine(headerLine, sep);
     if (!headerFields || headerFields->size() != 2 || textToChannel(headerFields->at(1), QLocale::c()))
-        return fail(header + 1, QCoreApplication::translate("StationTransfer", "нет заголовка «имя, МГц»"));
+        return fail(header + 1,
+                    QCoreApplication::translate("StationTransfer", "нет заголовка «%1»").arg(kHeader));
 
     for (int i = header + 1; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
@@ -222,8 +229,16 @@ void StationTransfer::exportStations() {
                              QStringLiteral("stations.csv"), fileFilter());
     if (path.isEmpty())
         return;
-    if (!saveWholeFile(path, writeStationCsv(m_book)))
+    if (!saveWholeFile(path, writeStationCsv(m_book))) {
         dialogs.showMessage(cannotWriteFileText(path));
+        return;
+    }
+    int count = 0;
+    for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i)
+        count += isUsedStation(m_book.freq(i)) ? 1 : 0;
+    m_services.confirm(QCoreApplication::translate("StationTransfer", "Станций сохранено: %1, файл %2.")
+                           .arg(count)
+                           .arg(QFileInfo(path).fileName()));
 }
 
 void StationTransfer::importStations() {
@@ -277,8 +292,7 @@ void StationTransfer::apply(const ImportPlan& plan, bool replace) {
     int entry = StationBook::FirstOwn;
     if (replace) {
         for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i)
-            m_book.setEntry(i, QStringLiteral("Радиостанция %1").arg(i + 1),
-                            static_cast<std::int32_t>(kEmptyStation));
+            m_book.setEntry(i, defaultStationName(i), static_cast<std::int32_t>(kEmptyStation));
     }
     for (const ImportPlan::Item& item : plan.items) {
         if (item.verdict != ImportPlan::Verdict::Add)

@@ -242,7 +242,7 @@ TEST_F(BindingTest, WithoutAReceiverTheNameAndTheTraySayWhy) {
     tw.sim->unplugged = false;
     tw.sim->accessDenied = true;
     tw.plug();
-    shows(QStringLiteral("Нет доступа к приёмнику (правило udev)"));
+    shows(QStringLiteral("Нет доступа к приёмнику (udev)"));
 
     // Plugged again with the rights, the station's name is back at once.
     tw.watcher.unplug(tw.sim);

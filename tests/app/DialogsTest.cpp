@@ -16,6 +16,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // What a box looked like while it was open.
@@ -84,6 +87,24 @@ TEST_F(OwnedBoxes, InputBoxBelongsToTheWindowAndReturnsTheConfirmedText) {
     EXPECT_FALSE(dialogs.inputQuery(QStringLiteral("Переименование радиостанции"),
                                     QStringLiteral("Введите новое имя"), value));
     EXPECT_EQ(value, QStringLiteral("Маяк"));
+}
+
+// However short the question, the box is wide enough for its title bar to
+// show the caption whole.
+TEST_F(OwnedBoxes, QuestionsKeepTheirCaptionWhole) {
+    const QString caption = QStringLiteral("Восстановление памяти приёмника");
+    const int captionWidth = QFontMetrics(QGuiApplication::font()).horizontalAdvance(caption);
+    const std::vector<std::function<void()>> asks{
+        [&] { dialogs.askYesNo(QStringLiteral("Да?"), caption); },
+        [&] { dialogs.askAboutText(QStringLiteral("Да?"), caption); },
+        [&] { dialogs.askChoice(QStringLiteral("Да?"), caption, {QStringLiteral("А")}); },
+    };
+    for (std::size_t i = 0; i < asks.size(); ++i) {
+        answerNextBox(seen, [](QDialog* box) { box->reject(); });
+        asks[i]();
+        EXPECT_EQ(seen.title, caption) << i;
+        EXPECT_GT(seen.width, captionWidth + 100) << i;
+    }
 }
 
 TEST_F(OwnedBoxes, QuestionBelongsToTheWindowAndAnswersYesOrNo) {

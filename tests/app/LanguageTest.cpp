@@ -21,9 +21,11 @@ bool hasCyrillic(const QString& text) {
     return text.contains(cyrillic);
 }
 
-// Every caption and hint of the window and of its menus that is still Russian;
-// the stations' names are the user's data and are left out.
+// Every caption and hint of the window and of its menus that is still Russian.
+// The station menu is filled as it opens; with a fresh settings file its names
+// are the program's own defaults and count as well.
 QStringList russianTexts(TMain& w) {
+    w.Menu_Channel(w.MenuChannel);
     QStringList found;
     auto check = [&found](const QString& where, const QString& text) {
         if (hasCyrillic(text))
@@ -42,8 +44,7 @@ QStringList russianTexts(TMain& w) {
     }
     std::function<void(QMenu*)> walk = [&](QMenu* menu) {
         for (QAction* a : menu->actions()) {
-            if (std::find(w.MenuChannel_.begin(), w.MenuChannel_.end(), a) != w.MenuChannel_.end() ||
-                a == w.MenuLanguageRussian)
+            if (a == w.MenuLanguageRussian)
                 continue;
             check(QStringLiteral("menu"), a->text());
             if (a->menu())
@@ -62,6 +63,8 @@ TEST(English, TheWindowMenusAndTrayHintSpeakEnglish) {
 
     EXPECT_EQ(russianTexts(w), QStringList());
     EXPECT_EQ(w.MenuExit->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(w.MenuChannel_[0]->text(), QStringLiteral("Station USB 1"));
+    EXPECT_EQ(w.MenuChannel_[29]->text(), QStringLiteral("Station 30"));
     EXPECT_EQ(w.CH_NAME->text(), QStringLiteral("Receiver not connected"));
     EXPECT_EQ(w.TEST_RUN->text(), QStringLiteral("Run test"));
 
@@ -97,8 +100,8 @@ TEST(English, BalloonsAndBoxesAreEnglishWhileTheLogAndSettingsStayRussian) {
     tw.dialogs.inputAnswers.push_back({false, QString()});
     tw.stations().channelAdd();
     ASSERT_FALSE(tw.dialogs.questions.isEmpty());
-    EXPECT_TRUE(tw.dialogs.questions.last().startsWith(QStringLiteral("Add a station|Enter a name|")))
-        << tw.dialogs.questions.last().toStdString();
+    // The name offered is the default in the interface's language.
+    EXPECT_EQ(tw.dialogs.questions.last(), QStringLiteral("Add a station|Enter a name|Station 7"));
 
     tw.unplug();
     tw.app().requestClose();

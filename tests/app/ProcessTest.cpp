@@ -153,7 +153,9 @@ TEST(SecondCopy, EndsQuietlyAndLeavesTheFirstRunning) {
 
     QProcess second;
     second.setProcessEnvironment(env);
-    second.start(program, {"--no-such-option", "UPDATE"});
+    // What a desktop launcher may pass along is no reason to speak up; only the
+    // first word is the update's switch.
+    second.start(program, {"file:///tmp/song.mp3", "UPDATE"});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -175,9 +177,12 @@ TEST(CommandLineProcess, PrintsOrRefusesAndEndsWithItsCode) {
         const char* out; // expected in stdout
         const char* err; // expected in stderr
     };
-    for (const Case& c :
-         {Case{{"--help"}, 0, "--tune", ""}, Case{{"--version"}, 0, "Velkor 9", ""},
-          Case{{"--tune", "120"}, 2, "", "64-108"}, Case{{"--station", "31"}, 2, "", "1-30"}}) {
+    for (const Case& c : {Case{{"--help"}, 0, "--tune", ""}, Case{{"--version"}, 0, "Velkor 9", ""},
+                          Case{{"--tune", "120"}, 2, "", "64-108"}, Case{{"--station", "31"}, 2, "", "1-30"},
+                          Case{{"--tune", "abc"}, 2, "", "abc"}, Case{{"--bogus"}, 2, "", "--bogus"},
+                          Case{{"-v"}, 2, "", "--help"},
+                          // Qt's own options are Qt's, not unknown ones.
+                          Case{{"-platform", "offscreen", "--version"}, 0, "Velkor 9", ""}}) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString program = portableCopy(dir.path(), {});

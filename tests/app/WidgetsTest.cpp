@@ -1,6 +1,9 @@
 #include "support/TestWindow.h"
 
+#include "platform/Language.h"
+
 #include "ui/GradientBar.h"
+#include "ui/SevenSegmentDigits.h"
 #include "ui/SpinButton.h"
 
 #include <QAbstractButton>
@@ -19,6 +22,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -155,16 +159,38 @@ TEST(DisabledLook, EveryControlOfTheWindowLooksDifferentWhenDisabled) {
 
 // ---- captions fit their controls ----
 
-TEST(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
+class TextFits : public ::testing::TestWithParam<UiLanguage> {
+protected:
+    void SetUp() override {
+        if (GetParam() == UiLanguage::English) {
+            ASSERT_TRUE(catalogue.install(UiLanguage::English));
+        }
+    }
+    Translations catalogue;
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFits, ::testing::Values(UiLanguage::Russian, UiLanguage::English),
+                         [](const ::testing::TestParamInfo<UiLanguage>& info) {
+                             return info.param == UiLanguage::English ? std::string("English")
+                                                                      : std::string("Russian");
+                         });
+
+TEST_P(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
     TestWindow tw;
     tw->Menu_Mode(tw->MenuModeAdvanced);
     // Labels and flat captions: the text within the control.
     auto textWidth = [](const QWidget* w, const QString& text) {
         return w->fontMetrics().horizontalAdvance(text);
     };
-    tw->CH_NAME->setText(QStringLiteral("Имя текущей радиостанции"));
     for (QLabel* l : {tw->CH_NAME, tw->MODE, tw->MINMIZE, tw->CLOSE, tw->LabelTEST})
         EXPECT_LE(textWidth(l, l->text()), l->contentsRect().width()) << l->text().toStdString();
+    // What the name's place says when there is no station to name.
+    for (const char* text :
+         {"Имя текущей радиостанции", "Приёмник не подключён", "Нет доступа к приёмнику (udev)"}) {
+        const QString shown = QCoreApplication::translate(
+            std::string_view(text) == "Имя текущей радиостанции" ? "TMain" : "Application", text);
+        EXPECT_LE(textWidth(tw->CH_NAME, shown), tw->CH_NAME->contentsRect().width()) << shown.toStdString();
+    }
     // Push buttons: a few pixels clear of the bevel on each side.
     for (QPushButton* b : {tw->CHANNEL_USB_READ, tw->CHANNEL_USB_SAVE, tw->TEST_RUN})
         EXPECT_LE(textWidth(b, b->text()) + 2 * 4, b->width()) << b->text().toStdString();
@@ -185,6 +211,40 @@ TEST(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
                                                             {tw->TEST_ID, QStringLiteral("0x00000001")}};
     for (const auto& [e, text] : edits)
         EXPECT_LE(textWidth(e, text) + 2 * 3, e->width()) << text.toStdString();
+}
+
+// A long name ends in an ellipsis within its place and is whole in the hint;
+// one that fits is shown as it is, under the usual hint.
+TEST(StationName, ALongNameIsElidedAndWholeInTheHint) {
+    TestWindow tw;
+    tw.plug();
+    tw.radio().pollTimer()->stop();
+    tw.sim->registers[3] = 500;
+    const struct {
+        QString name;
+        bool cut;
+    } cases[] = {
+        {QStringLiteral("Маяк"), false},
+        {QStringLiteral("Радио Маяк — классическая музыка круглые сутки"), true},
+        {QStringLiteral("<b>Radio</b> Jazz"), false}, // plain text, not markup
+    };
+    for (const auto& c : cases) {
+        tw.stations().setEntry(6, c.name, 500);
+        tw.stations().refresh();
+        const QString text = tw->CH_NAME->text();
+        EXPECT_LE(tw->CH_NAME->fontMetrics().horizontalAdvance(text), tw->CH_NAME->contentsRect().width())
+            << c.name.toStdString();
+        if (c.cut) {
+            EXPECT_TRUE(text.endsWith(QStringLiteral("…"))) << text.toStdString();
+            EXPECT_TRUE(c.name.startsWith(text.chopped(1))) << text.toStdString();
+            EXPECT_EQ(tw->CH_NAME->toolTip(), c.name);
+        } else {
+            EXPECT_EQ(text, c.name);
+            EXPECT_EQ(tw->CH_NAME->toolTip(), QStringLiteral("Имя текущей радиостанции"));
+        }
+        EXPECT_EQ(tw->CH_NAME->textFormat(), Qt::PlainText);
+        EXPECT_EQ(tw->FREQ_M->toolTip(), c.name);
+    }
 }
 
 TEST(TextFits, TheWindowUsesAFontWithArialsMetrics) {

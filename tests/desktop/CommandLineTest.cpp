@@ -62,8 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"station_zero", {"--station", "0"}, Outcome::Error, {}},
         Case{"station_past_last", {"--station", "31"}, Outcome::Error, {}},
         Case{"station_no_number", {"--station", "x"}, Outcome::Error, {}},
-        // What this version does not know is passed over, as it always was.
-        Case{"unknown_option_ignored", {"--louder", "--next", "-x=1"}, Outcome::Run, {{Kind::Next, 0}}}),
+        // A mistyped option is no plain start, also beside a good one.
+        Case{"unknown_long_option", {"--bogus"}, Outcome::Error, {}},
+        Case{"unknown_short_option", {"-v"}, Outcome::Error, {}},
+        Case{"unknown_beside_known", {"--next", "--louder=2"}, Outcome::Error, {}},
+        // What a desktop may hand over (files, addresses) is passed over quietly.
+        Case{"file_url_passed_over",
+             {"file:///home/user/Music/a.mp3", "--next"},
+             Outcome::Run,
+             {{Kind::Next, 0}}},
+        Case{"path_passed_over", {"/tmp/stations.csv"}, Outcome::Run, {}},
+        Case{"words_after_double_dash_passed_over", {"--", "--bogus"}, Outcome::Run, {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpNamesEveryVerbAndVersionTheProgramsVersion) {
@@ -74,6 +83,51 @@ TEST(CommandLine, HelpNamesEveryVerbAndVersionTheProgramsVersion) {
     EXPECT_EQ(parseCommandLine({"--version"}, 9).text, "Velkor 9\n");
 }
 
+struct ErrorText {
+    const char* name;
+    QStringList arguments;
+    QStringList contains;
+    QStringList lacks;
+};
+
+void PrintTo(const ErrorText& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ErrorSays : public ::testing::TestWithParam<ErrorText> {};
+
+// The message names what was wrong as the user wrote it, and says what it is.
+TEST_P(ErrorSays, WhatWasWrong) {
+    const ErrorText& c = GetParam();
+    const CommandLine line = parseCommandLine(c.arguments, 9);
+    ASSERT_EQ(line.outcome, Outcome::Error);
+    for (const QString& part : c.contains)
+        EXPECT_TRUE(line.text.contains(part)) << line.text.toStdString() << " lacks " << part.toStdString();
+    for (const QString& part : c.lacks)
+        EXPECT_FALSE(line.text.contains(part)) << line.text.toStdString() << " has " << part.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, ErrorSays,
+    ::testing::Values(
+        ErrorText{"long_option", {"--bogus"}, {"«--bogus»", "Velkor --help"}, {}},
+        ErrorText{"short_option", {"-v"}, {"«-v»", "Velkor --help"}, {"--v"}},
+        ErrorText{"option_with_value", {"--mute", "--louder=2"}, {"«--louder»", "--help"}, {"=2"}},
+        ErrorText{"tune_letters", {"--tune", "abc"}, {"«abc» — не частота в МГц."}, {"диапазон"}},
+        ErrorText{"tune_empty", {"--tune", ""}, {"не частота"}, {"диапазон"}},
+        ErrorText{"tune_outside", {"--tune", "120"}, {"\"120\"", "вне диапазона 64-108 МГц"}, {}},
+        ErrorText{"station_letters", {"--station", "x"}, {"«x» — не номер радиостанции."}, {"диапазон"}},
+        ErrorText{"station_outside", {"--station", "31"}, {"вне диапазона 1-30"}, {}}),
+    [](const ::testing::TestParamInfo<ErrorText>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, HelpSaysTheWordIsForInternalUseAndFilesArePassedOver) {
+    const QString help = parseCommandLine({"--help"}, 9).text;
+    EXPECT_TRUE(help.contains(QStringLiteral("[служебное слово]"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("Для внутреннего использования"))) << help.toStdString();
+    EXPECT_FALSE(help.contains(QStringLiteral("режим"))) << help.toStdString();
+    EXPECT_FALSE(help.contains(QStringLiteral("UPDATE"))) << "the internal words stay unnamed";
+}
+
 TEST(CommandLine, HelpAndErrorsSpeakTheInterfacesLanguage) {
     EXPECT_TRUE(parseCommandLine({"--help"}, 9).text.contains(QStringLiteral("Показать окно программы.")));
     Translations english;
@@ -81,6 +135,12 @@ TEST(CommandLine, HelpAndErrorsSpeakTheInterfacesLanguage) {
     EXPECT_TRUE(parseCommandLine({"--help"}, 9).text.contains(QStringLiteral("Show the program's window.")));
     EXPECT_EQ(parseCommandLine({"--tune", "120"}, 9).text,
               QStringLiteral("Frequency \"120\" is outside 64-108 MHz."));
+    EXPECT_EQ(parseCommandLine({"--tune", "abc"}, 9).text,
+              QStringLiteral("\"abc\" is not a frequency in MHz."));
+    EXPECT_EQ(parseCommandLine({"-v"}, 9).text,
+              QStringLiteral("Unknown option \"-v\". The options are listed by: Velkor --help"));
+    const QString help = parseCommandLine({"--help"}, 9).text;
+    EXPECT_TRUE(help.contains(QStringLiteral("[internal word]"))) << help.toStdString();
 }
 
 TEST(CommandLine, ARunningCopyComesForwardOnlyWhenAskedOrGivenNoVerb) {

@@ -405,7 +405,7 @@ TEST_F(AttachTest, AVendorStringThatThrowsIsNotTheReceiver) {
 // ---- what the window and the tray say while no receiver is attached ----
 
 const char* const kMissing = "Приёмник не подключён";
-const char* const kNoAccess = "Нет доступа к приёмнику (правило udev)";
+const char* const kNoAccess = "Нет доступа к приёмнику (udev)";
 
 struct ArrivalCase {
     const char* name;

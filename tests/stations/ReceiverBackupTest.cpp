@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QByteArray readFile(const QString& path) {
@@ -40,6 +42,50 @@ protected:
     }
 };
 
+struct ChangeCase {
+    const char* name;
+    std::vector<std::pair<int, int>> before; // cells that differ from the copy, and their value now
+    QStringList lines;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MemoryChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+// The confirmation names settings as the window does: the channel and the
+// presets as frequencies, the rest by name; a channel counts once, whichever
+// of its two cells changes.
+TEST_P(MemoryChanges, AreSaidAsTheUserKnowsThem) {
+    ReceiverMemory saved;
+    // 101,7 MHz (754) at power-on, preset 1 at 88 MHz (480), bass off, stereo.
+    const std::pair<int, int> copy[] = {{16, 8}, {17, 0xF2}, {18, 0x02}, {19, 0xE0}, {20, 0x01},
+                                        {31, 0}, {32, 0},    {34, 8},    {35, 15}};
+    for (auto [cell, value] : copy)
+        saved.cells[cell - ReceiverMemory::FirstCell] = static_cast<std::uint8_t>(value);
+    ReceiverMemory now = saved;
+    for (auto [cell, value] : GetParam().before)
+        now.cells[cell - ReceiverMemory::FirstCell] = static_cast<std::uint8_t>(value);
+    EXPECT_EQ(receiverMemoryChanges(now, saved), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReceiverBackup, MemoryChanges,
+    ::testing::Values(
+        ChangeCase{"nothing", {}, {}}, ChangeCase{"volume", {{16, 3}}, {"громкость: 3 → 8"}},
+        ChangeCase{"power_on_channel", {{17, 0xE0}, {18, 0x01}}, {"канал при включении: 88 МГц → 101,7 МГц"}},
+        ChangeCase{"preset_high_byte_only", {{20, 0x02}}, {"пресет 1: 100,8 МГц → 88 МГц"}},
+        ChangeCase{"erased_preset", {{19, 0xFF}, {20, 0xFF}}, {"пресет 1: 3340,8 МГц → 88 МГц"}},
+        ChangeCase{"bass_by_name", {{31, 2}}, {"усиление басов: среднее → отключено"}},
+        ChangeCase{"bass_unknown_value", {{31, 7}}, {"усиление басов: 7 → отключено"}},
+        ChangeCase{"mono_by_name", {{32, 1}}, {"моно/стерео: моно → стерео"}},
+        ChangeCase{"thresholds", {{34, 9}, {35, 20}}, {"порог SNR: 9 → 8", "порог RSSI: 20 → 15"}},
+        ChangeCase{"several_in_cell_order",
+                   {{35, 1}, {16, 0}, {21, 20}},
+                   {"громкость: 0 → 8", "пресет 2: 65 МГц → 64 МГц", "порог RSSI: 1 → 15"}}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 
 TEST_F(ReceiverBackupTest, SavesIdVersionAndCellsAndRestoresThemAfterTheConfirmation) {
@@ -65,11 +111,16 @@ TEST_F(ReceiverBackupTest, SavesIdVersionAndCellsAndRestoresThemAfterTheConfirma
     backup().restoreMemory();
 
     const QString question = dialogs().questions.last();
-    EXPECT_TRUE(question.contains(QStringLiteral("16 (громкость): 3 → %1").arg(original[16])))
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Восстановление памяти приёмника|")))
         << question.toStdString();
-    EXPECT_TRUE(question.contains(QStringLiteral("23 (пресет 3): 16 → %1").arg(original[23])));
-    EXPECT_TRUE(question.contains(QStringLiteral("34 (порог SNR): 9 → %1").arg(original[34])));
-    EXPECT_EQ(question.count(QStringLiteral(" → ")), 3) << "only the cells that change are listed";
+    EXPECT_TRUE(question.contains(QStringLiteral("\nгромкость: 3 → %1\n").arg(original[16])))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("\nпресет 3: %1 МГц → %2 МГц\n")
+                                      .arg(channelToText(bytesToChannel(0x10, original[24])),
+                                           channelToText(bytesToChannel(original[23], original[24])))))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("\nпорог SNR: 9 → %1").arg(original[34])));
+    EXPECT_EQ(question.count(QStringLiteral(" → ")), 3) << "only the settings that change are listed";
     EXPECT_EQ(sim().eepromWrites(),
               (std::vector<std::pair<int, int>>{{16, original[16]}, {23, original[23]}, {34, original[34]}}));
     EXPECT_EQ(sim().eeprom, original);
@@ -90,7 +141,7 @@ TEST_F(ReceiverBackupTest, ACellThatDoesNotTakeIsReported) {
     backup().restoreMemory();
 
     ASSERT_FALSE(dialogs().messages.isEmpty());
-    EXPECT_EQ(dialogs().messages.last(), QStringLiteral("Не записались ячейки: 34 (порог SNR)."));
+    EXPECT_EQ(dialogs().messages.last(), QStringLiteral("Не записались: порог SNR."));
     EXPECT_EQ(sim().eeprom[EE_VOLUME], original[EE_VOLUME]);
     EXPECT_EQ(sim().eeprom[EE_SNR_THRESHOLD], 9);
 }

@@ -1,5 +1,6 @@
 #include "radio/RadioFixture.h"
 
+#include "platform/Language.h"
 #include "receiver/RegisterMap.h"
 
 #include <QObject>
@@ -591,5 +592,112 @@ TEST_F(DeleteStationTest, PresetsCannotBeDeleted) {
     EXPECT_TRUE(ta.dialogs.questions.isEmpty());
     EXPECT_EQ(freqs(), freqsBefore);
 }
+
+// ---- the names the program gave, in the interface's language ----
+
+// The interface's language for one test, with a locale to match, as a session
+// in that language has.
+class Speaking {
+public:
+    explicit Speaking(UiLanguage language) {
+        if (language == UiLanguage::English) {
+            EXPECT_TRUE(m_catalogue.install(UiLanguage::English));
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        }
+    }
+    ~Speaking() { QLocale::setDefault(m_locale); }
+
+private:
+    QLocale m_locale;
+    Translations m_catalogue;
+};
+
+struct NamingCase {
+    const char* name;
+    UiLanguage language;
+    QString preset1;  // how "Радиостанция USB 1" is shown
+    QString station7; // how "Радиостанция 7" is shown
+    QString station8; // how "Радиостанция 8" is shown
+};
+
+void PrintTo(const NamingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const NamingCase kNamingCases[] = {
+    {"Russian", UiLanguage::Russian, QStringLiteral("Радиостанция USB 1"), QStringLiteral("Радиостанция 7"),
+     QStringLiteral("Радиостанция 8")},
+    {"English", UiLanguage::English, QStringLiteral("Station USB 1"), QStringLiteral("Station 7"),
+     QStringLiteral("Station 8")},
+};
+
+// The settings keep the default names as they are; the caption, the boxes and
+// the question speak the interface's language, and a default taken back
+// unchanged stays the kept one.
+class DefaultNamesTest : public StationListTest, public ::testing::WithParamInterface<NamingCase> {
+protected:
+    void SetUp() override {
+        StationListTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        setName(0, QStringLiteral("Радиостанция USB 1"));
+        for (int i = 6; i < 30; ++i)
+            setName(i, QStringLiteral("Радиостанция %1").arg(i + 1));
+    }
+    Speaking speaking{GetParam().language};
+};
+
+TEST_P(DefaultNamesTest, TheCaptionShowsADefaultNameInTheInterfacesLanguage) {
+    tuneReceiver(channelWriteValue(tablePreset(0)));
+    stations().refresh();
+    ASSERT_EQ(stations().current(), 0);
+    EXPECT_EQ(stations().caption(), GetParam().preset1);
+    EXPECT_EQ(stations().name(0), QStringLiteral("Радиостанция USB 1"));
+}
+
+TEST_P(DefaultNamesTest, AddOffersTheDefaultInTheInterfacesLanguageAndKeepsItsOwnForm) {
+    tuneReceiver(channelWriteValue(300));
+    stations().refresh();
+    ta.dialogs.inputAnswers.push_back({true, GetParam().station7}); // taken as offered
+    stations().channelAdd();
+    ASSERT_EQ(ta.dialogs.questions.size(), 1);
+    EXPECT_TRUE(ta.dialogs.questions[0].endsWith(QStringLiteral("|") + GetParam().station7))
+        << ta.dialogs.questions[0].toStdString();
+    EXPECT_EQ(stations().freq(6), 300);
+    EXPECT_EQ(stations().name(6), QStringLiteral("Радиостанция 7"));
+    EXPECT_EQ(stations().caption(), GetParam().station7);
+
+    // A name the user types is theirs, whatever it looks like.
+    tuneReceiver(channelWriteValue(310));
+    stations().refresh();
+    ta.dialogs.inputAnswers.push_back({true, QStringLiteral("Jazz FM")});
+    stations().channelAdd();
+    EXPECT_EQ(stations().name(7), QStringLiteral("Jazz FM"));
+}
+
+TEST_P(DefaultNamesTest, RenameAndDeleteNameTheStationAsShown) {
+    setFreq(6, 300);
+    setFreq(7, 310);
+    tuneReceiver(channelWriteValue(310));
+    stations().refresh();
+    ASSERT_EQ(stations().current(), 7);
+    ta.dialogs.inputAnswers.push_back({true, GetParam().station8});
+    stations().channelEdit();
+    ASSERT_EQ(ta.dialogs.questions.size(), 1);
+    EXPECT_TRUE(ta.dialogs.questions[0].endsWith(QStringLiteral("|") + GetParam().station8));
+    EXPECT_EQ(stations().name(7), QStringLiteral("Радиостанция 8"));
+
+    stations().refresh();
+    ta.dialogs.yesNoAnswers.push_back(false);
+    stations().channelDelete();
+    ASSERT_EQ(ta.dialogs.questions.size(), 2);
+    EXPECT_TRUE(ta.dialogs.questions[1].contains(QStringLiteral("\"%1\"?").arg(GetParam().station8)))
+        << ta.dialogs.questions[1].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DefaultNamesTest, ::testing::ValuesIn(kNamingCases),
+                         [](const ::testing::TestParamInfo<NamingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

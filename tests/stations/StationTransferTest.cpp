@@ -108,7 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
         GoodFile{"byte order mark and quotes", "\xEF\xBB\xBFName,MHz\n\"X, \"\"Y\"\"\",64\n", {"X, \"Y\"=0"}},
         GoodFile{
             "out of band is read, not taken", "Name,MHz\nLow,63.95\nHigh,108.05\nTop,108\n", {"Top=880"}},
-        GoodFile{"header only", "Name,MHz\n", {}}));
+        GoodFile{"header only", "Name,MHz\n", {}},
+        // Either language's header, as a person may write it.
+        GoodFile{"russian header", "Имя,МГц\nA,101.7\n", {"A=754"}},
+        GoodFile{"header in other case", "name ; mhz\nA;88\n", {"A=480"}}));
+
+// A file without a header is told to start with the very header the export writes.
+TEST(StationImport, AMissingHeaderIsNamedAsTheExportWritesIt) {
+    const StationFileContent c = readStationCsv("A,101.7\n");
+    EXPECT_EQ(c.badLine, 1);
+    EXPECT_EQ(c.error, QStringLiteral("нет заголовка «Name,MHz»"));
+    TestApp t;
+    t.dialogs.fileNames.push_back(t.dir() + "/out.csv");
+    t.app().stationTransfer().exportStations();
+    EXPECT_TRUE(readFile(t.dir() + "/out.csv").startsWith("Name,MHz\r\n"));
+}
 
 struct BrokenFile {
     const char* label;

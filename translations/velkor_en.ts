@@ -87,6 +87,14 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Нет доступа к приёмнику (правило udev)</source>
         <translation>No access to the receiver (udev rule)</translation>
     </message>
+    <message>
+        <source>Приёмник снова отвечает</source>
+        <translation>The receiver answers again</translation>
+    </message>
+    <message>
+        <source>Приёмник не отвечает</source>
+        <translation>The receiver does not answer</translation>
+    </message>
 </context>
 <context>
     <name>Autostart</name>
@@ -255,7 +263,7 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
     <message>
         <source>Файл %1 слишком велик (больше %2 КБ): это не файл программы.</source>
-        <translation>The file %1 is too large (over %2 KB): it is not one of this program's files.</translation>
+        <translation>The file %1 is too large (over %2 KB): it is not one of this program&apos;s files.</translation>
     </message>
     <message>
         <source>%1 - не обычный файл.</source>
@@ -520,10 +528,6 @@ Velkor(V%1) - USB FM radio</translation>
 </context>
 <context>
     <name>StationBook</name>
-    <message>
-        <source>Имя текущей радиостанции</source>
-        <translation>Current station name</translation>
-    </message>
     <message>
         <source>Добавление радиостанции</source>
         <translation>Add a station</translation>
@@ -897,6 +901,22 @@ Replace the list (%4 of %2):
     <message>
         <source>Запускать при входе в систему</source>
         <translation>Start at login</translation>
+    </message>
+    <message>
+        <source>Звук выключен</source>
+        <translation>Sound off</translation>
+    </message>
+    <message>
+        <source>Звук включён</source>
+        <translation>Sound on</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation>Hide</translation>
     </message>
 </context>
 <context>

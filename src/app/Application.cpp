@@ -91,10 +91,23 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(&m_stationTransfer, &StationTransfer::imported, this, keepStations);
     connect(&m_bandScan, &BandScan::stationsAdded, this, keepStations);
     connect(&m_radio, &Radio::connectedChanged, this, [this] { updateReceiverState(); });
+    connect(&m_radio, &Radio::answeringChanged, this, [this](bool answering) {
+        WriteLog(answering ? QStringLiteral("USB-устройство Velkor снова отвечает.")
+                           : QStringLiteral("USB-устройство Velkor не отвечает."));
+        updateReceiverState();
+        if (m_services.messagesWanted() && !m_services.closing())
+            m_services.balloon(infoBalloonTitle(),
+                               answering ? tr("Приёмник снова отвечает") : tr("Приёмник не отвечает"),
+                               answering ? Balloons::btInfo : Balloons::btWarning, 3000);
+    });
     connect(&m_radio, &Radio::accessDenied, this, [this](const HidDevicePtr& device) {
         if (std::find(m_deniedDevices.begin(), m_deniedDevices.end(), device) == m_deniedDevices.end())
             m_deniedDevices.push_back(device);
+        const bool news = m_receiverState != ReceiverState::NoAccess;
         updateReceiverState();
+        // The receiver is plugged in but will not play: the user has a rule to install.
+        if (news && m_receiverState == ReceiverState::NoAccess && m_services.messagesWanted())
+            m_services.balloon(infoBalloonTitle(), receiverStateText(), Balloons::btWarning, 3000);
     });
 
     const QString first = m_ctx.arguments.value(0);
@@ -296,6 +309,8 @@ QString Application::receiverStateText() const {
         return tr("Приёмник не подключён");
     case ReceiverState::NoAccess:
         return tr("Нет доступа к приёмнику (правило udev)");
+    case ReceiverState::NotAnswering:
+        return tr("Приёмник не отвечает");
     case ReceiverState::Attached:
         break;
     }
@@ -303,9 +318,10 @@ QString Application::receiverStateText() const {
 }
 
 void Application::updateReceiverState(bool announce) {
-    const ReceiverState state = m_radio.connected()        ? ReceiverState::Attached
-                                : !m_deniedDevices.empty() ? ReceiverState::NoAccess
-                                                           : ReceiverState::Missing;
+    const ReceiverState state =
+        m_radio.connected() ? (m_radio.answering() ? ReceiverState::Attached : ReceiverState::NotAnswering)
+        : !m_deniedDevices.empty() ? ReceiverState::NoAccess
+                                   : ReceiverState::Missing;
     if (state == m_receiverState && !announce)
         return;
     m_receiverState = state;

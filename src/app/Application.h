@@ -171,12 +171,15 @@ public:
 
     // ---- whether the user has a receiver to play, as the window says it ----
     // Missing until the watching starts and while no receiver is there;
-    // NoAccess while one is there that this user has no rights to open.
-    enum class ReceiverState { Missing, NoAccess, Attached };
+    // NoAccess while one is there that this user has no rights to open;
+    // NotAnswering while the attached one leaves its commands unanswered.
+    enum class ReceiverState { Missing, NoAccess, NotAnswering, Attached };
     ReceiverState receiverState() const { return m_receiverState; }
-    // What stands in for the station name and the tray hint's receiver lines
-    // while no receiver is attached; empty while one is.
+    // What the window and the tray hint say of the receiver while it cannot be
+    // played; empty while it can.
     QString receiverStateText() const;
+    // Whether the receiver can be played: attached and answering.
+    bool receiverReady() const { return m_receiverState == ReceiverState::Attached; }
 
 signals:
     void optionChanged(Option option);

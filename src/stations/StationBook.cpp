@@ -17,7 +17,7 @@ QString defaultOwnStationName(int entry) {
 } // namespace
 
 StationBook::StationBook(Services& services, Radio& radio, QObject* parent)
-    : QObject(parent), m_services(services), m_radio(radio), m_caption(tr("Имя текущей радиостанции")) {
+    : QObject(parent), m_services(services), m_radio(radio) {
     connect(&m_radio, &Radio::matchStations, this, &StationBook::refresh);
 }
 

@@ -123,6 +123,7 @@ TEST_F(DisablingHandlerTest, AClickAfterAClickIsAgainOneStep) {
 
 TEST(DisabledLook, EveryControlOfTheWindowLooksDifferentWhenDisabled) {
     TestWindow tw;
+    tw.plug(); // without a receiver they are all disabled already
     tw->Menu_Mode(tw->MenuModeAdvanced);
     tw->STEREO->setCheckState(Qt::Checked);
     const std::vector<std::pair<const char*, QWidget*>> controls{

@@ -243,6 +243,22 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Номер радиостанции &quot;%1&quot; вне диапазона 1-30.</source>
         <translation>Station number &quot;%1&quot; is outside 1-30.</translation>
     </message>
+    <message>
+        <source>Только с VELKOR_SIMULATOR=1: отключить (unplug) или подключить (plug) приёмник, нажать на пульте выключение (remote-power) или таймер (remote-timer).</source>
+        <translation>Only with VELKOR_SIMULATOR=1: unplug (unplug) or plug in (plug) the receiver, press the remote&apos;s power-off (remote-power) or timer (remote-timer) button.</translation>
+    </message>
+    <message>
+        <source>действие</source>
+        <translation>action</translation>
+    </message>
+    <message>
+        <source>--simulate действует только с симулятором приёмника (VELKOR_SIMULATOR=1).</source>
+        <translation>--simulate works only with the simulated receiver (VELKOR_SIMULATOR=1).</translation>
+    </message>
+    <message>
+        <source>Неизвестное действие &quot;%1&quot;: unplug, plug, remote-power или remote-timer.</source>
+        <translation>Unknown action &quot;%1&quot;: unplug, plug, remote-power or remote-timer.</translation>
+    </message>
 </context>
 <context>
     <name>FactoryTest</name>

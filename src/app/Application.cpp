@@ -5,6 +5,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Shell.h"
 #include "platform/WaitMs.h"
+#include "sim/SimulatorWatcher.h"
 #include "update/UpdateInstaller.h"
 
 #include <QCoreApplication>
@@ -179,7 +180,7 @@ void Application::start(ViewHost* host) {
     if (line.outcome == CommandLine::Outcome::Run) {
         if (!line.verbs.empty() && line.shows())
             emit showRequested(m_ctx.arguments);
-        m_remote.run(line.verbs);
+        runVerbs(line.verbs);
     }
     // Until the first enumeration finds one, there is no receiver.
     updateReceiverState(true);
@@ -201,8 +202,22 @@ void Application::secondStart(const QStringList& arguments) {
     // while, run after it has been given.
     QTimer::singleShot(0, this, [this, verbs = line.verbs] {
         if (!m_services.closing())
-            m_remote.run(verbs);
+            runVerbs(verbs);
     });
+}
+
+void Application::runVerbs(const std::vector<ControlVerb>& verbs) {
+    for (const ControlVerb& verb : verbs) {
+        if (verb.kind != ControlVerb::Kind::Simulate)
+            continue;
+        // A copy on a real receiver has nothing to unplug by hand.
+        if (!m_ctx.simulator) {
+            std::fprintf(stderr, "Velkor: --simulate: no simulated receiver runs\n");
+            continue;
+        }
+        m_ctx.simulator->act(static_cast<SimulatorWatcher::Action>(verb.value));
+    }
+    m_remote.run(verbs);
 }
 
 void Application::WriteLog(const QString& message) const {

@@ -29,6 +29,7 @@
 #include <vector>
 
 class IniFile;
+class SimulatorWatcher;
 class InstanceLock;
 class QTimer;
 
@@ -39,6 +40,7 @@ struct AppContext {
     QString logDir;                         // where Velkor.log goes; empty: dataDir
     QString programDir;                     // the program and its update files; empty: dataDir
     HidDeviceWatcher* controller = nullptr; // device arrival and removal
+    SimulatorWatcher* simulator = nullptr;  // the controller, when it is the simulated receiver's
     Dialogs* dialogs = nullptr;
     Shell* shell = nullptr;
     const Clock* clock = nullptr; // null: the system clock
@@ -204,6 +206,8 @@ private:
     void readLogOption();
     // A later start's arguments: its verbs run, and it may ask us forward.
     void secondStart(const QStringList& arguments);
+    // The verbs of a start: --simulate acts at once, the rest go to the remote.
+    void runVerbs(const std::vector<ControlVerb>& verbs);
     void loadSettings(ViewHost* host);
     void saveSettings();
     // The station table's section of the settings file, in one save.

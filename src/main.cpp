@@ -100,7 +100,6 @@ int main(int argc, char** argv) {
     if (simulating) {
         // Its memory lives in the user's data folder, beside the log (or beside
         // a portable program).
-        QDir().mkpath(folders.log);
         auto sim = std::make_unique<SimulatorWatcher>(
             QDir(folders.log).absoluteFilePath(QStringLiteral("Velkor-simulator.bin")));
         simulator = sim.get();

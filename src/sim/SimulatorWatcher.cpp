@@ -6,6 +6,8 @@
 #include "platform/SaveFile.h"
 #include "receiver/RegisterMap.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 SimulatorWatcher::SimulatorWatcher(const QString& memoryFile, QObject* parent)
@@ -19,6 +21,8 @@ SimulatorWatcher::SimulatorWatcher(const QString& memoryFile, QObject* parent)
                      qPrintable(memoryFile));
         // Runs on the receiver's I/O thread, which nothing else writes the file from.
         m_receiver->onMemoryChanged = [receiver = m_receiver.get(), memoryFile] {
+            // The folder is made only once there is something to keep in it.
+            QDir().mkpath(QFileInfo(memoryFile).absolutePath());
             if (!saveWholeFile(memoryFile, receiver->memory()))
                 qWarning("Velkor: the simulated receiver's memory could not be saved to %s",
                          qPrintable(memoryFile));

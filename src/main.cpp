@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
 
     // --help and --version print and end, as a wrong argument does, before
     // anything else starts; the verbs are run by Application.
+    const bool simulating = qEnvironmentVariable("VELKOR_SIMULATOR") == QLatin1String("1");
     const CommandLine line =
-        parseCommandLine(QCoreApplication::arguments().mid(1), Application::ProgramVersion);
+        parseCommandLine(QCoreApplication::arguments().mid(1), Application::ProgramVersion, simulating);
     if (line.outcome == CommandLine::Outcome::Help || line.outcome == CommandLine::Outcome::Version) {
         std::fputs(line.text.toLocal8Bit().constData(), stdout);
         return 0;
@@ -95,9 +96,15 @@ int main(int argc, char** argv) {
 #endif
 
     std::unique_ptr<HidDeviceWatcher> watcher;
-    if (qEnvironmentVariable("VELKOR_SIMULATOR") == QLatin1String("1"))
-        watcher = std::make_unique<SimulatorWatcher>();
-    else
+    SimulatorWatcher* simulator = nullptr;
+    if (simulating) {
+        // Its memory lives in the user's data folder, beside the log (or beside
+        // a portable program).
+        auto sim = std::make_unique<SimulatorWatcher>(
+            QDir(folders.log).absoluteFilePath(QStringLiteral("Velkor-simulator.bin")));
+        simulator = sim.get();
+        watcher = std::move(sim);
+    } else
         watcher = std::make_unique<UdevHidWatcher>();
     QtDialogs dialogs;
     DesktopShell shell;
@@ -125,6 +132,7 @@ int main(int argc, char** argv) {
     ctx.programDir = programDir;
     ctx.selfUpdate = folders.besideProgram;
     ctx.controller = watcher.get();
+    ctx.simulator = simulator;
     ctx.dialogs = &dialogs;
     ctx.shell = &shell;
     ctx.arguments = QCoreApplication::arguments().mid(1);

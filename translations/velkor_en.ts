@@ -84,7 +84,15 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>Receiver not connected</translation>
     </message>
     <message>
-        <source>Нет доступа к приёмнику (udev)</source>
+        <source>Приёмник снова отвечает</source>
+        <translation>The receiver answers again</translation>
+    </message>
+    <message>
+        <source>Приёмник не отвечает</source>
+        <translation>The receiver does not answer</translation>
+    </message>
+    <message>
+        <source>Нет доступа к приёмнику (правило udev)</source>
         <translation>No access to the receiver (udev rule)</translation>
     </message>
 </context>
@@ -246,6 +254,22 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>«%1» — не номер радиостанции.</source>
         <translation>&quot;%1&quot; is not a station number.</translation>
+    </message>
+    <message>
+        <source>Только с VELKOR_SIMULATOR=1: отключить (unplug) или подключить (plug) приёмник, нажать на пульте выключение (remote-power) или таймер (remote-timer).</source>
+        <translation>Only with VELKOR_SIMULATOR=1: unplug (unplug) or plug in (plug) the receiver, press the remote&apos;s power-off (remote-power) or timer (remote-timer) button.</translation>
+    </message>
+    <message>
+        <source>действие</source>
+        <translation>action</translation>
+    </message>
+    <message>
+        <source>--simulate действует только с симулятором приёмника (VELKOR_SIMULATOR=1).</source>
+        <translation>--simulate works only with the simulated receiver (VELKOR_SIMULATOR=1).</translation>
+    </message>
+    <message>
+        <source>Неизвестное действие &quot;%1&quot;: unplug, plug, remote-power или remote-timer.</source>
+        <translation>Unknown action &quot;%1&quot;: unplug, plug, remote-power or remote-timer.</translation>
     </message>
 </context>
 <context>
@@ -562,10 +586,6 @@ Velkor(V%1) - USB FM radio</translation>
 </context>
 <context>
     <name>StationBook</name>
-    <message>
-        <source>Имя текущей радиостанции</source>
-        <translation>Current station name</translation>
-    </message>
     <message>
         <source>Добавление радиостанции</source>
         <translation>Add a station</translation>
@@ -962,6 +982,22 @@ Replace the list (%4 of %2):
     <message>
         <source>Запускать при входе в систему</source>
         <translation>Start at login</translation>
+    </message>
+    <message>
+        <source>Звук выключен</source>
+        <translation>Sound off</translation>
+    </message>
+    <message>
+        <source>Звук включён</source>
+        <translation>Sound on</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation>Hide</translation>
     </message>
 </context>
 <context>

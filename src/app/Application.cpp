@@ -5,6 +5,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Shell.h"
 #include "platform/WaitMs.h"
+#include "sim/SimulatorWatcher.h"
 #include "update/UpdateInstaller.h"
 
 #include <QCoreApplication>
@@ -91,10 +92,23 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(&m_stationTransfer, &StationTransfer::imported, this, keepStations);
     connect(&m_bandScan, &BandScan::stationsAdded, this, keepStations);
     connect(&m_radio, &Radio::connectedChanged, this, [this] { updateReceiverState(); });
+    connect(&m_radio, &Radio::answeringChanged, this, [this](bool answering) {
+        WriteLog(answering ? QStringLiteral("USB-устройство Velkor снова отвечает.")
+                           : QStringLiteral("USB-устройство Velkor не отвечает."));
+        updateReceiverState();
+        if (m_services.messagesWanted() && !m_services.closing())
+            m_services.balloon(infoBalloonTitle(),
+                               answering ? tr("Приёмник снова отвечает") : tr("Приёмник не отвечает"),
+                               answering ? Balloons::btInfo : Balloons::btWarning, 3000);
+    });
     connect(&m_radio, &Radio::accessDenied, this, [this](const HidDevicePtr& device) {
         if (std::find(m_deniedDevices.begin(), m_deniedDevices.end(), device) == m_deniedDevices.end())
             m_deniedDevices.push_back(device);
+        const bool news = m_receiverState != ReceiverState::NoAccess;
         updateReceiverState();
+        // The receiver is plugged in but will not play: the user has a rule to install.
+        if (news && m_receiverState == ReceiverState::NoAccess && m_services.messagesWanted())
+            m_services.balloon(infoBalloonTitle(), receiverStateText(), Balloons::btWarning, 3000);
     });
 
     const QString first = m_ctx.arguments.value(0);
@@ -166,7 +180,7 @@ void Application::start(ViewHost* host) {
     if (line.outcome == CommandLine::Outcome::Run) {
         if (!line.verbs.empty() && line.shows())
             emit showRequested(m_ctx.arguments);
-        m_remote.run(line.verbs);
+        runVerbs(line.verbs);
     }
     // Until the first enumeration finds one, there is no receiver.
     updateReceiverState(true);
@@ -188,8 +202,22 @@ void Application::secondStart(const QStringList& arguments) {
     // while, run after it has been given.
     QTimer::singleShot(0, this, [this, verbs = line.verbs] {
         if (!m_services.closing())
-            m_remote.run(verbs);
+            runVerbs(verbs);
     });
+}
+
+void Application::runVerbs(const std::vector<ControlVerb>& verbs) {
+    for (const ControlVerb& verb : verbs) {
+        if (verb.kind != ControlVerb::Kind::Simulate)
+            continue;
+        // A copy on a real receiver has nothing to unplug by hand.
+        if (!m_ctx.simulator) {
+            std::fprintf(stderr, "Velkor: --simulate: no simulated receiver runs\n");
+            continue;
+        }
+        m_ctx.simulator->act(static_cast<SimulatorWatcher::Action>(verb.value));
+    }
+    m_remote.run(verbs);
 }
 
 void Application::WriteLog(const QString& message) const {
@@ -295,7 +323,9 @@ QString Application::receiverStateText() const {
     case ReceiverState::Missing:
         return tr("Приёмник не подключён");
     case ReceiverState::NoAccess:
-        return tr("Нет доступа к приёмнику (udev)");
+        return tr("Нет доступа к приёмнику (правило udev)");
+    case ReceiverState::NotAnswering:
+        return tr("Приёмник не отвечает");
     case ReceiverState::Attached:
         break;
     }
@@ -303,9 +333,10 @@ QString Application::receiverStateText() const {
 }
 
 void Application::updateReceiverState(bool announce) {
-    const ReceiverState state = m_radio.connected()        ? ReceiverState::Attached
-                                : !m_deniedDevices.empty() ? ReceiverState::NoAccess
-                                                           : ReceiverState::Missing;
+    const ReceiverState state =
+        m_radio.connected() ? (m_radio.answering() ? ReceiverState::Attached : ReceiverState::NotAnswering)
+        : !m_deniedDevices.empty() ? ReceiverState::NoAccess
+                                   : ReceiverState::Missing;
     if (state == m_receiverState && !announce)
         return;
     m_receiverState = state;

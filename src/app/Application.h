@@ -29,6 +29,7 @@
 #include <vector>
 
 class IniFile;
+class SimulatorWatcher;
 class InstanceLock;
 class QTimer;
 
@@ -39,6 +40,7 @@ struct AppContext {
     QString logDir;                         // where Velkor.log goes; empty: dataDir
     QString programDir;                     // the program and its update files; empty: dataDir
     HidDeviceWatcher* controller = nullptr; // device arrival and removal
+    SimulatorWatcher* simulator = nullptr;  // the controller, when it is the simulated receiver's
     Dialogs* dialogs = nullptr;
     Shell* shell = nullptr;
     const Clock* clock = nullptr; // null: the system clock
@@ -171,12 +173,15 @@ public:
 
     // ---- whether the user has a receiver to play, as the window says it ----
     // Missing until the watching starts and while no receiver is there;
-    // NoAccess while one is there that this user has no rights to open.
-    enum class ReceiverState { Missing, NoAccess, Attached };
+    // NoAccess while one is there that this user has no rights to open;
+    // NotAnswering while the attached one leaves its commands unanswered.
+    enum class ReceiverState { Missing, NoAccess, NotAnswering, Attached };
     ReceiverState receiverState() const { return m_receiverState; }
-    // What stands in for the station name and the tray hint's receiver lines
-    // while no receiver is attached; empty while one is.
+    // What the window and the tray hint say of the receiver while it cannot be
+    // played; empty while it can.
     QString receiverStateText() const;
+    // Whether the receiver can be played: attached and answering.
+    bool receiverReady() const { return m_receiverState == ReceiverState::Attached; }
 
 signals:
     void optionChanged(Option option);
@@ -201,6 +206,8 @@ private:
     void readLogOption();
     // A later start's arguments: its verbs run, and it may ask us forward.
     void secondStart(const QStringList& arguments);
+    // The verbs of a start: --simulate acts at once, the rest go to the remote.
+    void runVerbs(const std::vector<ControlVerb>& verbs);
     void loadSettings(ViewHost* host);
     void saveSettings();
     // The station table's section of the settings file, in one save.

@@ -114,10 +114,11 @@ void TMain::bindRadio() {
     connect(&r, &Radio::volumeChanged, this, [this](int volume) {
         const QSignalBlocker quiet(VOLUME);
         VOLUME->setValue(volume);
+        showMute();
     });
     connect(&r, &Radio::audioControlsEnabledChanged, this, [this](bool on) {
-        VOLUME_MUTE->setEnabled(on);
-        VOLUME->setEnabled(on);
+        enableForReceiver(VOLUME_MUTE, on);
+        enableForReceiver(VOLUME, on);
     });
     connect(&r, &Radio::bassBoostChanged, this, [this](int level) {
         const QSignalBlocker quiet(BassBoostItems);
@@ -212,8 +213,7 @@ void TMain::bindStations() {
     StationBook& s = stations();
     connect(&s, &StationBook::tableChanged, this, &TMain::showStationTable);
     connect(&s, &StationBook::captionChanged, this, &TMain::showStationName);
-    // Without a receiver the name's place says why there is none.
-    connect(&m_app, &Application::receiverStateChanged, this, &TMain::showStationName);
+    connect(&m_app, &Application::receiverStateChanged, this, &TMain::showReceiverState);
     connect(&s, &StationBook::buttonsChanged, this, &TMain::showStationButtons);
     connect(&s, &StationBook::presetTextChanged, this, [this](int k) {
         const QString text = stations().presetText(k);
@@ -225,9 +225,8 @@ void TMain::bindStations() {
 }
 
 void TMain::showStationName() {
-    const QString name = m_app.receiverState() == Application::ReceiverState::Attached
-                             ? stations().caption()
-                             : m_app.receiverStateText();
+    // A name from before the receiver went quiet or left is no longer what plays.
+    const QString name = m_app.receiverReady() ? stations().caption() : QString();
     // A name longer than its place ends in an ellipsis rather than being cut
     // off inside a letter, and the hint shows it whole.
     const QString fitted =
@@ -239,6 +238,54 @@ void TMain::showStationName() {
     FREQ_10K->setToolTip(name);
 }
 
+void TMain::showMute() {
+    // The sound is off at level 0, whichever way it got there; the button
+    // then stands pressed in, in yellow, as a lit warning would.
+    const bool muted = radio().volume() == 0;
+    VOLUME_MUTE->setChecked(muted);
+    QPalette pal = VOLUME_MUTE->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::ButtonText, muted ? QColor(255, 255, 0) : QColor(255, 0, 0));
+    VOLUME_MUTE->setPalette(pal);
+    VOLUME_MUTE->setProperty("velkorHint", tr("Выключение / включение звука (MUTE)") + QLatin1Char('\n') +
+                                               (muted ? tr("Звук выключен") : tr("Звук включён")));
+    enableForReceiver(VOLUME_MUTE, radio().audioControlsEnabled());
+}
+
+void TMain::enableForReceiver(QWidget* control, bool own) {
+    // The control's own hint is kept aside the first time; while there is no
+    // receiver to play, the reason follows it.
+    QVariant hint = control->property("velkorHint");
+    if (!hint.isValid()) {
+        hint = control->toolTip();
+        control->setProperty("velkorHint", hint);
+    }
+    const bool ready = m_app.receiverReady();
+    control->setEnabled(own && ready);
+    control->setToolTip(ready ? hint.toString()
+                              : hint.toString() + QLatin1Char('\n') + m_app.receiverStateText());
+}
+
+void TMain::showReceiverState() {
+    const bool ready = m_app.receiverReady();
+    const QString why = m_app.receiverStateText();
+    RECEIVER_STATE->setText(why);
+    RECEIVER_STATE->setToolTip(why);
+    RECEIVER_STATE->setVisible(!ready);
+    // The digits would show a channel nobody can hear.
+    for (QWidget* digits : {FREQ_M, FREQ_100K, FREQ_10K})
+        digits->setVisible(ready);
+    showStationName();
+    showStationButtons();
+    enableForReceiver(VOLUME, radio().audioControlsEnabled());
+    showMute();
+    for (QWidget* w : std::initializer_list<QWidget*>{BASSBOOST, CHANNEL_USB_READ, CHANNEL_USB_SAVE,
+                                                      ChangeFreq, SEEK, SNR, RSSI, FREQENCY, STEREO})
+        enableForReceiver(w, true);
+    // The memory copy and the band scan say themselves that they need a receiver.
+    MenuChannel->setEnabled(ready);
+}
+
 void TMain::showStationTable() {
     for (int i = 0; i < StationBook::Count; ++i) {
         MenuChannel_[i]->setVisible(stations().listed(i));
@@ -247,10 +294,10 @@ void TMain::showStationTable() {
 }
 
 void TMain::showStationButtons() {
-    CHANNEL_EDIT->setEnabled(stations().editEnabled());
-    CHANNEL_ADD->setEnabled(stations().addEnabled());
-    CHANNEL_DEL->setEnabled(stations().deleteEnabled());
-    ChangeChannel->setEnabled(stations().switchEnabled());
+    enableForReceiver(CHANNEL_EDIT, stations().editEnabled());
+    enableForReceiver(CHANNEL_ADD, stations().addEnabled());
+    enableForReceiver(CHANNEL_DEL, stations().deleteEnabled());
+    enableForReceiver(ChangeChannel, stations().switchEnabled());
 }
 
 void TMain::Menu_Channel(QObject* Sender) {

@@ -90,6 +90,9 @@ public:
     QSlider* VOLUME = nullptr;
     QToolButton* VOLUME_MUTE = nullptr;
     QLabel* CH_NAME = nullptr;
+    // Stands over the digits in either view while the receiver cannot be
+    // played, and says why.
+    QLabel* RECEIVER_STATE = nullptr;
     QGroupBox* BASSBOOST = nullptr;
     QButtonGroup* BassBoostItems = nullptr;
     QGroupBox* CHANNEL_USB = nullptr;
@@ -121,6 +124,8 @@ public:
 
     // ---- menu ----
     QMenu* PopupMenu = nullptr;
+    // First in the menu: "Показать" while the window is hidden, "Скрыть" while shown.
+    QAction* MenuShow = nullptr;
     QMenu* MenuChannelMenu = nullptr;
     QAction* MenuChannel = nullptr; // the submenu's own action
     std::array<QAction*, 30> MenuChannel_{};
@@ -186,6 +191,13 @@ private:
     void showSignal();
     void showTint(Radio::Group group);
     void showStationName();
+    // The receiver's state: its text over the digits, and every control
+    // that needs a receiver greyed with the reason in its hint.
+    void showReceiverState();
+    // Enables a control that needs the receiver: `own` is its own condition.
+    void enableForReceiver(QWidget* control, bool own);
+    // Whether the sound is off, on the mute button and in its hint.
+    void showMute();
     void toggleAutostart();
     void showStationTable();
     void showStationButtons();

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
+#include <iterator>
 
 #include "VelkorConfig.h"
 
@@ -232,6 +234,12 @@ bool TMain::radioKey(const QObject* watched, const QKeyEvent* e) {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     Radio& r = radio();
+    // Greyed controls take no keys either.
+    if (!m_app.receiverReady() && e->key() != Qt::Key_Home) {
+        static const int kRadioKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown,
+                                         Qt::Key_Plus, Qt::Key_Minus, Qt::Key_M,      0x042C};
+        return std::find(std::begin(kRadioKeys), std::end(kRadioKeys), e->key()) != std::end(kRadioKeys);
+    }
     switch (e->key()) {
     case Qt::Key_Left:
         r.changeFreqDown();
@@ -310,6 +318,8 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel: {
         if (watched != FREQ_M && watched != FREQ_100K && watched != FREQ_10K)
             break;
+        if (!m_app.receiverReady())
+            return true;
         // One notch steps one channel; a fine-grained wheel adds up to a notch.
         m_wheelDelta += static_cast<QWheelEvent*>(event)->angleDelta().y();
         while (m_wheelDelta >= QWheelEvent::DefaultDeltasPerStep) {

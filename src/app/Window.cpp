@@ -11,6 +11,7 @@
 #include "ui/SpinButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -38,6 +39,9 @@ const QColor kFuchsia(255, 0, 255);
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QColor kMaroon(128, 0, 0);
 const QColor kYellow(255, 255, 0);
+// The receiver's state: no colour of the digits (aqua), a station's name
+// (lime) or a failure flash (red).
+const QColor kOrange(255, 165, 0);
 
 // Greyed, as disabled captions are on the desktop; readable on navy and on the
 // sky-blue edits alike.
@@ -176,16 +180,30 @@ void TMain::buildPanel() {
     VOLUME_MUTE =
         place(flatButton(PANEL, QStringLiteral("X"), kRed, tr("Выключение / включение звука (MUTE)")), 166,
               71, 20, 20);
+    // Pressed in while the sound is off; a click still only asks the radio.
+    VOLUME_MUTE->setCheckable(true);
 
     // As wide as the group below it: its own caption needs 168 pixels in Liberation
     // Sans, and a station's name may be longer still.
-    CH_NAME = place(new QLabel(tr("Имя текущей радиостанции"), PANEL), 8, 97, 217, 16);
+    // Empty until a poll has read the channel: the designed caption is no station's name.
+    CH_NAME = place(new QLabel(PANEL), 8, 97, 217, 16);
     CH_NAME->setFont(pixelFont(QStringLiteral("Arial"), 13));
     // A station's name is the user's text, never markup.
     CH_NAME->setTextFormat(Qt::PlainText);
     setTextColor(CH_NAME, kLime);
     CH_NAME->setToolTip(tr("Имя текущей радиостанции"));
     makeDragSurface(CH_NAME);
+
+    // Where the digits stand, the one place both views show; the station
+    // switch beside it stays in sight, greyed.
+    RECEIVER_STATE = place(new QLabel(PANEL), 8, 6, 137, 60);
+    RECEIVER_STATE->setObjectName(QStringLiteral("RECEIVER_STATE"));
+    RECEIVER_STATE->setFont(pixelFont(QStringLiteral("Arial"), 13, true));
+    RECEIVER_STATE->setWordWrap(true);
+    RECEIVER_STATE->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextColor(RECEIVER_STATE, kOrange);
+    RECEIVER_STATE->hide();
+    makeDragSurface(RECEIVER_STATE);
 
     BASSBOOST = place(new QGroupBox(QStringLiteral(" Bass  Boost "), PANEL), 232, 19, 143, 90);
     setTextColor(BASSBOOST, kAqua);
@@ -315,6 +333,11 @@ void TMain::buildTesting() {
 
 void TMain::buildMenu() {
     PopupMenu = new QMenu(this);
+    // A hidden window's way back that does not depend on the tray's left click,
+    // which some trays keep for themselves.
+    MenuShow = PopupMenu->addAction(tr("Показать"));
+    connect(PopupMenu, &QMenu::aboutToShow, this,
+            [this] { MenuShow->setText(isVisible() && !isMinimized() ? tr("Скрыть") : tr("Показать")); });
 
     MenuChannelMenu = new StationMenu(tr("Станции"), PopupMenu);
     PopupMenu->addMenu(MenuChannelMenu);
@@ -399,6 +422,8 @@ void TMain::connectHandlers() {
     connect(SEEK, &SpinButton::downClicked, r, &Radio::seekDown);
     connect(SEEK_STOP, &QToolButton::clicked, r, &Radio::seekStop);
     connect(VOLUME_MUTE, &QToolButton::clicked, r, &Radio::volumeMute);
+    // Qt flips the pressed look on the click; the sound decides it.
+    connect(VOLUME_MUTE, &QToolButton::clicked, this, &TMain::showMute);
     connect(SNR, &QLineEdit::textChanged, this,
             [this](const QString& text) { radio().setThresholdText(Radio::Threshold::Snr, text); });
     connect(RSSI, &QLineEdit::textChanged, this,
@@ -456,7 +481,22 @@ void TMain::connectHandlers() {
     connect(&m_app.updater(), &Updater::menuUpdateEnabledChanged, MenuUpdate, &QAction::setEnabled);
     for (QAction* a : {MenuWWWZorvinNews, MenuWWWSite})
         connect(a, &QAction::triggered, this, [this, a] { Menu_WWW(a); });
-    connect(MenuMinimize, &QAction::triggered, this, &TMain::Menu_Minimize);
+    connect(MenuShow, &QAction::triggered, this, [this] {
+        if (isVisible() && !isMinimized())
+            Menu_Minimize();
+        else
+            TrayIconWrapper->ShowApplication();
+    });
+    connect(MenuMinimize, &QAction::triggered, this, [this] {
+        // Esc in an open menu closes the menu, and only that: the short-cut
+        // belongs to the menu's own entry and comes here too. A click on the
+        // entry has closed the menu already.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return;
+        }
+        Menu_Minimize();
+    });
     connect(MenuExit, &QAction::triggered, this, &TMain::Menu_Exit);
 
     PowerOffTimer* powerOff = &m_app.powerOff();

@@ -48,7 +48,7 @@ bool CommandLine::shows() const {
     return false;
 }
 
-CommandLine parseCommandLine(const QStringList& arguments, int programVersion) {
+CommandLine parseCommandLine(const QStringList& arguments, int programVersion, bool simulator) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate("CommandLine", "Velkor - USB FM радио"));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -73,7 +73,14 @@ CommandLine parseCommandLine(const QStringList& arguments, int programVersion) {
         QStringLiteral("station"),
         QCoreApplication::translate("CommandLine", "Включить радиостанцию с номером 1-30."),
         QStringLiteral("n"));
-    parser.addOptions({help, version, show, next, previous, mute, tune, station});
+    const QCommandLineOption simulate(
+        QStringLiteral("simulate"),
+        QCoreApplication::translate("CommandLine",
+                                    "Только с VELKOR_SIMULATOR=1: отключить (unplug) или подключить (plug) "
+                                    "приёмник, нажать на пульте выключение (remote-power) или таймер "
+                                    "(remote-timer)."),
+        QCoreApplication::translate("CommandLine", "действие"));
+    parser.addOptions({help, version, show, next, previous, mute, tune, station, simulate});
     // The first word may be one the program passes to itself (the update's
     // restart) or the production line's switch; neither is for a user, and any
     // other word, such as a file a desktop hands over, is passed over.
@@ -146,6 +153,21 @@ CommandLine parseCommandLine(const QStringList& arguments, int programVersion) {
                                                           "Номер радиостанции \"%1\" вне диапазона 1-30.")
                                   .arg(text));
             line.verbs.push_back({ControlVerb::Kind::Station, number - 1});
+        } else if (name == QLatin1String("simulate")) {
+            if (!simulator)
+                return failed(QCoreApplication::translate(
+                    "CommandLine",
+                    "--simulate действует только с симулятором приёмника (VELKOR_SIMULATOR=1)."));
+            static const QStringList kActions{QStringLiteral("unplug"), QStringLiteral("plug"),
+                                              QStringLiteral("remote-power"), QStringLiteral("remote-timer")};
+            const QString text = parser.values(simulate).value(index).trimmed();
+            const auto action = kActions.indexOf(text);
+            if (action < 0)
+                return failed(QCoreApplication::translate(
+                                  "CommandLine",
+                                  "Неизвестное действие \"%1\": unplug, plug, remote-power или remote-timer.")
+                                  .arg(text));
+            line.verbs.push_back({ControlVerb::Kind::Simulate, static_cast<int>(action)});
         }
     }
     return line;

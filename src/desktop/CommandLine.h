@@ -6,9 +6,10 @@
 
 // One thing the command line asks of the radio.
 struct ControlVerb {
-    enum class Kind { Show, Next, Previous, Mute, Tune, Station };
+    enum class Kind { Show, Next, Previous, Mute, Tune, Station, Simulate };
     Kind kind = Kind::Show;
-    // Tune: the channel (0..880); Station: the entry (0..29).
+    // Tune: the channel (0..880); Station: the entry (0..29); Simulate: what
+    // is done to the simulated receiver (SimulatorWatcher::Action).
     int value = 0;
     bool operator==(const ControlVerb&) const = default;
 };
@@ -33,4 +34,5 @@ struct CommandLine {
 // `arguments` without the program's name. The station number counts from 1,
 // the frequency takes either decimal separator and must lie in 64..108 MHz.
 // An option it does not know is an error; a word that is no option is not.
-CommandLine parseCommandLine(const QStringList& arguments, int programVersion);
+// --simulate is refused unless `simulator` (the simulated receiver runs).
+CommandLine parseCommandLine(const QStringList& arguments, int programVersion, bool simulator = true);

@@ -8,7 +8,7 @@ RemoteControl::RemoteControl(Services& services, Radio& radio, StationBook& stat
 
 void RemoteControl::run(const std::vector<ControlVerb>& verbs) {
     for (const ControlVerb& verb : verbs) {
-        if (verb.kind != ControlVerb::Kind::Show)
+        if (verb.kind != ControlVerb::Kind::Show && verb.kind != ControlVerb::Kind::Simulate)
             m_queue.push_back(verb);
     }
     drain();
@@ -35,6 +35,7 @@ void RemoteControl::drain() {
 void RemoteControl::apply(const ControlVerb& verb) {
     switch (verb.kind) {
     case ControlVerb::Kind::Show:
+    case ControlVerb::Kind::Simulate:
         break;
     // The station list runs from the presets to the user's own entries; the
     // switch's down step walks it forward.

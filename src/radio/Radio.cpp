@@ -69,6 +69,11 @@ Radio::Radio(Services& services, QObject* parent)
       m_snrHint(tr("Текущее значение SNR")), m_rssiHint(tr("Текущее значение RSSI")) {
     m_pollTimer->setInterval(10);
     m_volUpTimer->setInterval(1000);
+    m_link.setClosing([&services] { return services.closing(); });
+    m_link.setAnsweringChanged([this](bool answering) {
+        if (m_connected)
+            emit answeringChanged(answering);
+    });
     connect(m_pollTimer, &QTimer::timeout, this, &Radio::pollTick);
     connect(m_volUpTimer, &QTimer::timeout, this, &Radio::volUpTick);
 }
@@ -104,6 +109,8 @@ bool Radio::attach(const HidDevicePtr& device) {
     m_retired.clear();
     m_device = device;
     m_link.HidDevice = device.get();
+    // Whatever the last receiver did, this one has not failed yet.
+    m_link.resetAnswering();
     // Every device call may run the event loop while it waits, so a removal
     // and even a new receiver's whole attach can happen inside this one. From
     // each such call on, the shared state belongs to this attach only while

@@ -38,6 +38,8 @@ public:
 
     // ---- the receiver ----
     bool connected() const { return m_connected; }
+    // Whether the attached receiver answers its commands (see ReceiverLink).
+    bool answering() const { return m_link.answering(); }
     const HidDevicePtr& device() const { return m_device; }
     // A receiver arrives: opens it and checks its family. True when it is now
     // the attached receiver; the caller then reads what it keeps and announces it.
@@ -147,6 +149,8 @@ public:
 
 signals:
     void connectedChanged(bool connected);
+    // The attached receiver stopped answering its commands, or answers again.
+    void answeringChanged(bool answering);
     // The receiver is there but this user has no rights to open it.
     void accessDenied(const HidDevicePtr& device);
     // The digits and the slider's channel.

@@ -25,15 +25,41 @@ void ReceiverLink::ClearReports() {
     InReport.fill(0);
 }
 
+void ReceiverLink::resetAnswering() {
+    const bool was = answering();
+    m_silent = 0;
+    if (!was && m_answeringChanged)
+        m_answeringChanged(true);
+}
+
+void ReceiverLink::noteAnswered(bool answered) {
+    const bool was = answering();
+    m_silent = answered ? 0 : m_silent + 1;
+    if (answering() != was && m_answeringChanged)
+        m_answeringChanged(answering());
+}
+
+bool ReceiverLink::mayCall() {
+    if (!m_closing || !m_closing())
+        return true;
+    if (!m_closeSeen) {
+        m_closeSeen = true;
+        m_sinceClose.start();
+    }
+    return !m_failedInClose && m_sinceClose.elapsed() < kCloseBudgetMs;
+}
+
 bool ReceiverLink::USB_SEND() {
     bool ok = false;
-    if (HidDevice) {
+    if (HidDevice && mayCall()) {
         try {
             ok = HidDevice->SetFeature(OutReport);
         } catch (...) {
             ok = false;
         }
     }
+    if (!ok && m_closeSeen)
+        m_failedInClose = true;
     if (!ok && m_log)
         m_log(QString::fromUtf8(kSendFailed));
     return ok;
@@ -47,7 +73,7 @@ bool ReceiverLink::USB_RECEIVE() {
         // InReport only when the fetch succeeded, so a failed fetch never leaves
         // half an answer behind.
         HidFeatureDevice* device = HidDevice;
-        if (!device)
+        if (!device || !mayCall())
             continue;
         FeatureReport answer = InReport;
         try {
@@ -57,6 +83,8 @@ bool ReceiverLink::USB_RECEIVE() {
         }
         if (ok)
             InReport = answer;
+        else if (m_closeSeen)
+            m_failedInClose = true;
     }
     if (!ok && m_log)
         m_log(QString::fromUtf8(kReceiveFailed));
@@ -82,6 +110,8 @@ bool ReceiverLink::run(std::uint8_t code, std::uint32_t waitMs, const std::funct
         request();
 
     bool ok = false;
+    bool answered = false;
+    const bool attached = HidDevice != nullptr;
     for (int attempt = 0; attempt < kAttempts && !ok; ++attempt) {
         // Later attempts re-send whatever OutReport holds now: a command run
         // during our wait has replaced it, and then every attempt fails its echo.
@@ -91,8 +121,12 @@ bool ReceiverLink::run(std::uint8_t code, std::uint32_t waitMs, const std::funct
             WaitMs(waitMs);
         if (!USB_RECEIVE())
             continue;
+        answered = true;
         ok = take();
     }
+    // A command with no receiver to send to says nothing of whether it answers.
+    if (attached)
+        noteAnswered(answered);
     if (!ok && m_log)
         m_log(QString::fromUtf8(failure));
     return ok;

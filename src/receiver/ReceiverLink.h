@@ -4,6 +4,7 @@
 #include "receiver/FeatureReport.h"
 #include "receiver/HidFeatureDevice.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,22 @@ public:
     // request and answer all keep the event loop running).
     bool waiting() const { return m_waiting > 0; }
 
+    // Commands in a row that got no answer at all before the receiver counts
+    // as not answering; one answered command makes it answer again.
+    static constexpr int kSilentCommands = 3;
+    // Whether the receiver answers. A command answered with a wrong echo has
+    // still been answered: that is a crossing of two commands, not a silence.
+    bool answering() const { return m_silent < kSilentCommands; }
+    // Called when answering() changes; a new receiver starts out answering.
+    void setAnsweringChanged(std::function<void(bool)> changed) { m_answeringChanged = std::move(changed); }
+    void resetAnswering();
+    // Whether the program is closing. A close must not wait on a receiver that
+    // stopped answering: from the first unanswered call after the close began,
+    // or once it has waited kCloseBudgetMs, commands fail at once without
+    // calling the device.
+    void setClosing(std::function<bool()> closing) { m_closing = std::move(closing); }
+    static constexpr std::uint32_t kCloseBudgetMs = 500;
+
     bool READ_FAMILY(std::uint8_t& family);
     bool READ_VERSION(int& version);
     bool READ_ID(std::uint32_t& id);
@@ -61,9 +78,19 @@ private:
     // One of the three commands that share the identity request.
     bool readIdentity(const std::function<void()>& take, const char* failure);
 
+    // Whether a device call may still be made (see setClosing).
+    bool mayCall();
+    void noteAnswered(bool answered);
+
     LogFn m_log;
     const Clock& m_clock;
     mutable int m_waiting = 0;
+    int m_silent = 0; // commands in a row without an answer
+    std::function<void(bool)> m_answeringChanged;
+    std::function<bool()> m_closing;
+    bool m_closeSeen = false;
+    QElapsedTimer m_sinceClose; // real time: the user waits it, whatever clock the pauses use
+    bool m_failedInClose = false;
 };
 
 // Failure messages of the lower layer (the command messages live with each command).

@@ -1,6 +1,7 @@
 #include "sim/SimulatedReceiver.h"
 
 #include "VelkorConfig.h"
+#include "receiver/RegisterMap.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +64,46 @@ SimulatedReceiver::SimulatedReceiver(QString vendor, const Clock& clock)
         {478, 35, 26}, {540, 18, 20}, {600, 12, 13}, {656, 28, 23}, {722, 32, 25},
         {754, 40, 28}, {780, 25, 22}, {834, 20, 21}, {844, 27, 24},
     };
+}
+
+namespace {
+
+// The memory's bytes: a tag, the 64 cells, then the record's IR code, channel
+// (high byte first) and volume.
+const QByteArray kMemoryTag = QByteArrayLiteral("VELKOR-SIM-1\n");
+constexpr int kRecordBytes = 4;
+
+} // namespace
+
+QByteArray SimulatedReceiver::memory() const {
+    QByteArray bytes = kMemoryTag;
+    bytes.append(reinterpret_cast<const char*>(eeprom.data()), static_cast<qsizetype>(eeprom.size()));
+    bytes.append(static_cast<char>(irCode));
+    bytes.append(static_cast<char>(hi(recordChannel)));
+    bytes.append(static_cast<char>(lo(recordChannel)));
+    bytes.append(static_cast<char>(recordVolume));
+    return bytes;
+}
+
+bool SimulatedReceiver::powerUpWith(const QByteArray& memory) {
+    const qsizetype size = kMemoryTag.size() + static_cast<qsizetype>(eeprom.size()) + kRecordBytes;
+    if (memory.size() != size || !memory.startsWith(kMemoryTag))
+        return false;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(memory.constData()) + kMemoryTag.size();
+    std::copy(bytes, bytes + eeprom.size(), eeprom.begin());
+    bytes += eeprom.size();
+    irCode = bytes[0];
+    recordChannel = static_cast<std::uint16_t>(bytes[1] << 8 | bytes[2]);
+    recordVolume = bytes[3];
+    const std::uint16_t start =
+        static_cast<std::uint16_t>(eeprom[EE_CHANNEL_LOW] | (eeprom[EE_CHANNEL_HIGH] & 3) << 8);
+    registers[3] = static_cast<std::uint16_t>(0x8800 | start);
+    // Erased cells (0xFF) hold no choice: the tuner's own defaults stand.
+    const int bass = eeprom[EE_BASS_BOOST] <= 3 ? eeprom[EE_BASS_BOOST] : 0;
+    registers[4] = withBassBoost(eeprom[EE_VOLUME] & 0x0F, bass);
+    registers[5] = withMono(registers[5], eeprom[EE_MONO] == 1);
+    m_settledChannel = start;
+    return true;
 }
 
 void SimulatedReceiver::factoryDefaults() {
@@ -214,6 +255,7 @@ std::uint16_t SimulatedReceiver::readRegister(std::uint8_t reg) const {
 void SimulatedReceiver::answer(const FeatureReport& rq) {
     FeatureReport an{};
     bool answered = true;
+    bool memoryChanged = false;
     quint32 busyMs = 0;
     const std::uint8_t code = rq[1];
     an[1] = code;
@@ -250,8 +292,10 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
             answered = false;
             break;
         }
-        if (rq[2] < eeprom.size())
+        if (rq[2] < eeprom.size() && eeprom[rq[2]] != rq[3]) {
             eeprom[rq[2]] = rq[3];
+            memoryChanged = true;
+        }
         an = rq;
         busyMs = kEepromWriteBusyMs;
         break;
@@ -279,12 +323,16 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         an[4] = lo(recordChannel);
         an[5] = recordVolume;
         break;
-    case 0x0C: // write record: the three fields are stored as sent; the tuner stays as it is
+    case 0x0C: { // write record: the three fields are stored as sent; the tuner stays as it is
+        const auto channel = static_cast<std::uint16_t>(rq[3] << 8 | rq[4]);
+        // The poll writes the record back every half second, mostly as it was.
+        memoryChanged = irCode != rq[2] || recordChannel != channel || recordVolume != rq[5];
         irCode = rq[2];
-        recordChannel = static_cast<std::uint16_t>(rq[3] << 8 | rq[4]);
+        recordChannel = channel;
         recordVolume = rq[5];
         an = rq;
         break;
+    }
     default:
         answered = false; // unknown command: the firmware stays silent
         break;
@@ -295,6 +343,8 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         an[1] = static_cast<std::uint8_t>(~code);
     m_pending = an;
     m_pendingAnswer = answered && !answerless;
+    if (memoryChanged && onMemoryChanged)
+        onMemoryChanged();
     m_working = true;
     m_workStart = m_clock.tickMs();
     m_workMs = busyMs;

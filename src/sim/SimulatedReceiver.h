@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "receiver/HidFeatureDevice.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -130,6 +131,16 @@ public:
 
     // Restores the EEPROM to the factory defaults.
     void factoryDefaults();
+
+    // What a real receiver keeps through a power cycle, the EEPROM and the
+    // IR-CH-VL record, as a few bytes; and back, as a power-up with that memory
+    // (the tuner starts from the EEPROM's channel, volume, bass and mono).
+    // False, and nothing changed, for bytes that are not such a memory.
+    QByteArray memory() const;
+    bool powerUpWith(const QByteArray& memory);
+    // Runs (on the calling thread of the write) after a write changed the
+    // EEPROM or the record.
+    std::function<void()> onMemoryChanged;
 
 private:
     void stallIfAsked();

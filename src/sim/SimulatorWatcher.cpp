@@ -2,11 +2,32 @@
 
 #include "receiver/ThreadedDevice.h"
 
+#include "platform/ReadFile.h"
+#include "platform/SaveFile.h"
+#include "receiver/RegisterMap.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
-SimulatorWatcher::SimulatorWatcher(QObject* parent)
+SimulatorWatcher::SimulatorWatcher(const QString& memoryFile, QObject* parent)
     : HidDeviceWatcher(parent), m_receiver(std::make_shared<SimulatedReceiver>()),
-      m_device(std::make_shared<ThreadedDevice>(m_receiver)) {
+      m_threaded(std::make_shared<ThreadedDevice>(m_receiver)), m_device(m_threaded) {
+    if (!memoryFile.isEmpty()) {
+        QString why;
+        if (const auto bytes = readChosenFile(memoryFile, 4096, &why);
+            bytes && !m_receiver->powerUpWith(*bytes))
+            qWarning("Velkor: %s is no simulated receiver's memory; it starts from the factory's",
+                     qPrintable(memoryFile));
+        // Runs on the receiver's I/O thread, which nothing else writes the file from.
+        m_receiver->onMemoryChanged = [receiver = m_receiver.get(), memoryFile] {
+            // The folder is made only once there is something to keep in it.
+            QDir().mkpath(QFileInfo(memoryFile).absolutePath());
+            if (!saveWholeFile(memoryFile, receiver->memory()))
+                qWarning("Velkor: the simulated receiver's memory could not be saved to %s",
+                         qPrintable(memoryFile));
+        };
+    }
     // Anyone can feel a stalling receiver: every call blocks this long.
     bool ok = false;
     const int stallMs = qEnvironmentVariableIntValue("VELKOR_SIMULATOR_STALL_MS", &ok);
@@ -35,5 +56,39 @@ void SimulatorWatcher::stop() {
     if (m_announced) {
         m_announced = false;
         emit removal(m_device);
+    }
+}
+
+void SimulatorWatcher::act(Action action) {
+    // The receiver's state belongs to its I/O thread; changes go there in turn.
+    const std::shared_ptr<SimulatedReceiver> receiver = m_receiver;
+    switch (action) {
+    case Action::Unplug:
+        if (!m_announced)
+            return;
+        m_threaded->onDeviceThread([receiver] {
+            receiver->unplugged = true;
+            return true;
+        });
+        m_announced = false;
+        emit removal(m_device);
+        break;
+    case Action::Plug:
+        if (m_announced || !m_running)
+            return;
+        m_threaded->onDeviceThread([receiver] {
+            receiver->unplugged = false;
+            return true;
+        });
+        m_announced = true;
+        emit arrival(m_device);
+        break;
+    case Action::RemotePower:
+    case Action::RemoteTimer:
+        m_threaded->onDeviceThread([receiver, code = action == Action::RemotePower ? IR_POWER : IR_TIMER] {
+            receiver->injectIrCode(code);
+            return true;
+        });
+        break;
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "receiver/HidDeviceWatcher.h"
+#include "receiver/ThreadedDevice.h"
 #include "sim/SimulatedReceiver.h"
+
+#include <QString>
 
 #include <memory>
 
@@ -10,10 +13,18 @@
 // through an I/O thread as a real one is; VELKOR_SIMULATOR_STALL_MS makes every
 // call block that long there, and VELKOR_SIMULATOR_NO_ACCESS=1 makes it a receiver
 // the user has no rights on.
+//
+// Like a real receiver it keeps its EEPROM and IR-CH-VL record through a
+// restart: in `memoryFile`, saved whole after every write that changes them.
 class SimulatorWatcher : public HidDeviceWatcher {
     Q_OBJECT
 public:
-    explicit SimulatorWatcher(QObject* parent = nullptr);
+    // `memoryFile` empty: the receiver forgets everything at each start.
+    explicit SimulatorWatcher(const QString& memoryFile = QString(), QObject* parent = nullptr);
+
+    // What a person can do to a real receiver, done to this one by hand.
+    enum class Action { Unplug, Plug, RemotePower, RemoteTimer };
+    void act(Action action);
     void start() override;
     void stop() override;
     std::shared_ptr<SimulatedReceiver> receiver() const { return m_receiver; }
@@ -22,6 +33,7 @@ public:
 
 private:
     std::shared_ptr<SimulatedReceiver> m_receiver;
+    std::shared_ptr<ThreadedDevice> m_threaded;
     HidDevicePtr m_device;
     bool m_running = false;
     bool m_announced = false;

@@ -14,7 +14,7 @@ constexpr std::uint32_t kStepPauseMs = 250;
 } // namespace
 
 StationBook::StationBook(Services& services, Radio& radio, QObject* parent)
-    : QObject(parent), m_services(services), m_radio(radio), m_caption(tr("Имя текущей радиостанции")) {
+    : QObject(parent), m_services(services), m_radio(radio) {
     connect(&m_radio, &Radio::matchStations, this, &StationBook::refresh);
 }
 

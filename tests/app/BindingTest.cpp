@@ -197,6 +197,32 @@ TEST_F(BindingTest, FlashesAndLocksShowWhileTheyLast) {
     EXPECT_EQ(tw->VOLUME->value(), 0);
 }
 
+TEST_F(BindingTest, TheMuteButtonShowsWhetherTheSoundIsOff) {
+    struct Look {
+        bool pressed;
+        QColor colour;
+        QString hint;
+    };
+    const auto look = [this] {
+        return Look{tw->VOLUME_MUTE->isChecked(), tw->VOLUME_MUTE->palette().color(QPalette::ButtonText),
+                    tw->VOLUME_MUTE->toolTip()};
+    };
+    radio().setVolumeDetached(5);
+    const Look on = look();
+    EXPECT_FALSE(on.pressed);
+    EXPECT_TRUE(on.hint.endsWith(QStringLiteral("\nЗвук включён"))) << on.hint.toStdString();
+    radio().setVolumeDetached(0);
+    const Look off = look();
+    EXPECT_TRUE(off.pressed);
+    EXPECT_NE(off.colour, on.colour);
+    EXPECT_TRUE(off.hint.endsWith(QStringLiteral("\nЗвук выключен"))) << off.hint.toStdString();
+    // A click the radio does not act on leaves the look as the sound is.
+    radio().beginSilence();
+    tw->VOLUME_MUTE->setEnabled(true);
+    tw->VOLUME_MUTE->click();
+    EXPECT_TRUE(tw->VOLUME_MUTE->isChecked());
+}
+
 TEST_F(BindingTest, ASeekSwapsItsButtonForTheStopButton) {
     tw->SNR->setText("200"); // never met: the sweep runs until stopped
     tw->RSSI->setText("1");
@@ -224,33 +250,123 @@ TEST_F(BindingTest, OptionsAndTheReceiverShowInTheMenuAndTheTestButton) {
     EXPECT_FALSE(tw->TEST_RUN->isEnabled());
 }
 
-TEST_F(BindingTest, WithoutAReceiverTheNameAndTheTraySayWhy) {
+// ---- the receiver's state ----
+
+// The controls that do nothing without a receiver to play.
+std::vector<QWidget*> receiverControls(TMain& w) {
+    return {w.ChangeChannel,    w.VOLUME,     w.VOLUME_MUTE, w.BASSBOOST,    w.CHANNEL_USB_READ,
+            w.CHANNEL_USB_SAVE, w.ChangeFreq, w.SEEK,        w.SNR,          w.RSSI,
+            w.FREQENCY,         w.STEREO,     w.CHANNEL_ADD, w.CHANNEL_EDIT, w.CHANNEL_DEL};
+}
+
+struct StateCase {
+    const char* name;
+    std::function<void(TestWindow&)> enter;
+    const char* text;
+};
+
+class ReceiverStateView : public BindingTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(ReceiverStateView, TheStateStandsInFullOverTheDigitsAndGreysTheControls) {
+    const StateCase& c = GetParam();
     stations().setEntry(8, QStringLiteral("Маяк"), 500);
     tw.sim->registers[REG_CHANNEL] = 500;
     stations().refresh();
     ASSERT_EQ(tw->CH_NAME->text(), QStringLiteral("Маяк"));
-    const auto shows = [this](const QString& text) {
-        EXPECT_EQ(tw->CH_NAME->text(), text);
-        EXPECT_EQ(tw->FREQ_10K->toolTip(), text);
-        EXPECT_TRUE(tw->TrayIconWrapper->hint().endsWith("\n" + text))
-            << tw->TrayIconWrapper->hint().toStdString();
-    };
+    const QString hint = tw->SEEK->toolTip();
+    c.enter(tw);
+    const QString text = QString::fromUtf8(c.text);
 
-    tw.unplug();
-    shows(QStringLiteral("Приёмник не подключён"));
+    for (QAction* view : {tw->MenuModeSimple, tw->MenuModeAdvanced}) {
+        tw->Menu_Mode(view);
+        const std::string where = view->text().toStdString();
+        QLabel* state = tw->RECEIVER_STATE;
+        EXPECT_TRUE(state->isVisibleTo(tw.w.get())) << where;
+        EXPECT_EQ(state->text(), text) << where;
+        // Inside the simple view's strip, so both views show it in the same place.
+        EXPECT_TRUE(QRect(0, 0, 200, 97).contains(state->geometry())) << where;
+        // All of it: the wrapped lines fit the label's height.
+        EXPECT_LE(state->heightForWidth(state->contentsRect().width()), state->contentsRect().height())
+            << where;
+        EXPECT_NE(state->palette().color(QPalette::WindowText),
+                  tw->CH_NAME->palette().color(QPalette::WindowText));
+        EXPECT_FALSE(tw->FREQ_M->isVisibleTo(tw.w.get())) << where;
+        // The last station's name is not what plays.
+        EXPECT_EQ(tw->CH_NAME->text(), QString()) << where;
+    }
+    for (QWidget* control : receiverControls(*tw)) {
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+        EXPECT_TRUE(control->toolTip().endsWith("\n" + text)) << control->toolTip().toStdString();
+    }
+    EXPECT_FALSE(tw->MenuChannel->isEnabled());
+    EXPECT_TRUE(tw->TrayIconWrapper->hint().endsWith("\n" + text))
+        << tw->TrayIconWrapper->hint().toStdString();
 
+    // An answering receiver again: its name, its digits and its controls are back.
+    const bool denied = tw.app().receiverState() == Application::ReceiverState::NoAccess;
     tw.sim->unplugged = false;
-    tw.sim->accessDenied = true;
-    tw.plug();
-    shows(QStringLiteral("Нет доступа к приёмнику (udev)"));
-
-    // Plugged again with the rights, the station's name is back at once.
-    tw.watcher.unplug(tw.sim);
     tw.sim->accessDenied = false;
-    tw.plug();
-    ASSERT_TRUE(radio().connected());
+    if (!tw.radio().connected()) {
+        if (denied)
+            tw.watcher.unplug(tw.sim);
+        tw.plug();
+    } else {
+        tw.radio().pollTick();
+    }
+    ASSERT_TRUE(tw.app().receiverReady());
+    EXPECT_FALSE(tw->RECEIVER_STATE->isVisibleTo(tw.w.get()));
+    EXPECT_TRUE(tw->FREQ_M->isVisibleTo(tw.w.get()));
     EXPECT_EQ(tw->CH_NAME->text(), QStringLiteral("Маяк"));
     EXPECT_EQ(tw->FREQ_10K->toolTip(), QStringLiteral("Маяк"));
+    EXPECT_TRUE(tw->SEEK->isEnabled());
+    EXPECT_EQ(tw->SEEK->toolTip(), hint);
+    EXPECT_TRUE(tw->CHANNEL_EDIT->isEnabled());
+    EXPECT_TRUE(tw->MenuChannel->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ReceiverStateView,
+    ::testing::Values(StateCase{"Missing", [](TestWindow& tw) { tw.unplug(); }, "Приёмник не подключён"},
+                      StateCase{"NoAccess",
+                                [](TestWindow& tw) {
+                                    tw.unplug();
+                                    tw.sim->unplugged = false;
+                                    tw.sim->accessDenied = true;
+                                    tw.plug();
+                                },
+                                "Нет доступа к приёмнику (правило udev)"},
+                      StateCase{"NotAnswering",
+                                [](TestWindow& tw) {
+                                    tw.sim->unplugged = true;
+                                    tw.radio().pollTick();
+                                },
+                                "Приёмник не отвечает"}),
+    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BindingTest, WithoutAReceiverTheKeysAndTheWheelTuneNothing) {
+    tw.unplug();
+    tw.sim->clearRequests();
+    for (int key : {int(Qt::Key_Right), int(Qt::Key_PageDown), int(Qt::Key_Plus), int(Qt::Key_M)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Plus ? "+" : "");
+        QApplication::sendEvent(tw.w.get(), &press);
+    }
+    EXPECT_EQ(tw.sim->requestCount(), 0u);
+}
+
+// The window's designed caption is no station: it is never shown as one, also
+// while every read of the channel fails.
+TEST(ReceiverStateCaption, TheDesignedCaptionIsNeverShownAsAName) {
+    const QString placeholder = QStringLiteral("Имя текущей радиостанции");
+    TestWindow tw;
+    EXPECT_NE(tw->CH_NAME->text(), placeholder);
+    tw.plug();
+    ASSERT_TRUE(tw.radio().connected());
+    tw.sim->failFetches = 1000000;
+    tw.radio().pollTick();
+    EXPECT_NE(tw->CH_NAME->text(), placeholder);
+    EXPECT_FALSE(tw->TrayIconWrapper->hint().contains(placeholder))
+        << tw->TrayIconWrapper->hint().toStdString();
+    EXPECT_NE(tw.stations().caption(), placeholder);
 }
 
 } // namespace

@@ -62,6 +62,7 @@ class KeyFilterTest : public ::testing::TestWithParam<EditCase> {};
 TEST_P(KeyFilterTest, EditingKeysWorkAsInAnyField) {
     const EditCase& c = GetParam();
     TestWindow tw;
+    tw.plug(); // the thresholds take input only while there is a receiver to send them to
     tw->Menu_Mode(tw->MenuModeAdvanced);
     QLineEdit* edit = c.presetField ? tw->CHANNEL_USBn[1] : tw->SNR;
     edit->setText(QString::fromUtf8(c.before));
@@ -93,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyFilter, TabLeavesTheField) {
     TestWindow tw;
+    tw.plug();
     tw->Menu_Mode(tw->MenuModeAdvanced);
     QApplication::setActiveWindow(tw.w.get());
     for (QLineEdit* edit : {tw->CHANNEL_USBn[0], tw->SNR}) {

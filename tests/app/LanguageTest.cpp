@@ -65,7 +65,7 @@ TEST(English, TheWindowMenusAndTrayHintSpeakEnglish) {
     EXPECT_EQ(w.MenuExit->text(), QStringLiteral("Exit"));
     EXPECT_EQ(w.MenuChannel_[0]->text(), QStringLiteral("Station USB 1"));
     EXPECT_EQ(w.MenuChannel_[29]->text(), QStringLiteral("Station 30"));
-    EXPECT_EQ(w.CH_NAME->text(), QStringLiteral("Receiver not connected"));
+    EXPECT_EQ(w.RECEIVER_STATE->text(), QStringLiteral("Receiver not connected"));
     EXPECT_EQ(w.TEST_RUN->text(), QStringLiteral("Run test"));
 
     // The tray hint, as a poll composes it.
@@ -83,7 +83,7 @@ TEST(English, TheWindowMenusAndTrayHintSpeakEnglish) {
     english.remove();
     TestWindow russian;
     EXPECT_EQ(russian->MenuExit->text(), QStringLiteral("Выход"));
-    EXPECT_EQ(russian->CH_NAME->text(), QStringLiteral("Приёмник не подключён"));
+    EXPECT_EQ(russian->RECEIVER_STATE->text(), QStringLiteral("Приёмник не подключён"));
 }
 
 TEST(English, BalloonsAndBoxesAreEnglishWhileTheLogAndSettingsStayRussian) {

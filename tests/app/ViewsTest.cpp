@@ -6,6 +6,7 @@
 
 #include "receiver/RegisterMap.h"
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
@@ -302,10 +303,10 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
     for (QAction* a : tw->PopupMenu->actions())
         if (a->isVisible())
             top << a->text();
-    EXPECT_EQ(top,
-              (QStringList{"Станции", "Экспорт станций…", "Импорт станций…", "Сохранить память приёмника…",
-                           "Восстановить память приёмника…", "Сканировать диапазон…", "Настройки", "WWW",
-                           "Инфо", "Обновление", "Свернуть", "Выход"}));
+    EXPECT_EQ(top, (QStringList{"Показать", "Станции", "Экспорт станций…", "Импорт станций…",
+                                "Сохранить память приёмника…", "Восстановить память приёмника…",
+                                "Сканировать диапазон…", "Настройки", "WWW", "Инфо", "Обновление", "Свернуть",
+                                "Выход"}));
     EXPECT_FALSE(tw->MenuUpdate->isEnabled());
     EXPECT_EQ(tw->MenuMinimize->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(tw->MenuExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -333,6 +334,49 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
         EXPECT_EQ(tw->MenuChannel_[i]->isVisible(), i < 6) << i;
         EXPECT_TRUE(tw->MenuChannel_[i]->isCheckable());
     }
+}
+
+// A hidden window comes back from the tray's menu as well as from its icon.
+TEST(Menu, TheFirstItemShowsOrHidesTheWindow) {
+    TestWindow tw;
+    tw->TrayIconWrapper->setTrayProbe([] { return true; });
+    tw->Menu_Mode(tw->MenuModeSimple);
+    ASSERT_EQ(tw->PopupMenu->actions().first(), tw->MenuShow);
+    emit tw->PopupMenu->aboutToShow();
+    EXPECT_EQ(tw->MenuShow->text(), QStringLiteral("Скрыть"));
+    tw->MenuShow->trigger();
+    EXPECT_FALSE(tw->isVisible());
+    emit tw->PopupMenu->aboutToShow();
+    EXPECT_EQ(tw->MenuShow->text(), QStringLiteral("Показать"));
+    tw->MenuShow->trigger();
+    EXPECT_TRUE(tw->isVisible());
+    EXPECT_FALSE(tw->isMinimized());
+}
+
+// Esc is the menu entry's short-cut, so it reaches the entry also while the
+// menu is open: there it only closes the menu. A click on the entry hides.
+TEST(Menu, EscInAnOpenMenuClosesOnlyTheMenu) {
+    TestWindow tw;
+    tw->TrayIconWrapper->setTrayProbe([] { return true; });
+    tw->Menu_Mode(tw->MenuModeSimple);
+    tw->PopupMenu->popup(tw->mapToGlobal(QPoint(10, 10)));
+    TestWindow::pump(50);
+    ASSERT_EQ(QApplication::activePopupWidget(), tw->PopupMenu);
+    tw->MenuMinimize->trigger();
+    EXPECT_FALSE(tw->PopupMenu->isVisible());
+    EXPECT_TRUE(tw->isVisible());
+    EXPECT_FALSE(tw->isMinimized());
+
+    tw->PopupMenu->popup(tw->mapToGlobal(QPoint(10, 10)));
+    TestWindow::pump(50);
+    const QPointF at = tw->PopupMenu->actionGeometry(tw->MenuMinimize).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, tw->PopupMenu->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tw->PopupMenu, &click);
+    }
+    TestWindow::pump(50);
+    EXPECT_FALSE(tw->isVisible());
 }
 
 TEST(Menu, WebLinksOpenTheirPagesAndTheSubmenuItselfNothing) {
@@ -455,6 +499,7 @@ TEST(Menu, StationItemsTenAndTwentyBeginAGroupWhenShown) {
 // submenu, down to an entry, Return.
 TEST(Menu, KeyboardPicksAStation) {
     TestWindow tw;
+    tw.plug(); // the stations are there to be tuned only with a receiver
     tw.stations().setEntry(6, tw.stations().name(6), 500);
     tw.stations().setEntry(7, tw.stations().name(7), 510);
     int picked = -1;
@@ -466,6 +511,7 @@ TEST(Menu, KeyboardPicksAStation) {
     };
     tw->PopupMenu->popup(tw->mapToGlobal(QPoint(20, 20)));
     TestWindow::pump(50);
+    key(tw->PopupMenu, Qt::Key_Down);
     key(tw->PopupMenu, Qt::Key_Down);
     ASSERT_EQ(tw->PopupMenu->activeAction(), tw->MenuChannel);
     key(tw->PopupMenu, Qt::Key_Right);

@@ -127,6 +127,7 @@ TEST_F(DisablingHandlerTest, AClickAfterAClickIsAgainOneStep) {
 
 TEST(DisabledLook, EveryControlOfTheWindowLooksDifferentWhenDisabled) {
     TestWindow tw;
+    tw.plug(); // without a receiver they are all disabled already
     tw->Menu_Mode(tw->MenuModeAdvanced);
     tw->STEREO->setCheckState(Qt::Checked);
     const std::vector<std::pair<const char*, QWidget*>> controls{
@@ -184,12 +185,14 @@ TEST_P(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
     };
     for (QLabel* l : {tw->CH_NAME, tw->MODE, tw->MINMIZE, tw->CLOSE, tw->LabelTEST})
         EXPECT_LE(textWidth(l, l->text()), l->contentsRect().width()) << l->text().toStdString();
-    // What the name's place says when there is no station to name.
+    // What stands in the digits' place while there is no receiver to play: all of it.
+    QLabel* state = tw->RECEIVER_STATE;
     for (const char* text :
-         {"Имя текущей радиостанции", "Приёмник не подключён", "Нет доступа к приёмнику (udev)"}) {
-        const QString shown = QCoreApplication::translate(
-            std::string_view(text) == "Имя текущей радиостанции" ? "TMain" : "Application", text);
-        EXPECT_LE(textWidth(tw->CH_NAME, shown), tw->CH_NAME->contentsRect().width()) << shown.toStdString();
+         {"Приёмник не подключён", "Нет доступа к приёмнику (правило udev)", "Приёмник не отвечает"}) {
+        const QString shown = QCoreApplication::translate("Application", text);
+        state->setText(shown);
+        EXPECT_LE(state->heightForWidth(state->contentsRect().width()), state->contentsRect().height())
+            << shown.toStdString();
     }
     // Push buttons: a few pixels clear of the bevel on each side.
     for (QPushButton* b : {tw->CHANNEL_USB_READ, tw->CHANNEL_USB_SAVE, tw->TEST_RUN})

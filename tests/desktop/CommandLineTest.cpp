@@ -72,8 +72,26 @@ INSTANTIATE_TEST_SUITE_P(
              Outcome::Run,
              {{Kind::Next, 0}}},
         Case{"path_passed_over", {"/tmp/stations.csv"}, Outcome::Run, {}},
-        Case{"words_after_double_dash_passed_over", {"--", "--bogus"}, Outcome::Run, {}}),
+        Case{"words_after_double_dash_passed_over", {"--", "--bogus"}, Outcome::Run, {}},
+        Case{"simulate_each_action",
+             {"--simulate", "unplug", "--simulate=plug", "--simulate", "remote-power", "--simulate",
+              "remote-timer", "--next"},
+             Outcome::Run,
+             {{Kind::Simulate, 0},
+              {Kind::Simulate, 1},
+              {Kind::Simulate, 2},
+              {Kind::Simulate, 3},
+              {Kind::Next, 0}}},
+        Case{"simulate_unknown_action", {"--simulate", "explode"}, Outcome::Error, {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A copy on a real receiver has nothing to unplug by hand: the start says so.
+TEST(CommandLine, SimulateIsRefusedWithoutTheSimulator) {
+    const CommandLine line = parseCommandLine({"--simulate", "unplug"}, 9, false);
+    EXPECT_EQ(line.outcome, Outcome::Error);
+    EXPECT_TRUE(line.text.contains("VELKOR_SIMULATOR=1")) << line.text.toStdString();
+    EXPECT_EQ(parseCommandLine({"--next"}, 9, false).outcome, Outcome::Run);
+}
 
 TEST(CommandLine, HelpNamesEveryVerbAndVersionTheProgramsVersion) {
     const QString help = parseCommandLine({"--help"}, 9).text;

@@ -405,7 +405,7 @@ TEST_F(AttachTest, AVendorStringThatThrowsIsNotTheReceiver) {
 // ---- what the window and the tray say while no receiver is attached ----
 
 const char* const kMissing = "Приёмник не подключён";
-const char* const kNoAccess = "Нет доступа к приёмнику (udev)";
+const char* const kNoAccess = "Нет доступа к приёмнику (правило udev)";
 
 struct ArrivalCase {
     const char* name;
@@ -498,6 +498,108 @@ TEST_F(AttachTest, AReceiverRefusedAsItLeavesIsNotNamedAfterwards) {
     EXPECT_FALSE(radio().connected());
     EXPECT_EQ(app().receiverState(), Application::ReceiverState::Missing);
     EXPECT_TRUE(app().trayHint().endsWith(QString("\n") + kMissing)) << app().trayHint().toStdString();
+}
+
+// ---- a receiver that stops answering, and answers again ----
+
+TEST_F(AttachTest, AReceiverThatStopsAnsweringIsNamedAnnouncedAndBackOnItsFirstAnswer) {
+    ta.plug();
+    ASSERT_EQ(app().receiverState(), Application::ReceiverState::Attached);
+    const int before = balloons();
+    const QString log = ta.logText();
+
+    // Every call fails while the receiver stays plugged in: a poll's commands go unanswered.
+    sim().unplugged = true;
+    radio().pollTick();
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::NotAnswering);
+    EXPECT_EQ(app().receiverStateText(), QStringLiteral("Приёмник не отвечает"));
+    EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral("\nПриёмник не отвечает")))
+        << app().trayHint().toStdString();
+    EXPECT_EQ(balloons(), before + 1);
+    EXPECT_EQ(ta.balloons.last.text, QStringLiteral("Приёмник не отвечает"));
+    EXPECT_EQ(ta.balloons.last.kind, Balloons::btWarning);
+    // A second silent poll is no news.
+    radio().pollTick();
+    EXPECT_EQ(balloons(), before + 1);
+
+    sim().unplugged = false;
+    radio().pollTick();
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Attached);
+    EXPECT_EQ(balloons(), before + 2);
+    EXPECT_EQ(ta.balloons.last.text, QStringLiteral("Приёмник снова отвечает"));
+    EXPECT_EQ(ta.balloons.last.kind, Balloons::btInfo);
+    EXPECT_TRUE(app().trayHint().contains(QStringLiteral("\nЧастота - "))) << app().trayHint().toStdString();
+    const QStringList lines = logSince(log);
+    EXPECT_EQ(lines.filter(QStringLiteral("не отвечает")).size(), 1) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("снова отвечает")).size(), 1) << lines.join('|').toStdString();
+}
+
+// Two commands crossing each other fail their echo test; the receiver answered
+// both, and one silent command alone is no silence either.
+TEST_F(AttachTest, AFewFailuresOrWrongEchoesDoNotMakeTheReceiverSilent) {
+    ta.plug();
+    sim().wrongEcho = true;
+    radio().pollTick();
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Attached);
+    sim().wrongEcho = false;
+    std::uint32_t value = 0;
+    sim().unplugged = true;
+    for (int i = 0; i + 1 < ReceiverLink::kSilentCommands; ++i)
+        radio().link().READ_I2C(REG_CHANNEL, value);
+    sim().unplugged = false;
+    radio().link().READ_I2C(REG_CHANNEL, value);
+    sim().unplugged = true;
+    radio().link().READ_I2C(REG_CHANNEL, value);
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Attached);
+}
+
+// Unplugged while silent and plugged in again, it starts out answering.
+TEST_F(AttachTest, ASilentReceiverThatLeavesIsMissingAndAttachesAfresh) {
+    ta.plug();
+    sim().unplugged = true;
+    radio().pollTick();
+    ASSERT_EQ(app().receiverState(), Application::ReceiverState::NotAnswering);
+    ta.unplug();
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Missing);
+    EXPECT_EQ(ta.balloons.last.text, QStringLiteral("USB-устройство Velkor извлечено"));
+    sim().unplugged = false;
+    ta.plug();
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Attached);
+    EXPECT_EQ(ta.balloons.last.text, QStringLiteral("USB-устройство подключено"));
+}
+
+TEST_F(AttachTest, AReceiverOutOfReachIsAnnouncedOnce) {
+    sim().accessDenied = true;
+    ta.plug();
+    EXPECT_EQ(balloons(), 1);
+    EXPECT_EQ(ta.balloons.last.text, QString::fromUtf8(kNoAccess));
+    EXPECT_EQ(ta.balloons.last.kind, Balloons::btWarning);
+    auto second = std::make_shared<SimulatedReceiver>(QString::fromUtf8(VELKOR_VENDOR_1));
+    second->accessDenied = true;
+    ta.watcher.plug(second);
+    TestApp::pump();
+    EXPECT_EQ(balloons(), 1);
+}
+
+// With no answer to wait for, a close does not wait: a call that failed after
+// the close began is the last one the receiver sees.
+TEST_F(AttachTest, ACloseDuringASilentReceiversCommandsMakesNoFurtherCall) {
+    ta.plug();
+    sim().answerless = true;
+    int sendsAfterClose = 0;
+    bool asked = false;
+    sim().onRequest = [&](const FeatureReport&) {
+        if (asked) {
+            ++sendsAfterClose;
+            return;
+        }
+        asked = true;
+        app().requestClose(Application::CloseReason::Unattended);
+    };
+    radio().pollTick();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(sendsAfterClose, 0);
+    EXPECT_TRUE(TestApp::pumpUntil([this] { return app().closed(); }));
 }
 
 } // namespace

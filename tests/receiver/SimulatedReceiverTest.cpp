@@ -6,7 +6,9 @@
 #include "sim/SimulatorWatcher.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -366,6 +368,81 @@ TEST(SimulatorWatcherTest, StopBeforeTheFirstEnumerationAnnouncesNothing) {
     watcher.stop();
     QCoreApplication::processEvents();
     EXPECT_EQ(events, 0);
+}
+
+} // namespace
+
+namespace {
+
+// ---- the simulator's memory and the things a person does to a receiver ----
+
+FeatureReport eepromWrite(std::uint8_t cell, std::uint8_t value) {
+    return FeatureReport{0, 0x0E, cell, value, 0, 0, 0, 0, 0};
+}
+
+TEST(SimulatorMemory, TheEepromAndTheRecordSurviveARestart) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sim.bin");
+    {
+        SimulatorWatcher first(file);
+        SimulatedReceiver& r = *first.receiver();
+        ASSERT_TRUE(r.SetFeature(eepromWrite(EE_VOLUME, 3)));
+        ASSERT_TRUE(r.SetFeature(eepromWrite(EE_BASS_BOOST, 2)));
+        ASSERT_TRUE(r.SetFeature(eepromWrite(EE_MONO, 1)));
+        ASSERT_TRUE(r.SetFeature(eepromWrite(presetCell(0), 0x2C)));
+        ASSERT_TRUE(r.SetFeature(FeatureReport{0, 0x0C, 0xFF, 0x01, 0xF4, 3, 0, 0, 0}));
+    }
+    SimulatorWatcher again(file);
+    const SimulatedReceiver& r = *again.receiver();
+    EXPECT_EQ(r.eeprom[EE_VOLUME], 3);
+    EXPECT_EQ(r.eeprom[presetCell(0)], 0x2C);
+    EXPECT_EQ(r.recordChannel, 500);
+    EXPECT_EQ(r.recordVolume, 3);
+    // It powers up from what it kept, as the tuner does from the EEPROM.
+    EXPECT_EQ(r.volume(), 3);
+    EXPECT_EQ(bassBoostOf(r.registers.at(REG_AUDIO)), 2);
+    EXPECT_FALSE(stereoAllowed(r.registers.at(REG_MONO)));
+}
+
+TEST(SimulatorMemory, AFileThatIsNoMemoryLeavesTheFactorysReceiver) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sim.bin");
+    for (const QByteArray& bytes : {QByteArray("junk"), QByteArray(200, 'x'), QByteArray()}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        SimulatorWatcher w(file);
+        EXPECT_EQ(w.receiver()->eeprom, SimulatedReceiver().eeprom);
+    }
+}
+
+TEST(SimulatorActions, UnplugPlugAndTheRemotesButtonsActAsOnARealReceiver) {
+    SimulatorWatcher w;
+    int arrivals = 0;
+    int removals = 0;
+    QObject::connect(&w, &HidDeviceWatcher::arrival, [&] { ++arrivals; });
+    QObject::connect(&w, &HidDeviceWatcher::removal, [&] { ++removals; });
+    w.start();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(arrivals, 1);
+    ASSERT_TRUE(w.device()->OpenFile());
+
+    w.act(SimulatorWatcher::Action::Unplug);
+    EXPECT_EQ(removals, 1);
+    FeatureReport read{0, 0xC0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(w.device()->SetFeature(read));
+    w.act(SimulatorWatcher::Action::Unplug); // gone already: nothing more leaves
+    EXPECT_EQ(removals, 1);
+
+    w.act(SimulatorWatcher::Action::Plug);
+    EXPECT_EQ(arrivals, 2);
+    EXPECT_TRUE(w.device()->SetFeature(read));
+
+    w.act(SimulatorWatcher::Action::RemotePower);
+    EXPECT_EQ(w.receiver()->irCode, IR_POWER);
+    w.act(SimulatorWatcher::Action::RemoteTimer);
+    EXPECT_EQ(w.receiver()->irCode, IR_TIMER);
 }
 
 } // namespace

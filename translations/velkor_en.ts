@@ -1001,6 +1001,13 @@ Replace the list (%4 of %2):
     </message>
 </context>
 <context>
+    <name>TrayIcon</name>
+    <message>
+        <source>Окно свёрнуто. Вернуть его: запустите Velkor ещё раз или выполните «Velkor --show».</source>
+        <translation>The window is minimised. To bring it back, start Velkor again or run «Velkor --show».</translation>
+    </message>
+</context>
+<context>
     <name>UpdateInstaller</name>
     <message>
         <source>прежняя копия программы не завершилась.</source>

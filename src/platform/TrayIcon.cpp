@@ -1,10 +1,17 @@
 #include "platform/TrayIcon.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
+
+// How often the desktop is asked whether a tray has come or gone. Qt answers
+// from the tray selection's owner and the status-notifier watcher's name,
+// both kept by the display and the bus: the question is cheap.
+constexpr int kTrayWatchMs = 2000;
 
 QSystemTrayIcon::MessageIcon messageIcon(TrayIcon::BalloonKind kind) {
     switch (kind) {
@@ -23,9 +30,13 @@ QSystemTrayIcon::MessageIcon messageIcon(TrayIcon::BalloonKind kind) {
 } // namespace
 
 TrayIcon::TrayIcon(QWidget* window, const QIcon& icon, QObject* parent)
-    : QObject(parent), m_window(window), m_icon(new QSystemTrayIcon(icon, this)) {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    : QObject(parent), m_window(window), m_icon(new QSystemTrayIcon(icon, this)), m_watch(new QTimer(this)) {
+    m_trayThere = QSystemTrayIcon::isSystemTrayAvailable();
+    if (m_trayThere)
         m_icon->show();
+    m_watch->setInterval(kTrayWatchMs);
+    connect(m_watch, &QTimer::timeout, this, &TrayIcon::checkTray);
+    m_watch->start();
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason != QSystemTrayIcon::Trigger)
             return;
@@ -66,10 +77,36 @@ void TrayIcon::HideApplication() {
         if (!m_icon->isVisible())
             m_icon->show();
         m_window->hide();
-    } else {
-        // Nowhere to click the window back from: keep it on the taskbar.
-        m_window->showMinimized();
+        return;
     }
+    // Nowhere to click the window back from: keep it on the taskbar, and say
+    // once how to bring it back where a desktop has no taskbar either.
+    m_window->showMinimized();
+    if (!m_toldHowToReturn) {
+        m_toldHowToReturn = true;
+        BalloonHint(infoBalloonTitle(),
+                    tr("Окно свёрнуто. Вернуть его: запустите Velkor ещё раз или выполните «Velkor --show»."),
+                    btInfo, 10000);
+    }
+}
+
+bool TrayIcon::iconShown() const {
+    return m_icon->isVisible();
+}
+
+void TrayIcon::checkTray() {
+    const bool there = trayAvailable();
+    if (there == m_trayThere)
+        return;
+    m_trayThere = there;
+    if (there) {
+        m_icon->show();
+        return;
+    }
+    // The tray went away with the window hidden in it: back to the taskbar.
+    m_icon->hide();
+    if (!m_window->isVisible())
+        HideApplication();
 }
 
 void TrayIcon::ShowApplication() {

@@ -41,6 +41,14 @@ public:
     // Where balloons go while there is no tray to show them; null: nowhere.
     void setFallback(Balloons* fallback) { m_fallback = fallback; }
 
+    // Looks whether a tray has come or gone (a panel that starts after the
+    // program at login, or one that is restarted): the icon goes into a tray
+    // that appeared, and a window hidden to a tray that went is put on the
+    // taskbar so it cannot be lost. Runs every few seconds on its own.
+    void checkTray();
+    // Whether the icon is meant to stand in a tray now.
+    bool iconShown() const;
+
 signals:
     // A left click on the icon (after it has shown or hidden the window).
     void clicked();
@@ -52,4 +60,7 @@ private:
     Balloon m_last;
     std::function<bool()> m_probe;
     Balloons* m_fallback = nullptr;
+    class QTimer* m_watch = nullptr;
+    bool m_trayThere = false;
+    bool m_toldHowToReturn = false;
 };

@@ -432,6 +432,41 @@ TEST(Menu, HidingGoesToTheTrayOnlyWhileThereIsOne) {
     EXPECT_TRUE(tw->isVisible() && tw->isMinimized());
 }
 
+// A panel that starts after the program (at login) gets the icon; a tray that
+// goes away with the window hidden in it gives the window back to the taskbar,
+// and the user is told once how to bring a minimised window back.
+TEST(Menu, ATrayThatComesLateOrGoesAwayIsFollowed) {
+    TestWindow tw;
+    bool tray = false;
+    TrayIcon& icon = *tw->TrayIconWrapper;
+    icon.setTrayProbe([&tray] { return tray; });
+    icon.checkTray();
+    EXPECT_FALSE(icon.iconShown());
+
+    tray = true;
+    icon.checkTray();
+    EXPECT_TRUE(icon.iconShown());
+    tw->Menu_Mode(tw->MenuModeSimple);
+    tw->Menu_Minimize();
+    ASSERT_FALSE(tw->isVisible());
+
+    const int before = icon.lastBalloon().count;
+    tray = false;
+    icon.checkTray();
+    EXPECT_FALSE(icon.iconShown());
+    EXPECT_TRUE(tw->isVisible());
+    EXPECT_TRUE(tw->isMinimized());
+    EXPECT_EQ(icon.lastBalloon().count, before + 1);
+    EXPECT_TRUE(icon.lastBalloon().text.contains(QStringLiteral("--show")))
+        << icon.lastBalloon().text.toStdString();
+
+    // Said once a run, not at every minimise.
+    tw->Menu_Mode(tw->MenuModeSimple);
+    tw->Menu_Minimize();
+    EXPECT_TRUE(tw->isMinimized());
+    EXPECT_EQ(icon.lastBalloon().count, before + 1);
+}
+
 TEST(Menu, AutoHideHidesAboutASecondAfterStart) {
     TestWindow tw({}, false);
     TestWindow::writeIni(tw.dir(), "[VIEW]\r\nAUTOHIDE=1\r\n");

@@ -13,14 +13,6 @@ protected:
         radio().setVolumeDetached(volume);
     }
 
-    // Volumes written to register 4, in order.
-    std::vector<int> volumesWritten() {
-        std::vector<int> out;
-        for (const auto& [r, v] : sim().registerWrites())
-            if (r == REG_AUDIO)
-                out.push_back(v & 0x0F);
-        return out;
-    }
     std::vector<int> volumeCells() {
         std::vector<int> out;
         for (const auto& [cell, v] : sim().eepromWrites())

@@ -21,14 +21,6 @@ protected:
             app().requestClose(Application::CloseReason::Unattended);
         };
     }
-    // Volumes the receiver was sent, in order.
-    std::vector<int> volumeWrites() {
-        std::vector<int> out;
-        for (const auto& [r, v] : sim().registerWrites())
-            if (r == REG_AUDIO)
-                out.push_back(v & 0x0F);
-        return out;
-    }
     bool m_asked = false;
 };
 
@@ -72,7 +64,7 @@ TEST_F(CloseInsideACall, TheScheduleFadePutsTheUsersVolumeBack) {
 
     ASSERT_TRUE(m_asked);
     ASSERT_TRUE(TestApp::pumpUntil([this] { return app().closed(); }));
-    EXPECT_EQ(volumeWrites().back(), 8);
+    EXPECT_EQ(volumesWritten().back(), 8);
     EXPECT_EQ(sim().volume(), 8);
     EXPECT_EQ(sim().eeprom[EE_VOLUME], 8);
     EXPECT_EQ(sim().recordVolume, 8);

@@ -81,6 +81,14 @@ protected:
                 out.push_back(v & 0x3FF);
         return out;
     }
+    // Volumes written to register 4, in order.
+    std::vector<int> volumesWritten() {
+        std::vector<int> out;
+        for (const auto& [r, v] : sim().registerWrites())
+            if (r == REG_AUDIO)
+                out.push_back(v & 0x0F);
+        return out;
+    }
     // The receiver's stored channel and volume in the IR-CH-VL record.
     void setRecord(int channel, int volume) {
         sim().recordChannel = static_cast<std::uint16_t>(channel);

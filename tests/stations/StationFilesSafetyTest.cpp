@@ -1,5 +1,6 @@
 // The station list and the receiver's memory copy against files that are not
 // what they seem and a disk that runs out: nothing is lost, nothing stalls.
+#include "StationFiles.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestApp.h"
 
@@ -12,22 +13,9 @@
 
 #include <sys/stat.h>
 
+using namespace station_files;
+
 namespace {
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
-QStringList ownStations(StationBook& book) {
-    QStringList out;
-    for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i)
-        if (isUsedStation(book.freq(i)))
-            out << QStringLiteral("%1=%2").arg(book.name(i)).arg(book.freq(i));
-    return out;
-}
 
 enum class Hostile { Fifo, SparseTerabyte, DevZero };
 enum class Reader { Import, Restore };

@@ -90,12 +90,13 @@ TEST_F(FoundStationTest, IsKeptInOneFormAndShownInTheLanguageOfTheMoment) {
     attach();
     {
         InEnglish english;
-        app().bandScan().addStations({834});
-        EXPECT_EQ(stations().name(6), QStringLiteral("105,7 МГц"));
-        EXPECT_EQ(stations().shownName(6), QStringLiteral("105.7 MHz"));
+        // 101.7 MHz is none of the receiver's presets, which are never added twice.
+        app().bandScan().addStations({754});
+        EXPECT_EQ(stations().name(6), QStringLiteral("101,7 МГц"));
+        EXPECT_EQ(stations().shownName(6), QStringLiteral("101.7 MHz"));
     }
-    EXPECT_EQ(stations().shownName(6), QStringLiteral("105,7 МГц"));
-    EXPECT_TRUE(ta.iniText().contains(QStringLiteral("NAME_6=105,7 МГц\nFREQ_6=834")))
+    EXPECT_EQ(stations().shownName(6), QStringLiteral("101,7 МГц"));
+    EXPECT_TRUE(ta.iniText().contains(QStringLiteral("NAME_6=101,7 МГц\nFREQ_6=754")))
         << ta.iniText().toStdString();
 }
 

@@ -1,4 +1,5 @@
 // The user's own stations to and from CSV files, with and without a receiver.
+#include "StationFiles.h"
 #include "support/TestApp.h"
 
 #include "receiver/RegisterMap.h"
@@ -11,29 +12,9 @@
 #include <ostream>
 #include <vector>
 
+using namespace station_files;
+
 namespace {
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-// The own entries in use, as "name=channel".
-QStringList ownStations(StationBook& book) {
-    QStringList out;
-    for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i)
-        if (isUsedStation(book.freq(i)))
-            out << QStringLiteral("%1=%2").arg(book.name(i)).arg(book.freq(i));
-    return out;
-}
 
 // A station table is loaded from the settings, as at start.
 void fill(StationBook& book, int first, int count, int channel0) {

@@ -1,4 +1,5 @@
 #include "radio/RadioFixture.h"
+#include "support/Speaking.h"
 
 #include "platform/Language.h"
 #include "receiver/RegisterMap.h"
@@ -594,23 +595,6 @@ TEST_F(DeleteStationTest, PresetsCannotBeDeleted) {
 }
 
 // ---- the names the program gave, in the interface's language ----
-
-// The interface's language for one test, with a locale to match, as a session
-// in that language has.
-class Speaking {
-public:
-    explicit Speaking(UiLanguage language) {
-        if (language == UiLanguage::English) {
-            EXPECT_TRUE(m_catalogue.install(UiLanguage::English));
-            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        }
-    }
-    ~Speaking() { QLocale::setDefault(m_locale); }
-
-private:
-    QLocale m_locale;
-    Translations m_catalogue;
-};
 
 struct NamingCase {
     const char* name;

@@ -1,6 +1,7 @@
 // The names the program gives stations: kept in one form, shown in the
 // interface's language.
 #include "radio/RadioFixture.h"
+#include "support/Speaking.h"
 
 #include "platform/Language.h"
 #include "scan/BandScan.h"
@@ -12,21 +13,6 @@
 #include <ostream>
 
 namespace {
-
-// English with an English locale, as a session in that language has; the
-// tests' own default is the Russian one.
-class InEnglish {
-public:
-    InEnglish() {
-        EXPECT_TRUE(m_catalogue.install(UiLanguage::English));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    ~InEnglish() { QLocale::setDefault(m_locale); }
-
-private:
-    QLocale m_locale;
-    Translations m_catalogue;
-};
 
 struct ShownCase {
     const char* name;

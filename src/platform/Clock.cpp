@@ -20,15 +20,17 @@ const SystemClock& SystemClock::instance() {
     return clock;
 }
 
-ManualClock::ManualClock(quint32 tickStart) : m_start(tickStart), m_now(QDateTime::currentDateTime()) {
-    m_timer.start();
-}
+// The tick runs with the system tick, from the same instants: a pause measured
+// on this clock is as long on the system clock, which a simulated receiver
+// times its own work with.
+ManualClock::ManualClock(quint32 tickStart)
+    : m_start(tickStart), m_origin(SystemClock::instance().tickMs()), m_now(QDateTime::currentDateTime()) {}
 
 quint32 ManualClock::tickMs() const {
-    return m_start + static_cast<quint32>(static_cast<quint64>(m_timer.elapsed()));
+    return m_start + (SystemClock::instance().tickMs() - m_origin);
 }
 
 void ManualClock::setTickStart(quint32 start) {
     m_start = start;
-    m_timer.restart();
+    m_origin = SystemClock::instance().tickMs();
 }

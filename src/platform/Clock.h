@@ -40,7 +40,7 @@ public:
     void setNow(const QDateTime& now) { m_now = now; }
 
 private:
-    QElapsedTimer m_timer;
     quint32 m_start;
+    quint32 m_origin; // the system tick at m_start
     QDateTime m_now;
 };

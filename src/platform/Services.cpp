@@ -3,11 +3,14 @@
 #include "platform/WaitMs.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 
 // Long enough to read a short sentence, short enough not to linger.
 constexpr int kConfirmMs = 3000;
+// How soon a handler's pause notices a close.
+constexpr quint32 kWaitStepMs = 50;
 
 } // namespace
 
@@ -38,7 +41,15 @@ void Services::waitMs(std::uint32_t ms) const {
     if (m_closing)
         return;
     ++m_waitDepth;
-    ::WaitMs(ms, m_clock);
+    // In steps, so that a close that comes during a long pause ends it within
+    // one step instead of keeping the close waiting for the rest.
+    const quint32 start = m_clock.tickMs();
+    for (;;) {
+        const quint32 waited = m_clock.tickMs() - start;
+        if (m_closing || waited >= ms)
+            break;
+        ::WaitMs(std::min<quint32>(kWaitStepMs, ms - waited), m_clock);
+    }
     --m_waitDepth;
 }
 

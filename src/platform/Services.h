@@ -52,7 +52,7 @@ public:
     bool testMode() const { return m_testMode; }
 
     // From the first close request on, nothing new starts and every handler's
-    // pause ends at once.
+    // pause ends at once (within one 50 ms step).
     void beginClosing() { m_closing = true; }
     bool closing() const { return m_closing; }
     // A handler's pause with the event loop running. The receiver commands'

@@ -11,14 +11,11 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <algorithm>
 
 namespace {
 
 const char* const kVersionPath = "/products/Velkor/version";
 const char* const kProgramPath = "/products/Velkor/Velkor.exe";
-// How soon the wait before the restart notices a close.
-constexpr quint32 kRestartWaitStepMs = 50;
 
 } // namespace
 
@@ -274,16 +271,8 @@ void Updater::downloadStep() {
     const QString copy = m_programDir + QLatin1Char('/') + copyName();
     QFile::remove(copy);
     QFile::copy(m_programDir + QLatin1Char('/') + m_programFile, copy);
-    // The wait gives the copy's own start a head start; a close meanwhile ends it
-    // at once rather than keeping the close waiting for seconds.
-    const quint32 waitStart = m_services.clock().tickMs();
-    for (;;) {
-        const quint32 waited = m_services.clock().tickMs() - waitStart;
-        if (m_services.closing() || waited >= static_cast<quint32>(m_restartWaitMs))
-            break;
-        m_services.waitMs(
-            std::min<quint32>(kRestartWaitStepMs, static_cast<quint32>(m_restartWaitMs) - waited));
-    }
+    // A close during the wait ends it at once (as any handler's pause).
+    m_services.waitMs(static_cast<std::uint32_t>(m_restartWaitMs));
     if (m_services.closing()) {
         cancelRestart();
         return;

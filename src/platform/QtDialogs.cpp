@@ -105,8 +105,13 @@ bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QStrin
 }
 
 bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
+    return yesNoBox(text, caption, Qt::AutoText);
+}
+
+bool QtDialogs::yesNoBox(const QString& text, const QString& caption, Qt::TextFormat format) {
     // Yes is the default button, like a plain Yes/No message box.
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setTextFormat(format);
     box.setDefaultButton(QMessageBox::Yes);
     keepTitleWhole(box, caption);
     belongToOwner(&box);
@@ -114,14 +119,8 @@ bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
 }
 
 bool QtDialogs::askAboutText(const QString& text, const QString& caption) {
-    if (!isLong(text)) {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, m_owner);
-        box.setTextFormat(Qt::PlainText);
-        box.setDefaultButton(QMessageBox::Yes);
-        keepTitleWhole(box, caption);
-        belongToOwner(&box);
-        return run(box) == QMessageBox::Yes;
-    }
+    if (!isLong(text))
+        return yesNoBox(text, caption, Qt::PlainText);
     QDialog box(m_owner);
     QDialogButtonBox* buttons = scrollingBox(box, text, caption);
     buttons->setStandardButtons(QDialogButtonBox::Yes | QDialogButtonBox::No);

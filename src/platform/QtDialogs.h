@@ -32,6 +32,8 @@ private:
     void belongToOwner(QWidget* box) const;
     // Runs `box` modally unless boxes are dismissed; the dialog's result code.
     int run(QDialog& box);
+    // A Yes/No message box with Yes the default; true for Yes.
+    bool yesNoBox(const QString& text, const QString& caption, Qt::TextFormat format);
     // Whether a text needs the scrolling box rather than a message box.
     static bool isLong(const QString& text);
     // Makes `box` a scrolling view of `text` over a row of buttons, sized to fit

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #else
 #include <QSaveFile>
+#include <windows.h>
 #endif
 
 namespace {
@@ -41,16 +42,35 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-void syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+
+} // namespace
+
+void syncToDisk(const QString& path) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
     ::close(fd);
-}
+#else
+    Q_UNUSED(path); // MOVEFILE_WRITE_THROUGH has flushed the rename already
 #endif
+}
 
-} // namespace
+bool replaceFile(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    return ::MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
+                         reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    // QFile::rename refuses an existing target; rename(2) replaces it atomically.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    syncToDisk(QFileInfo(to).absolutePath());
+    return true;
+#endif
+}
 
 QString workFileFor(const QString& path) {
     const QFileInfo info(resolvedTarget(path));
@@ -77,12 +97,11 @@ SaveOutcome saveWholeFileOutcome(const QString& path, const QByteArray& bytes) {
         ok = false;
     if (ok && existed)
         ::chmod(work.constData(), mode); // the umask may have narrowed what open gave
-    ok = ok && std::rename(work.constData(), dest.constData()) == 0;
+    ok = ok && replaceFile(workFileFor(target), target);
     if (!ok) {
         ::unlink(work.constData());
         return SaveOutcome::Failed;
     }
-    syncFolder(QFileInfo(target).absolutePath());
     return SaveOutcome::Saved;
 #else
     QSaveFile file(target);

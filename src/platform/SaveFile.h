@@ -19,6 +19,14 @@ inline bool saveWholeFile(const QString& path, const QByteArray& bytes) {
     return saveWholeFileOutcome(path, bytes) == SaveOutcome::Saved;
 }
 
+// Renames `from` over `to` in one step, replacing `to` if it exists (rename(2);
+// MoveFileEx on Windows), and syncs the folder: a reader of `to` sees the old
+// file or the new one, never none, also after a power cut.
+bool replaceFile(const QString& from, const QString& to);
+
+// The data of `path` (a file or a folder) on the disk before anything points at it.
+void syncToDisk(const QString& path);
+
 // The work file a save of `path` writes before it takes the file's place.
 QString workFileFor(const QString& path);
 

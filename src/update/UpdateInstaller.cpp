@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
+#include "platform/SaveFile.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "update/UpdateFile.h"
@@ -10,30 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 // How often the lock is tried while the old program is still closing.
 constexpr std::uint32_t kLockRetryMs = 100;
-
-#ifndef Q_OS_WIN
-// The data of `path` (a file or a folder) on the disk before we go on: a
-// rename that survives a power cut must not point at a file whose data did not.
-void syncToDisk(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-#endif
 
 // The file is there as itself: a regular file, not a link to one elsewhere.
 bool isPlainFile(const QString& path) {
@@ -42,20 +23,6 @@ bool isPlainFile(const QString& path) {
 }
 
 } // namespace
-
-bool replaceFile(const QString& from, const QString& to) {
-#ifdef Q_OS_WIN
-    return ::MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
-                         reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    // QFile::rename refuses an existing target; rename(2) replaces it atomically.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return false;
-    syncToDisk(QFileInfo(to).absolutePath());
-    return true;
-#endif
-}
 
 UpdateInstaller::UpdateInstaller(Services& services, InstallTarget target)
     : m_services(services), m_target(std::move(target)) {}

@@ -63,7 +63,3 @@ private:
     Services& m_services;
     InstallTarget m_target;
 };
-
-// Renames `from` over `to` in one step, replacing `to` if it exists: a reader of
-// `to` sees the old file or the new one, never none.
-bool replaceFile(const QString& from, const QString& to);

@@ -85,6 +85,20 @@ TEST(SaveWholeFile, AFolderThatTakesNoFileIsSaid) {
     EXPECT_NE(saveWholeFileOutcome("/nonexistent-folder/x.csv", "x"), SaveOutcome::Saved);
 }
 
+// rename(2) over an existing file: there is no moment without a file at `to`.
+TEST(ReplaceFile, TakesThePlaceOfTheOldFileInOneStep) {
+    QTemporaryDir dir;
+    const QString from = dir.filePath("new");
+    const QString to = dir.filePath("old");
+    ASSERT_TRUE(writeFile(from, "new"));
+    ASSERT_TRUE(writeFile(to, "old"));
+    EXPECT_TRUE(replaceFile(from, to));
+    EXPECT_EQ(readFile(to), QByteArray("new"));
+    EXPECT_FALSE(QFile::exists(from));
+    EXPECT_FALSE(replaceFile(dir.filePath("none"), to));
+    EXPECT_EQ(readFile(to), QByteArray("new"));
+}
+
 // ---- files a person chose ----
 
 enum class Kind { Small, ExactlyTheLimit, OneByteOver, SparseTerabyte, Fifo, Folder, DevZero, Missing };

@@ -188,17 +188,3 @@ TEST(Finish, ALeftoverWorkFileIsClearedAtTheNextStart) {
     f.create();
     EXPECT_FALSE(QFile::exists(f.path(QString(UpdateInstaller::kStagingName))));
 }
-
-// rename(2) over an existing file: there is no moment without a file at `to`.
-TEST(Finish, ReplaceFileTakesThePlaceOfTheOldFileInOneStep) {
-    QTemporaryDir dir;
-    const QString from = dir.filePath("new");
-    const QString to = dir.filePath("old");
-    ASSERT_TRUE(writeFile(from, "new"));
-    ASSERT_TRUE(writeFile(to, "old"));
-    EXPECT_TRUE(replaceFile(from, to));
-    EXPECT_EQ(readFile(to), QByteArray("new"));
-    EXPECT_FALSE(QFile::exists(from));
-    EXPECT_FALSE(replaceFile(dir.filePath("none"), to));
-    EXPECT_EQ(readFile(to), QByteArray("new"));
-}

@@ -18,6 +18,8 @@
 #include "stations/StationTransfer.h"
 #include "update/Updater.h"
 
+#include "VelkorConfig.h"
+
 #include <QDir>
 #include <QObject>
 #include <QPoint>
@@ -50,7 +52,7 @@ struct AppContext {
     QString programFile;          // the running program's file name ("Velkor" / "Velkor.exe")
     std::function<void()> quit;   // ends the event loop; null: QCoreApplication::quit
     int instanceWaitMs = 1000;    // the single-instance guard's second look
-    int updateWaitMs = 5000;      // the update finishing step's least wait for the old copy
+    int updateWaitMs = VELKOR_UPDATE_RESTART_WAIT_MS; // the update finishing step's least wait for the old copy
     int updateLockWaitMs = 30000; // and its longest, until the old copy lets its lock go
     // A copy that may write its own folder replaces itself; an installed one
     // leaves that to the system's packages.

@@ -14,6 +14,13 @@ void WaitMs(quint32 ms, const Clock& clock) {
             return;
         const quint32 remaining = ms - elapsed;
 
+        if (clock.skip(remaining)) {
+            // A clock that jumps: what is pending is handled, then the time is over.
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents();
+            continue;
+        }
+
         if (!QCoreApplication::instance()) {
             // No event loop to keep alive: a plain sleep is the honest wait.
             QThread::msleep(remaining);

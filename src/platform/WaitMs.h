@@ -9,5 +9,7 @@
 // the deadline passes; it never spins. The elapsed time is the unsigned 32-bit
 // difference of the tick, so a wrap of the counter neither lengthens nor
 // shortens the wait. It keeps waiting this way also after the application
-// has been told to quit, when nested event loops no longer run.
+// has been told to quit, when nested event loops no longer run. On a clock that
+// jumps (`Clock::skip`) the pause takes no real time: the events already
+// pending are handled once and the clock is moved on.
 void WaitMs(quint32 ms, const Clock& clock = SystemClock::instance());

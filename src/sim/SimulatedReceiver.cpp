@@ -43,7 +43,7 @@ std::uint8_t lo(unsigned v) {
 } // namespace
 
 SimulatedReceiver::SimulatedReceiver(QString vendor, const Clock& clock)
-    : m_vendor(vendor.isEmpty() ? QStringLiteral(VELKOR_VENDOR_1) : std::move(vendor)), m_clock(clock) {
+    : m_vendor(vendor.isEmpty() ? QStringLiteral(VELKOR_VENDOR_1) : std::move(vendor)), m_clock(&clock) {
     factoryDefaults();
     // Power-up: the tuner and the record start from the EEPROM's channel and volume.
     const std::uint16_t start = static_cast<std::uint16_t>(eeprom[17] | (eeprom[18] & 3) << 8);
@@ -161,7 +161,7 @@ bool SimulatedReceiver::SetFeature(const FeatureReport& report) {
         return false;
     }
     requests.push_back(report);
-    requestTimes.push_back(m_clock.tickMs());
+    requestTimes.push_back(m_clock->tickMs());
     ++m_requestCount;
     while (requests.size() > historyLimit) {
         requests.pop_front();
@@ -185,7 +185,7 @@ bool SimulatedReceiver::GetFeature(FeatureReport& report) {
     }
     // The report buffer changes only when the firmware has finished the
     // command; until then a fetch reads what the buffer held before.
-    if (m_working && m_clock.tickMs() - m_workStart >= m_workMs) {
+    if (m_working && m_clock->tickMs() - m_workStart >= m_workMs) {
         m_working = false;
         m_answer = m_pending;
         m_hasAnswer = m_pendingAnswer;
@@ -226,7 +226,7 @@ void SimulatedReceiver::setEepromChannel(int ch) {
 }
 
 int SimulatedReceiver::measuredChannel() const {
-    if (m_settling && m_clock.tickMs() - m_tunedAt < kSettleMs)
+    if (m_settling && m_clock->tickMs() - m_tunedAt < kSettleMs)
         return m_settledChannel;
     return channel();
 }
@@ -234,7 +234,7 @@ int SimulatedReceiver::measuredChannel() const {
 void SimulatedReceiver::writeChannelRegister(std::uint16_t value) {
     // A retune before the last one settled starts from where the signal was.
     m_settledChannel = measuredChannel();
-    m_tunedAt = m_clock.tickMs();
+    m_tunedAt = m_clock->tickMs();
     m_settling = true;
     registers[3] = value;
 }
@@ -260,7 +260,7 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
     const std::uint8_t code = rq[1];
     an[1] = code;
     // Once settled the tuner stays settled, however long the tick runs on.
-    if (m_settling && m_clock.tickMs() - m_tunedAt >= kSettleMs)
+    if (m_settling && m_clock->tickMs() - m_tunedAt >= kSettleMs)
         m_settling = false;
 
     switch (code) {
@@ -346,7 +346,7 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
     if (memoryChanged && onMemoryChanged)
         onMemoryChanged();
     m_working = true;
-    m_workStart = m_clock.tickMs();
+    m_workStart = m_clock->tickMs();
     m_workMs = busyMs;
 }
 

@@ -54,6 +54,8 @@ public:
     static constexpr std::size_t kDefaultHistory = 100000;
 
     explicit SimulatedReceiver(QString vendor = QString(), const Clock& clock = SystemClock::instance());
+    // The clock its work and its tuner's settling are timed on: the program's.
+    void setClock(const Clock& clock) { m_clock = &clock; }
 
     // HidFeatureDevice
     QString VendorName() const override { return m_vendor; }
@@ -151,7 +153,7 @@ private:
     int measuredChannel() const;
 
     QString m_vendor;
-    const Clock& m_clock;
+    const Clock* m_clock;
     FeatureReport m_answer{}; // what a fetch returns
     bool m_hasAnswer = false;
     FeatureReport m_pending{}; // the answer being worked on

@@ -113,6 +113,6 @@ protected:
     FactoryTest& factory() { return ta.app().factory(); }
     SimulatedReceiver& sim() { return *ta.sim; }
 
-    ManualClock clock;
+    JumpingClock clock;
     TestApp ta;
 };

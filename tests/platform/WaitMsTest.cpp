@@ -106,4 +106,21 @@ TEST(WaitMsTest, SleepsAlsoAfterTheApplicationWasToldToQuit) {
     EXPECT_TRUE(ranDuringWait);
 }
 
+// A clock that jumps spends the whole pause at once, across the wrap too, and
+// what was already waiting to run still runs inside the pause.
+TEST(WaitMsTest, OnAJumpingClockThePauseIsJumpedAndPendingEventsRun) {
+    for (const quint32 start : {0u, 0xFFFFFFF0u}) {
+        JumpingClock clock(start);
+        bool ran = false;
+        QTimer::singleShot(0, [&ran] { ran = true; });
+        const quint32 before = clock.tickMs();
+
+        WaitMs(600000, clock);
+
+        EXPECT_TRUE(ran) << start;
+        EXPECT_EQ(clock.jumped(), 600000u) << start;
+        EXPECT_GE(clock.tickMs() - before, 600000u) << start;
+    }
+}
+
 } // namespace

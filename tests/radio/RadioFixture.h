@@ -49,6 +49,16 @@ protected:
     // Long enough that no tick falls into a test, short enough to stay a timer.
     static constexpr int kQuietMs = 600000;
 
+    // How the program's pauses pass: in real time, or jumped over on the
+    // program's clock (the simulated receiver follows the same clock).
+    enum class Pauses { Real, Jump };
+
+    explicit RadioTest(Pauses pauses = Pauses::Real) : ta({}, false) {
+        if (pauses == Pauses::Jump)
+            ta.clock = &m_jumpingClock;
+        ta.create();
+    }
+
     void SetUp() override { quietPoller(); }
 
     void attach() {
@@ -105,5 +115,9 @@ protected:
 
     using Writes = std::vector<std::pair<int, int>>;
 
+private:
+    JumpingClock m_jumpingClock; // outlives the program built on it
+
+protected:
     TestApp ta;
 };

@@ -10,8 +10,12 @@
 
 namespace {
 
+// The sweep's settle pauses are jumped over, except where a late receiver's
+// real delays meet them.
 class BandScanTest : public RadioTest {
 protected:
+    explicit BandScanTest(Pauses pauses = Pauses::Jump) : RadioTest(pauses) {}
+
     BandScan& scan() { return app().bandScan(); }
     ScriptedDialogs& dialogs() { return ta.dialogs; }
 
@@ -127,7 +131,10 @@ struct LateCase {
     bool onlyTheTune;
 };
 
-class LateReceiverTest : public BandScanTest, public ::testing::WithParamInterface<LateCase> {};
+class LateReceiverTest : public BandScanTest, public ::testing::WithParamInterface<LateCase> {
+protected:
+    LateReceiverTest() : BandScanTest(Pauses::Real) {}
+};
 
 TEST_P(LateReceiverTest, GivesTheSameStationsAsAPromptOne) {
     // 722, 754 and 780 lie in the range, with their weaker neighbours.

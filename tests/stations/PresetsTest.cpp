@@ -59,8 +59,12 @@ private:
     bool m_sawRed = false;
 };
 
+// The presets' reads and writes pause after each command; their tests jump
+// over those pauses unless the flash's real length is what they look at.
 class PresetsTest : public RadioTest {
 protected:
+    explicit PresetsTest(Pauses pauses = Pauses::Jump) : RadioTest(pauses) {}
+
     void SetUp() override {
         RadioTest::SetUp();
         attach();
@@ -133,7 +137,11 @@ void PrintTo(const ReadFailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PresetReadFailureTest : public PresetsTest, public ::testing::WithParamInterface<ReadFailureCase> {};
+class PresetReadFailureTest : public PresetsTest, public ::testing::WithParamInterface<ReadFailureCase> {
+protected:
+    // A view that looks now and then must see the red: real pauses.
+    PresetReadFailureTest() : PresetsTest(Pauses::Real) {}
+};
 
 // Presets before the failing one take their new values; from it on, texts and table keep theirs.
 TEST_P(PresetReadFailureTest, StopsAtTheFailingPresetWithARedFlash) {
@@ -208,7 +216,11 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RefusedTextTest : public PresetsTest, public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedTextTest : public PresetsTest, public ::testing::WithParamInterface<RefusedCase> {
+protected:
+    // A view that looks now and then must see the red: real pauses.
+    RefusedTextTest() : PresetsTest(Pauses::Real) {}
+};
 
 TEST_P(RefusedTextTest, RefusedTextStopsTheSaveBeforeAnyWrite) {
     setTexts({"88,1", "90", "100,5", GetParam().text, "107,95", "64"});
@@ -252,7 +264,11 @@ void PrintTo(const SaveFailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PresetSaveFailureTest : public PresetsTest, public ::testing::WithParamInterface<SaveFailureCase> {};
+class PresetSaveFailureTest : public PresetsTest, public ::testing::WithParamInterface<SaveFailureCase> {
+protected:
+    // A view that looks now and then must see the red: real pauses.
+    PresetSaveFailureTest() : PresetsTest(Pauses::Real) {}
+};
 
 // Presets before the failing one are written; the failing one is already in the table, perhaps
 // not in the receiver; later ones are untouched everywhere.

@@ -99,8 +99,10 @@ void TestApp::build() {
     AppContext ctx = context(m_dir.path(), m_dir.path(), dialogs, shell, controller ? controller : &watcher);
     ctx.arguments = arguments;
     ctx.clock = clock;
-    if (clock)
+    if (clock) {
         beeper.setClock(*clock);
+        sim->setClock(*clock);
+    }
     ctx.quit = [this] {
         ++quitCalls;
         if (onQuit)

@@ -72,7 +72,7 @@ TEST(EndToEnd, TheRealProgramPutsTheSignedReleaseInPlace) {
     ASSERT_EQ(f.realShell.started, QStringList{f.path("Velkor_V9") + " UPDATE"});
     EXPECT_TRUE(f.app->closed());
 
-    // The copy waits for the old program to end (5 s), then swaps and starts.
+    // The copy waits for the old program to end, then swaps and starts.
     ASSERT_TRUE(TestApp::pumpUntil([&] { return QFile::exists(f.path("ran")); }, 60000))
         << QDir(f.dir.path()).entryList(QDir::Files).join(' ').toStdString();
     EXPECT_EQ(readFile(program), release);
@@ -141,7 +141,7 @@ TEST(EndToEnd, TheCopyWaitsForTheOldProgramToLetGoOfItsLock) {
     InstanceLock old(QStringLiteral(VELKOR_INSTANCE_NAME), f.runtime.path());
     ASSERT_TRUE(old.tryLock());
     f.start();
-    TestApp::pump(7000);
+    TestApp::pump(VELKOR_UPDATE_RESTART_WAIT_MS + 2000);
     EXPECT_EQ(readFile(f.path("Velkor")), kOldScript);
     EXPECT_FALSE(QFile::exists(f.path("new-ran")));
     old.unlock();

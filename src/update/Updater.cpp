@@ -22,10 +22,7 @@ const char* const kProgramPath = "/products/Velkor/Velkor.exe";
 Updater::Updater(Services& services, const UpdateConfig& config, const QString& programDir,
                  const QString& programFile, int programVersion, int restartWaitMs, QObject* parent)
     : QObject(parent), m_services(services), m_config(config), m_programDir(programDir),
-      m_programFile(programFile), m_programVersion(programVersion), m_restartWaitMs(restartWaitMs) {
-    // Never from https down to http, whatever the server says.
-    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+      m_programFile(programFile), m_programVersion(programVersion), m_restartWaitMs(restartWaitMs) {}
 
 Updater::~Updater() {
     stop();
@@ -119,7 +116,12 @@ void Updater::get(Doc doc) {
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mozilla/4.0 (compatible; ICS)"));
     request.setRawHeader("Accept", "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
     request.setTransferTimeout(m_config.stallMs);
-    m_reply = m_network.get(request);
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        // Never from https down to http, whatever the server says.
+        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    m_reply = m_network->get(request);
     // The body goes to disk as it comes; only a little is buffered meanwhile.
     m_reply->setReadBufferSize(256 * 1024);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &Updater::openBody);

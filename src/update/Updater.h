@@ -71,7 +71,8 @@ private:
     QString m_programFile;
     int m_programVersion;
     int m_restartWaitMs;
-    QNetworkAccessManager m_network;
+    // Made at the first request: most runs never get that far.
+    QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     Doc m_doc = Doc::Version;
     QFile m_body;

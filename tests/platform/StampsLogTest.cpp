@@ -246,4 +246,32 @@ TEST(TextCodecTest, RoundTripsRussianThroughCp1251) {
     EXPECT_EQ(fromCp1251(bytes), text);
 }
 
+// Every byte reads as its character and writes back as the same byte, the
+// code page's one gap (0x98) included, so a file passes through unchanged.
+TEST(TextCodecTest, EveryByteSurvivesAReadAndAWrite) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    const QString text = fromCp1251(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(toCp1251(text), all);
+    struct Byte {
+        unsigned char byte;
+        char16_t character;
+    };
+    for (const Byte& c : {Byte{0x41, u'A'}, Byte{0x80, u'Ђ'}, Byte{0x88, u'€'}, Byte{0x98, 0x0098},
+                          Byte{0xA0, 0x00A0}, Byte{0xA8, u'Ё'}, Byte{0xB9, u'№'}, Byte{0xC0, u'А'},
+                          Byte{0xFF, u'я'}})
+        EXPECT_EQ(text.at(c.byte).unicode(), c.character) << int(c.byte);
+}
+
+// What the code page cannot hold becomes one '?' per character: a letter of
+// another alphabet, a character outside the basic plane (two UTF-16 units),
+// and a lone half of such a pair.
+TEST(TextCodecTest, WhatThePageLacksIsOneQuestionMarkEach) {
+    const QString text = QStringLiteral("aä€") + QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(0xFFFD) +
+                         QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00);
+    EXPECT_EQ(toCp1251(text), QByteArray("a?\x88???b?"));
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -63,6 +64,15 @@ void setTextColor(QWidget* w, const QColor& c) {
 // Where those are missing, Liberation Sans (metric-compatible with Arial) keeps
 // them the width they were drawn for; a desktop's default sans is wider and cuts
 // them.
+// The program's icon, in the small sizes it is drawn at here: every size is
+// decoded as it is added, so no larger one is kept in memory for nothing.
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/velkor.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 QFont pixelFont(const QString& family, int px, bool bold = false) {
     QFont f;
     f.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
@@ -134,9 +144,10 @@ void TMain::buildWindow() {
         if (child->window() == this)
             child->installEventFilter(this);
 
-    TrayIconWrapper = new TrayIcon(this, QIcon(QStringLiteral(":/velkor.png")), this);
+    const QIcon icon = programIcon();
+    TrayIconWrapper = new TrayIcon(this, icon, this);
     TrayIconWrapper->setContextMenu(PopupMenu);
-    setWindowIcon(QIcon(QStringLiteral(":/velkor.png")));
+    setWindowIcon(icon);
 }
 
 void TMain::buildPanel() {

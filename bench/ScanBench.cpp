@@ -54,9 +54,7 @@ Lateness measureLateness(Sweep&& sweep) {
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        const double d = std::max(0.0, double(since.nsecsElapsed()) / 1e6 - kProbeMs);
-        if (d > 5) { static QElapsedTimer all; if (!all.isValid()) all.start(); std::printf("late %.1f at %lld ms\n", d, (long long)all.elapsed()); }
-        delays.push_back(d);
+        delays.push_back(std::max(0.0, double(since.nsecsElapsed()) / 1e6 - kProbeMs));
         since.restart();
     });
     since.start();

@@ -183,7 +183,8 @@ TEST_P(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
     auto textWidth = [](const QWidget* w, const QString& text) {
         return w->fontMetrics().horizontalAdvance(text);
     };
-    for (QLabel* l : {tw->CH_NAME, tw->MODE, tw->MINMIZE, tw->CLOSE, tw->LabelTEST})
+    for (QLabel* l :
+         std::initializer_list<QLabel*>{tw->CH_NAME, tw->MODE, tw->MINMIZE, tw->CLOSE, tw->LabelTEST})
         EXPECT_LE(textWidth(l, l->text()), l->contentsRect().width()) << l->text().toStdString();
     // What stands in the digits' place while there is no receiver to play: all of it.
     QLabel* state = tw->RECEIVER_STATE;

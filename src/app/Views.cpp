@@ -79,6 +79,7 @@ void TMain::Menu_Mode(QObject* Sender) {
     if (Sender != MenuModeSimple && Sender != MenuModeAdvanced && Sender != MenuModeTest)
         return;
 
+    const bool wasActive = isActiveWindow();
     hide();
     // A switch is never half done: its writes reach the file as one save, and
     // a save the file refuses is reported once, after the window stands in its
@@ -157,6 +158,11 @@ void TMain::Menu_Mode(QObject* Sender) {
         TrayIconWrapper->ShowApplication();
     else
         show();
+    // Hidden and shown again at once, the window stays the desktop's active
+    // one, but Qt's widgets took it for gone: without a word to them the
+    // keys would move a focus that is neither marked nor told to a reader.
+    if (wasActive && !isActiveWindow() && windowHandle() && QGuiApplication::focusWindow() == windowHandle())
+        QApplication::setActiveWindow(this);
     // The other view may be larger or stand elsewhere: an open scan window
     // that now covers this one moves aside.
     if (m_scanWindow && m_scanWindow->isVisible() &&

@@ -292,6 +292,19 @@ TEST_F(KeyPath, TabGoesOnlyThroughWhatTheSimpleViewShows) {
     EXPECT_EQ(walk(false, back.size() - 1), back);
 }
 
+// The window is hidden and shown again by a switch; the keys go on where they were.
+TEST_F(KeyPath, AViewSwitchFromTheKeysKeepsTheFocus) {
+    walk(false, 3);
+    ASSERT_EQ(stop(), "MODE");
+    press(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(tw->MenuModeSimple->isChecked());
+    EXPECT_TRUE(tw->isActiveWindow());
+    EXPECT_EQ(stop(), "MODE");
+    walk(true, 1);
+    EXPECT_EQ(stop(), "MINMIZE");
+    EXPECT_EQ(tw->focusMark()->marked(), tw->MINMIZE);
+}
+
 TEST_F(KeyPath, TheReceiversStateTakesTheDigitsPlaceAsTheFirstStop) {
     tw.unplug();
     ASSERT_TRUE(TestApp::pumpUntil([&] { return !tw.app().receiverReady(); }));

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
   dbus-daemon fonts-liberation
+  at-spi2-core python3-pyatspi
   appstream desktop-file-utils dpkg-dev file
 )
 

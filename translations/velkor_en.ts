@@ -299,6 +299,13 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
 </context>
 <context>
+    <name>GradientBar</name>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+</context>
+<context>
     <name>Mpris</name>
     <message>
         <source>%1 МГц</source>
@@ -998,6 +1005,142 @@ Replace the list (%4 of %2):
     <message>
         <source>Скрыть</source>
         <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Состояние приёмника</source>
+        <translation>Receiver state</translation>
+    </message>
+    <message>
+        <source>Переключение станций</source>
+        <translation>Station switch</translation>
+    </message>
+    <message>
+        <source>Предыдущая станция</source>
+        <translation>Previous station</translation>
+    </message>
+    <message>
+        <source>Следующая станция</source>
+        <translation>Next station</translation>
+    </message>
+    <message>
+        <source>Сменить вид</source>
+        <translation>Switch view</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Громкость</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Выключить звук</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Усиление баса</source>
+        <translation>Bass boost</translation>
+    </message>
+    <message>
+        <source>Станция %1, МГц</source>
+        <translation>Station %1, MHz</translation>
+    </message>
+    <message>
+        <source>Прочитать станции из приёмника</source>
+        <translation>Read stations from the receiver</translation>
+    </message>
+    <message>
+        <source>Записать станции в приёмник</source>
+        <translation>Write stations to the receiver</translation>
+    </message>
+    <message>
+        <source>Перестройка частоты</source>
+        <translation>Frequency step</translation>
+    </message>
+    <message>
+        <source>Частота выше</source>
+        <translation>Frequency up</translation>
+    </message>
+    <message>
+        <source>Частота ниже</source>
+        <translation>Frequency down</translation>
+    </message>
+    <message>
+        <source>Автопоиск</source>
+        <translation>Seek</translation>
+    </message>
+    <message>
+        <source>Поиск вверх</source>
+        <translation>Seek up</translation>
+    </message>
+    <message>
+        <source>Поиск вниз</source>
+        <translation>Seek down</translation>
+    </message>
+    <message>
+        <source>Остановить поиск</source>
+        <translation>Stop seeking</translation>
+    </message>
+    <message>
+        <source>Порог SNR</source>
+        <translation>SNR threshold</translation>
+    </message>
+    <message>
+        <source>Порог RSSI</source>
+        <translation>RSSI threshold</translation>
+    </message>
+    <message>
+        <source>Настройка частоты</source>
+        <translation>Frequency tuning</translation>
+    </message>
+    <message>
+        <source>Добавить станцию</source>
+        <translation>Add station</translation>
+    </message>
+    <message>
+        <source>Переименовать станцию</source>
+        <translation>Rename station</translation>
+    </message>
+    <message>
+        <source>Удалить станцию</source>
+        <translation>Delete station</translation>
+    </message>
+    <message>
+        <source>Идентификатор приёмника</source>
+        <translation>Receiver ID</translation>
+    </message>
+    <message>
+        <source>Идентификатор, который тест запишет в приёмник</source>
+        <translation>The ID the test writes to the receiver</translation>
+    </message>
+    <message>
+        <source>Запускать тест при каждом подключении приёмника</source>
+        <translation>Run the test whenever a receiver is plugged in</translation>
+    </message>
+    <message>
+        <source>Записывать идентификатор в приёмник</source>
+        <translation>Write the ID to the receiver</translation>
+    </message>
+    <message>
+        <source>Проверить подключённый приёмник</source>
+        <translation>Test the plugged-in receiver</translation>
+    </message>
+    <message>
+        <source>%1 МГц</source>
+        <translation>%1 MHz</translation>
+    </message>
+    <message>
+        <source>Станция без имени</source>
+        <translation>Unnamed station</translation>
+    </message>
+    <message>
+        <source>Нет станции</source>
+        <translation>No station</translation>
+    </message>
+    <message>
+        <source>Управление USB FM-радиоприёмником</source>
+        <translation>USB FM radio receiver control</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -24,6 +25,15 @@
 namespace {
 
 const QColor kNavy(0, 0, 128);
+
+// The frequency as the digits show it: "101,7", "101,75" (the 10 kHz digit
+// only when it is not 0), with the locale's decimal separator.
+QString digitsText(const ChannelDigits& digits) {
+    QString text = QString::number(digits.mhz) + QLocale().decimalPoint() + QString::number(digits.hundreds);
+    if (digits.tens != 0)
+        text += QString::number(digits.tens);
+    return text;
+}
 
 } // namespace
 
@@ -144,8 +154,15 @@ void TMain::bindRadio() {
     });
     connect(&r, &Radio::signalChanged, this, &TMain::showSignal);
     connect(&r, &Radio::seekingChanged, this, [this](bool seeking) {
-        SEEK_STOP->setVisible(seeking);
-        SEEK->setVisible(!seeking);
+        // The stop button stands where the seek's button was, and so does the
+        // keyboard's focus.
+        QWidget* shown = seeking ? static_cast<QWidget*>(SEEK_STOP) : SEEK;
+        QWidget* hidden = seeking ? static_cast<QWidget*>(SEEK) : SEEK_STOP;
+        const bool focused = focusWidget() == hidden;
+        shown->setVisible(true);
+        hidden->setVisible(false);
+        if (focused)
+            shown->setFocus(Qt::OtherFocusReason);
     });
     connect(&r, &Radio::tintChanged, this, &TMain::showTint);
     connect(&m_app, &Application::trayHintChanged, this,
@@ -165,6 +182,7 @@ void TMain::bindRadio() {
     connect(&m_app, &Application::showRequested, this, [this] { showOnSecondStart(); });
     connect(&m_app, &Application::closingStarted, this, [this] { TimerAutoHide->stop(); });
     connect(&m_app, &Application::closeResumed, this, [this] { hide(); });
+    showChannel();
 }
 
 void TMain::showChannel() {
@@ -172,6 +190,7 @@ void TMain::showChannel() {
     FREQ_M->setValue(digits.mhz);
     FREQ_100K->setValue(digits.hundreds);
     FREQ_10K->setValue(digits.tens);
+    FREQ_M->setSpokenValue(tr("%1 МГц").arg(digitsText(digits)));
     const QSignalBlocker quiet(FREQENCY);
     FREQENCY->setValue(radio().channel());
 }
@@ -236,6 +255,15 @@ void TMain::showStationName() {
     FREQ_M->setToolTip(name);
     FREQ_100K->setToolTip(name);
     FREQ_10K->setToolTip(name);
+    // A reader hears the station after the frequency, and on the station line
+    // also when the line is empty.
+    const QString station = !name.isEmpty()         ? name
+                            : m_app.receiverReady() ? tr("Станция без имени")
+                                                    : tr("Нет станции");
+    if (CH_NAME->accessibleName() != station)
+        CH_NAME->setAccessibleName(station);
+    if (FREQ_M->accessibleDescription() != station)
+        FREQ_M->setAccessibleDescription(station);
 }
 
 void TMain::showMute() {
@@ -271,10 +299,16 @@ void TMain::showReceiverState() {
     const QString why = m_app.receiverStateText();
     RECEIVER_STATE->setText(why);
     RECEIVER_STATE->setToolTip(why);
-    RECEIVER_STATE->setVisible(!ready);
-    // The digits would show a channel nobody can hear.
+    // The digits would show a channel nobody can hear. The two stand in each
+    // other's place, also as the keyboard's first stop.
+    QWidget* before = ready ? static_cast<QWidget*>(RECEIVER_STATE) : FREQ_M;
+    QWidget* now = ready ? static_cast<QWidget*>(FREQ_M) : RECEIVER_STATE;
+    const bool focused = focusWidget() == before;
     for (QWidget* digits : {FREQ_M, FREQ_100K, FREQ_10K})
         digits->setVisible(ready);
+    RECEIVER_STATE->setVisible(!ready);
+    if (focused)
+        now->setFocus(Qt::OtherFocusReason);
     showStationName();
     showStationButtons();
     enableForReceiver(VOLUME, radio().audioControlsEnabled());

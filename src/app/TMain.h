@@ -24,7 +24,9 @@ class QSlider;
 class QTimer;
 class QToolButton;
 
+class FocusMark;
 class GradientBar;
+class LabelButton;
 class ScanWindow;
 class SevenSegmentDigits;
 class SpinButton;
@@ -84,9 +86,9 @@ public:
     SevenSegmentDigits* FREQ_100K = nullptr;
     SevenSegmentDigits* FREQ_10K = nullptr;
     SpinButton* ChangeChannel = nullptr;
-    QLabel* MODE = nullptr;
-    QLabel* MINMIZE = nullptr;
-    QLabel* CLOSE = nullptr;
+    LabelButton* MODE = nullptr;
+    LabelButton* MINMIZE = nullptr;
+    LabelButton* CLOSE = nullptr;
     QSlider* VOLUME = nullptr;
     QToolButton* VOLUME_MUTE = nullptr;
     QLabel* CH_NAME = nullptr;
@@ -158,6 +160,8 @@ public:
     QTimer* TimerAutoHide = nullptr;
 
     TrayIcon* TrayIconWrapper = nullptr;
+    // The frame around the control that has the keyboard focus.
+    FocusMark* focusMark() const { return m_focusMark; }
 
     // The colour a control group shows: its own, or a flash's.
     void setGroupColor(QWidget* group, const QColor& color);
@@ -180,6 +184,13 @@ private:
     void bindFactory();
     void connectHandlers();
     void makeDragSurface(QWidget* w);
+    // What a screen reader calls each control and what it says of it.
+    void nameControls();
+    // Tab goes through the controls as they are read: the left column top to
+    // bottom, then the right one, then the corner buttons.
+    void setReadingOrder();
+    // The keys that open the menu: Home, the Menu key and Shift+F10.
+    static bool menuKey(const QKeyEvent* event);
     // The keys that drive the radio while no edit field has the focus; true
     // when the key was one of them.
     bool radioKey(const QObject* watched, const QKeyEvent* event);
@@ -206,6 +217,7 @@ private:
     Application& m_app;
     QtBeeper m_beeper;
     ScanWindow* m_scanWindow = nullptr;
+    FocusMark* m_focusMark = nullptr;
     QPointer<QObject> m_pressTarget; // where the left button went down
     int m_wheelDelta = 0;            // the wheel turned over the digits, short of a notch
 };

@@ -7,13 +7,16 @@
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 #include "radio/Radio.h"
+#include "ui/LabelButton.h"
 #include "ui/SevenSegmentDigits.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +79,7 @@ void TMain::Menu_Mode(QObject* Sender) {
     if (Sender != MenuModeSimple && Sender != MenuModeAdvanced && Sender != MenuModeTest)
         return;
 
+    const bool wasActive = isActiveWindow();
     hide();
     // A switch is never half done: its writes reach the file as one save, and
     // a save the file refuses is reported once, after the window stands in its
@@ -135,6 +139,10 @@ void TMain::Menu_Mode(QObject* Sender) {
     const bool test = Sender == MenuModeTest;
     TESTING->setVisible(test);
     PANEL->setVisible(!test);
+    // What the simple view's window cuts off is hidden, not only out of sight:
+    // Tab and a screen reader pass over it.
+    for (QWidget* w : std::initializer_list<QWidget*>{CH_NAME, BASSBOOST, CHANNEL_USB, GroupFreq})
+        w->setVisible(Sender != MenuModeSimple);
     if (test) {
         radio().setPolling(false);
         resize(300, 200);
@@ -150,6 +158,11 @@ void TMain::Menu_Mode(QObject* Sender) {
         TrayIconWrapper->ShowApplication();
     else
         show();
+    // Hidden and shown again at once, the window stays the desktop's active
+    // one, but Qt's widgets took it for gone: without a word to them the
+    // keys would move a focus that is neither marked nor told to a reader.
+    if (wasActive && !isActiveWindow() && windowHandle() && QGuiApplication::focusWindow() == windowHandle())
+        QApplication::setActiveWindow(this);
     // The other view may be larger or stand elsewhere: an open scan window
     // that now covers this one moves aside.
     if (m_scanWindow && m_scanWindow->isVisible() &&
@@ -225,6 +238,13 @@ void TMain::mouseDoubleClickEvent(QMouseEvent* event) {
         Menu_Minimize();
 }
 
+bool TMain::menuKey(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    return (e->key() == Qt::Key_Home && mods == Qt::NoModifier) ||
+           (e->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+}
+
 bool TMain::radioKey(const QObject* watched, const QKeyEvent* e) {
     // An edit field keeps every key it is given, also those it does not use.
     for (const QObject* field : {watched, static_cast<const QObject*>(QApplication::focusWidget())}) {
@@ -233,9 +253,13 @@ bool TMain::radioKey(const QObject* watched, const QKeyEvent* e) {
     }
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
+    if (menuKey(e)) {
+        PopupMenu->popup(mapToGlobal(rect().center()));
+        return true;
+    }
     Radio& r = radio();
     // Greyed controls take no keys either.
-    if (!m_app.receiverReady() && e->key() != Qt::Key_Home) {
+    if (!m_app.receiverReady()) {
         static const int kRadioKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown,
                                          Qt::Key_Plus, Qt::Key_Minus, Qt::Key_M,      0x042C};
         return std::find(std::begin(kRadioKeys), std::end(kRadioKeys), e->key()) != std::end(kRadioKeys);
@@ -269,9 +293,6 @@ bool TMain::radioKey(const QObject* watched, const QKeyEvent* e) {
         if (r.audioControlsEnabled())
             r.volumeMute();
         return true;
-    case Qt::Key_Home:
-        PopupMenu->popup(mapToGlobal(rect().center()));
-        return true;
     default:
         return false;
     }
@@ -295,26 +316,10 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         // Handled here; a parent surface must not see it again in its own coordinates.
         return true;
     }
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() != Qt::LeftButton)
-            break;
-        const QObject* pressedOn = m_pressTarget;
-        m_pressTarget = nullptr;
-        // A corner label is a button: it acts when the button goes down and comes
-        // up over it, not when the pointer was dragged away meanwhile.
-        const bool corner = watched == MODE || watched == MINMIZE || watched == CLOSE;
-        if (!corner || pressedOn != watched ||
-            !static_cast<QWidget*>(watched)->rect().contains(e->position().toPoint()))
-            break;
-        if (watched == MODE)
-            Menu_Mode(MODE);
-        else if (watched == MINMIZE)
-            Menu_Minimize();
-        else if (watched == CLOSE)
-            Menu_Exit();
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_pressTarget = nullptr;
         break;
-    }
     case QEvent::Wheel: {
         if (watched != FREQ_M && watched != FREQ_100K && watched != FREQ_10K)
             break;
@@ -336,6 +341,15 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (radioKey(watched, e))
             return true;
+        // Return presses the focused button as Space does; a window that is no
+        // dialog has no default button to take it.
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat() &&
+            watched == QApplication::focusWidget()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(watched); button && button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
         const int key = keyCode(e);
         if (key == 0)
             break;

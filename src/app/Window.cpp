@@ -6,7 +6,10 @@
 #include "app/StationMenu.h"
 #include "app/ViewGeometry.h"
 #include "platform/TrayIcon.h"
+#include "ui/FocusMark.h"
+#include "ui/FocusReturn.h"
 #include "ui/GradientBar.h"
+#include "ui/LabelButton.h"
 #include "ui/SevenSegmentDigits.h"
 #include "ui/SpinButton.h"
 
@@ -90,14 +93,13 @@ template <typename W> W* place(W* w, int left, int top, int width, int height) {
     return w;
 }
 
-QLabel* smallLabel(QWidget* parent, const QString& text, const QColor& color, int width, int height,
-                   const QString& hint) {
-    auto* l = new QLabel(text, parent);
+LabelButton* smallLabel(QWidget* parent, const QString& text, const QColor& color, int width, int height,
+                        const QString& hint) {
+    auto* l = new LabelButton(text, parent);
     l->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13, true));
     setTextColor(l, color);
     l->resize(width, height);
     l->setToolTip(hint);
-    l->setCursor(Qt::PointingHandCursor);
     return l;
 }
 
@@ -132,6 +134,8 @@ void TMain::buildWindow() {
     buildPanel();
     buildTesting();
     buildMenu();
+    nameControls();
+    setReadingOrder();
 
     TimerAutoHide = new QTimer(this);
     TimerAutoHide->setInterval(1000);
@@ -143,6 +147,9 @@ void TMain::buildWindow() {
     for (QWidget* child : findChildren<QWidget*>())
         if (child->window() == this)
             child->installEventFilter(this);
+
+    m_focusMark = new FocusMark(this);
+    new FocusReturn(this);
 
     const QIcon icon = programIcon();
     TrayIconWrapper = new TrayIcon(this, icon, this);
@@ -172,6 +179,11 @@ void TMain::buildPanel() {
     FREQ_M->setValue(64);
     FREQ_100K = digits(88, 23, 25, 38, 15, 30, 2, 5);
     FREQ_10K = digits(112, 23, 25, 38, 15, 30, 2, 5);
+    // One stop for the keys and one reading for the three groups: the
+    // megahertz say the whole frequency.
+    FREQ_M->setFocusPolicy(Qt::TabFocus);
+    FREQ_100K->setSpokenWith(FREQ_M);
+    FREQ_10K->setSpokenWith(FREQ_M);
 
     ChangeChannel = place(new SpinButton(PANEL), 147, 27, 40, 40);
     ChangeChannel->setRepeat(1000, 1000);
@@ -214,6 +226,8 @@ void TMain::buildPanel() {
     RECEIVER_STATE->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextColor(RECEIVER_STATE, kOrange);
     RECEIVER_STATE->hide();
+    // The keys' first stop while it stands in the digits' place.
+    RECEIVER_STATE->setFocusPolicy(Qt::TabFocus);
     makeDragSurface(RECEIVER_STATE);
 
     BASSBOOST = place(new QGroupBox(QStringLiteral(" Bass  Boost "), PANEL), 232, 19, 143, 90);
@@ -439,6 +453,10 @@ void TMain::connectHandlers() {
             [this](const QString& text) { radio().setThresholdText(Radio::Threshold::Snr, text); });
     connect(RSSI, &QLineEdit::textChanged, this,
             [this](const QString& text) { radio().setThresholdText(Radio::Threshold::Rssi, text); });
+
+    connect(MODE, &LabelButton::clicked, this, [this] { Menu_Mode(MODE); });
+    connect(MINMIZE, &LabelButton::clicked, this, &TMain::Menu_Minimize);
+    connect(CLOSE, &LabelButton::clicked, this, &TMain::Menu_Exit);
 
     connect(ChangeChannel, &SpinButton::upClicked, s, &StationBook::changeChannelUp);
     connect(ChangeChannel, &SpinButton::downClicked, s, &StationBook::changeChannelDown);

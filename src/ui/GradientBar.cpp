@@ -1,5 +1,8 @@
 #include "ui/GradientBar.h"
 
+#include "ui/Accessible.h"
+
+#include <QAccessible>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -7,6 +10,7 @@
 
 GradientBar::GradientBar(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installAccessibleInterfaces();
 }
 
 void GradientBar::setPosition(int pos) {
@@ -15,6 +19,7 @@ void GradientBar::setPosition(int pos) {
         return;
     m_pos = pos;
     update();
+    announceValue(this, m_pos);
 }
 
 void GradientBar::paintEvent(QPaintEvent*) {

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-// A progress bar filled with a blue-to-lime gradient.
+// A progress bar filled with a blue-to-lime gradient. A screen reader finds a
+// progress bar with its value, minimum (0) and maximum.
 class GradientBar : public QWidget {
     Q_OBJECT
 public:

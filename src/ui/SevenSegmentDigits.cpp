@@ -1,5 +1,8 @@
 #include "ui/SevenSegmentDigits.h"
 
+#include "ui/Accessible.h"
+
+#include <QAccessible>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -54,13 +57,28 @@ std::array<QPolygonF, 7> segmentShapes(const QRectF& box, double t) {
 
 } // namespace
 
-SevenSegmentDigits::SevenSegmentDigits(QWidget* parent) : QWidget(parent) {}
+SevenSegmentDigits::SevenSegmentDigits(QWidget* parent) : QWidget(parent) {
+    installAccessibleInterfaces();
+}
 
 void SevenSegmentDigits::setValue(int value) {
     if (value == m_value)
         return;
     m_value = value;
     update();
+    if (m_spoken.isEmpty())
+        announceChange(this, QAccessible::NameChanged);
+}
+
+void SevenSegmentDigits::setSpokenValue(const QString& text) {
+    if (text == m_spoken)
+        return;
+    m_spoken = text;
+    announceChange(this, QAccessible::NameChanged);
+}
+
+QString SevenSegmentDigits::spokenValue() const {
+    return m_spoken.isEmpty() ? QString::number(m_value) : m_spoken;
 }
 
 void SevenSegmentDigits::paintEvent(QPaintEvent*) {

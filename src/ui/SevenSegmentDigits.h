@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
 // Seven-segment digits: aqua segments on navy, right-aligned, as many digits as
@@ -31,6 +33,16 @@ public:
         update();
     }
 
+    // What a screen reader says for the digits, unit and separator included
+    // ("101,7 МГц"); the bare number while none is set. A change is announced.
+    void setSpokenValue(const QString& text);
+    QString spokenValue() const;
+    // These digits carry on the number of `lead` (the kilohertz after the
+    // megahertz): a screen reader hears them in the lead's spoken value and
+    // is not given them a second time on their own.
+    void setSpokenWith(const SevenSegmentDigits* lead) { m_lead = lead; }
+    const SevenSegmentDigits* spokenWith() const { return m_lead; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -42,4 +54,6 @@ private:
     int m_spacing = 12;
     QColor m_on{0, 255, 255};
     QColor m_bg{0, 0, 128};
+    QString m_spoken;
+    QPointer<const SevenSegmentDigits> m_lead;
 };

@@ -1,5 +1,10 @@
 #include "ui/SpinButton.h"
 
+#include "ui/Accessible.h"
+#include "ui/PressKeys.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +12,9 @@
 #include <algorithm>
 
 SpinButton::SpinButton(QWidget* parent) : QWidget(parent) {
+    // Reached by Tab; a click does not take the focus from where the keys go.
+    setFocusPolicy(Qt::TabFocus);
+    installAccessibleInterfaces();
     m_repeat.setSingleShot(false);
     connect(&m_repeat, &QTimer::timeout, this, [this] {
         // After the initial delay the repeat runs at its own pace.
@@ -20,15 +28,32 @@ void SpinButton::setRepeat(int initialDelayMs, int periodMs) {
     m_period = periodMs;
 }
 
+void SpinButton::setHalfNames(const QString& up, const QString& down) {
+    m_names[0] = up;
+    m_names[1] = down;
+    announceChange(this, QAccessible::NameChanged, 0);
+    announceChange(this, QAccessible::NameChanged, 1);
+}
+
+QRect SpinButton::halfRect(Half half) const {
+    const int middle = height() / 2;
+    return half == Half::Up ? QRect(0, 0, width(), middle) : QRect(0, middle, width(), height() - middle);
+}
+
+void SpinButton::press(Half half) {
+    if (!isEnabled() || isHidden())
+        return;
+    if (half == Half::Up)
+        emit upClicked();
+    else
+        emit downClicked();
+}
+
 // A step that comes while the button is disabled (its own handler still at
 // work) is skipped; the repeat goes on until the release.
 void SpinButton::fire() {
-    if (!isEnabled() || isHidden())
-        return;
-    if (m_pressed > 0)
-        emit upClicked();
-    else if (m_pressed < 0)
-        emit downClicked();
+    if (m_pressed != 0)
+        press(m_pressed > 0 ? Half::Up : Half::Down);
 }
 
 void SpinButton::endPress() {
@@ -51,6 +76,56 @@ bool SpinButton::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void SpinButton::keyPressEvent(QKeyEvent* event) {
+    if (!isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A held key is one step: the seek and the station switch would pile up at
+    // the keyboard's repeat rate; the frequency has its own arrows.
+    if (!event->isAutoRepeat())
+        press(m_focusHalf);
+    event->accept();
+}
+
+void SpinButton::setFocusHalf(Half half) {
+    m_focusHalf = half;
+    update();
+    if (hasFocus())
+        announceChange(this, QAccessible::Focus, index(half));
+}
+
+void SpinButton::focusInEvent(QFocusEvent* event) {
+    // Coming forwards the upper half is first, coming back the lower one;
+    // otherwise the half last used keeps the focus.
+    if (event->reason() == Qt::TabFocusReason)
+        m_focusHalf = Half::Up;
+    else if (event->reason() == Qt::BacktabFocusReason)
+        m_focusHalf = Half::Down;
+    QWidget::focusInEvent(event);
+    setFocusHalf(m_focusHalf);
+}
+
+void SpinButton::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool SpinButton::focusNextPrevChild(bool next) {
+    // Qt asks the same of a focused button that is being hidden or greyed:
+    // then the focus leaves it.
+    const bool usable = hasFocus() && isEnabled() && isVisible() && !isHidden();
+    if (usable && next && m_focusHalf == Half::Up) {
+        setFocusHalf(Half::Down);
+        return true;
+    }
+    if (usable && !next && m_focusHalf == Half::Down) {
+        setFocusHalf(Half::Up);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void SpinButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -67,14 +142,17 @@ void SpinButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
-    const int half = height() / 2;
-    const QRect halves[2] = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
+    const QRect halves[2] = {halfRect(Half::Up), halfRect(Half::Down)};
 
     for (int i = 0; i < 2; ++i) {
         const QRectF r = QRectF(halves[i]).adjusted(0.5, 0.5, -0.5, -0.5);
         const bool sunken = (i == 0 && m_pressed > 0) || (i == 1 && m_pressed < 0);
+        // The half the keys act on stands out in the selection colour.
+        const bool focused = hasFocus() && i == index(m_focusHalf);
         p.setPen(Qt::NoPen);
-        p.setBrush(sunken ? pal.color(QPalette::Mid) : pal.color(QPalette::Button));
+        p.setBrush(focused  ? pal.color(QPalette::Highlight)
+                   : sunken ? pal.color(QPalette::Mid)
+                            : pal.color(QPalette::Button));
         p.drawRect(r);
 
         // Bevel: light on the top-left and dark on the bottom-right when raised, reversed when
@@ -103,8 +181,9 @@ void SpinButton::paintEvent(QPaintEvent*) {
         }
         arrow.closeSubpath();
         p.setPen(Qt::NoPen);
-        p.setBrush(isEnabled() ? pal.color(QPalette::ButtonText)
-                               : pal.color(QPalette::Disabled, QPalette::ButtonText));
+        p.setBrush(!isEnabled() ? pal.color(QPalette::Disabled, QPalette::ButtonText)
+                   : focused    ? pal.color(QPalette::HighlightedText)
+                                : pal.color(QPalette::ButtonText));
         p.drawPath(arrow);
     }
 }

@@ -1,18 +1,33 @@
-// Keys and the wheel drive the radio while no edit field has the focus.
+// Keys and the wheel drive the radio while no edit field has the focus; Tab
+// goes through every control in reading order under a visible mark, and Space
+// or Return acts on the control it reached.
 #include "support/TestWindow.h"
 
 #include "receiver/RegisterMap.h"
+#include "ui/FocusMark.h"
 #include "ui/SevenSegmentDigits.h"
+#include "ui/SpinButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QSlider>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +68,7 @@ struct KeyCase {
     Qt::Key key;
     const char* text;
     std::function<bool(TestWindow&)> reached;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) {
@@ -63,7 +79,19 @@ class KeyReachesTheRadio : public Keyboard, public ::testing::WithParamInterface
 
 TEST_P(KeyReachesTheRadio, FromTheWindow) {
     const KeyCase& c = GetParam();
-    press(tw.w.get(), c.key, QString::fromUtf8(c.text));
+    press(tw.w.get(), c.key, QString::fromUtf8(c.text), c.modifiers);
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return c.reached(tw); }));
+}
+
+// With the focus on a control that is no edit field the keys are the radio's
+// as well: the control passes them on.
+TEST_P(KeyReachesTheRadio, FromTheFocusedControl) {
+    const KeyCase& c = GetParam();
+    tw->Menu_Mode(tw->MenuModeAdvanced);
+    QApplication::setActiveWindow(tw.w.get());
+    tw->ChangeFreq->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tw->ChangeFreq->hasFocus());
+    press(tw->ChangeFreq, c.key, QString::fromUtf8(c.text), c.modifiers);
     EXPECT_TRUE(TestApp::pumpUntil([&] { return c.reached(tw); }));
 }
 
@@ -83,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"MMutes", Qt::Key_M, "m",
                 [](TestWindow& t) { return t.radio().volume() == 0 && t.radio().audioControlsEnabled(); }},
         KeyCase{"HomeOpensTheMenu", Qt::Key_Home, "",
-                [](TestWindow& t) { return t->PopupMenu->isVisible(); }}),
+                [](TestWindow& t) { return t->PopupMenu->isVisible(); }},
+        KeyCase{"MenuKeyOpensTheMenu", Qt::Key_Menu, "",
+                [](TestWindow& t) { return t->PopupMenu->isVisible(); }},
+        KeyCase{"ShiftF10OpensTheMenu", Qt::Key_F10, "",
+                [](TestWindow& t) { return t->PopupMenu->isVisible(); }, Qt::ShiftModifier}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Keyboard, PageUpFromTheFirstPresetWrapsToTheLastOwnStation) {
@@ -111,6 +143,17 @@ TEST_F(Keyboard, AnEditFieldKeepsItsKeys) {
     EXPECT_FALSE(tw->PopupMenu->isVisible());
 }
 
+TEST_F(Keyboard, WithoutAReceiverTheMenuKeysStillOpenTheMenu) {
+    tw.unplug();
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return !tw.app().receiverReady(); }));
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        press(tw.w.get(), key, QString(), modifiers);
+        EXPECT_TRUE(TestApp::pumpUntil([&] { return tw->PopupMenu->isVisible(); })) << key;
+        tw->PopupMenu->close();
+    }
+}
+
 TEST_F(Keyboard, KeysWithCtrlOrAltAreNotTheRadios) {
     press(tw.w.get(), Qt::Key_Right, "", Qt::ControlModifier);
     press(tw.w.get(), Qt::Key_M, "", Qt::AltModifier);
@@ -133,6 +176,259 @@ TEST_F(Keyboard, TheWheelOverTheDigitsStepsTheFrequencyByNotches) {
         EXPECT_EQ(tw.radio().channel(), start);
         EXPECT_EQ(tw.sim->channel(), start);
     }
+}
+
+// ---- Tab, the focus mark, and Space or Return ----
+
+// The window in the advanced view with the keys in it, tuned off the stations
+// (so "A" is the station button that works).
+class KeyPath : public Keyboard {
+protected:
+    void SetUp() override {
+        Keyboard::SetUp();
+        tw->Menu_Mode(tw->MenuModeAdvanced);
+        QApplication::setActiveWindow(tw.w.get());
+        tw->FREQ_M->setFocus(Qt::ActiveWindowFocusReason);
+        ASSERT_TRUE(tw->FREQ_M->hasFocus());
+    }
+    // The control that has the focus, as the tables below name it; a
+    // two-way button's half after it.
+    std::string stop() {
+        QWidget* f = QApplication::focusWidget();
+        std::map<const QWidget*, std::string> names{
+            {tw->RECEIVER_STATE, "RECEIVER_STATE"},
+            {tw->FREQ_M, "FREQ_M"},
+            {tw->ChangeChannel, "ChangeChannel"},
+            {tw->VOLUME, "VOLUME"},
+            {tw->VOLUME_MUTE, "VOLUME_MUTE"},
+            {tw->ChangeFreq, "ChangeFreq"},
+            {tw->SEEK, "SEEK"},
+            {tw->SEEK_STOP, "SEEK_STOP"},
+            {tw->SNR, "SNR"},
+            {tw->RSSI, "RSSI"},
+            {tw->FREQENCY, "FREQENCY"},
+            {tw->STEREO, "STEREO"},
+            {tw->CHANNEL_ADD, "CHANNEL_ADD"},
+            {tw->CHANNEL_EDIT, "CHANNEL_EDIT"},
+            {tw->CHANNEL_DEL, "CHANNEL_DEL"},
+            {tw->CHANNEL_USB_READ, "CHANNEL_USB_READ"},
+            {tw->CHANNEL_USB_SAVE, "CHANNEL_USB_SAVE"},
+            {tw->MODE, "MODE"},
+            {tw->MINMIZE, "MINMIZE"},
+            {tw->CLOSE, "CLOSE"},
+        };
+        for (int k = 0; k < 6; ++k)
+            names[tw->CHANNEL_USBn[k]] = "CHANNEL_USB" + std::to_string(k);
+        for (QAbstractButton* b : tw->BassBoostItems->buttons())
+            names[b] = "bass" + std::to_string(tw->BassBoostItems->id(b));
+        std::string name =
+            names.count(f) ? names[f] : std::string("?") + (f ? f->metaObject()->className() : "none");
+        if (auto* spin = qobject_cast<SpinButton*>(f))
+            name += spin->focusHalf() == SpinButton::Half::Up ? " up" : " down";
+        return name;
+    }
+    std::vector<std::string> walk(bool forwards, std::size_t steps) {
+        std::vector<std::string> seen{stop()};
+        for (std::size_t i = 0; i < steps; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            if (!f)
+                break;
+            if (forwards)
+                press(f, Qt::Key_Tab, QStringLiteral("\t"));
+            else
+                press(f, Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+            seen.push_back(stop());
+        }
+        return seen;
+    }
+};
+
+// The left column top to bottom, the right one, then the corner buttons, and
+// round again; greyed controls are passed over ("M" and "D" here: the channel
+// is no station's), and of the bass items only the one that is set.
+const std::vector<std::string> kAdvancedOrder{"FREQ_M",
+                                              "ChangeChannel up",
+                                              "ChangeChannel down",
+                                              "VOLUME",
+                                              "VOLUME_MUTE",
+                                              "ChangeFreq up",
+                                              "ChangeFreq down",
+                                              "SEEK up",
+                                              "SEEK down",
+                                              "SNR",
+                                              "RSSI",
+                                              "FREQENCY",
+                                              "STEREO",
+                                              "CHANNEL_ADD",
+                                              "bass0",
+                                              "CHANNEL_USB0",
+                                              "CHANNEL_USB1",
+                                              "CHANNEL_USB2",
+                                              "CHANNEL_USB3",
+                                              "CHANNEL_USB4",
+                                              "CHANNEL_USB5",
+                                              "CHANNEL_USB_READ",
+                                              "CHANNEL_USB_SAVE",
+                                              "MODE",
+                                              "MINMIZE",
+                                              "CLOSE",
+                                              "FREQ_M"};
+const std::vector<std::string> kSimpleOrder{
+    "FREQ_M", "ChangeChannel up", "ChangeChannel down", "VOLUME", "VOLUME_MUTE", "MODE", "MINMIZE", "CLOSE",
+    "FREQ_M"};
+
+TEST_F(KeyPath, TabGoesThroughTheAdvancedViewInReadingOrderAndShiftTabBack) {
+    EXPECT_EQ(walk(true, kAdvancedOrder.size() - 1), kAdvancedOrder);
+    const std::vector<std::string> back(kAdvancedOrder.rbegin(), kAdvancedOrder.rend());
+    EXPECT_EQ(walk(false, back.size() - 1), back);
+}
+
+TEST_F(KeyPath, TabGoesOnlyThroughWhatTheSimpleViewShows) {
+    tw->Menu_Mode(tw->MenuModeSimple);
+    QApplication::setActiveWindow(tw.w.get());
+    tw->FREQ_M->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(walk(true, kSimpleOrder.size() - 1), kSimpleOrder);
+    const std::vector<std::string> back(kSimpleOrder.rbegin(), kSimpleOrder.rend());
+    EXPECT_EQ(walk(false, back.size() - 1), back);
+}
+
+// The window is hidden and shown again by a switch; the keys go on where they were.
+TEST_F(KeyPath, AViewSwitchFromTheKeysKeepsTheFocus) {
+    walk(false, 3);
+    ASSERT_EQ(stop(), "MODE");
+    press(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(tw->MenuModeSimple->isChecked());
+    EXPECT_TRUE(tw->isActiveWindow());
+    EXPECT_EQ(stop(), "MODE");
+    walk(true, 1);
+    EXPECT_EQ(stop(), "MINMIZE");
+    EXPECT_EQ(tw->focusMark()->marked(), tw->MINMIZE);
+}
+
+TEST_F(KeyPath, TheReceiversStateTakesTheDigitsPlaceAsTheFirstStop) {
+    tw.unplug();
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return !tw.app().receiverReady(); }));
+    EXPECT_EQ(stop(), "RECEIVER_STATE");
+    tw.sim->unplugged = false;
+    tw.plug();
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return tw.app().receiverReady(); }));
+    EXPECT_EQ(stop(), "FREQ_M");
+}
+
+TEST_F(KeyPath, TheMarkFramesTheFocusOnceTheKeysMovedIt) {
+    FocusMark* mark = tw->focusMark();
+    // A focus that the keys did not move (the window's first) is not marked.
+    EXPECT_EQ(mark->marked(), nullptr);
+    walk(true, 1);
+    ASSERT_EQ(mark->marked(), tw->ChangeChannel);
+    const QRect button(tw->ChangeChannel->mapTo(tw.w.get(), QPoint(0, 0)), tw->ChangeChannel->size());
+    EXPECT_EQ(mark->geometry(), button.adjusted(-2, -2, 2, 2));
+    // Drawn yellow on the navy panel, around the button and not over it.
+    const QImage shot = tw->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(button.left() - 1, button.center().y()), QColor(255, 255, 0));
+    EXPECT_EQ(shot.pixelColor(button.center().x(), button.bottom() + 2), QColor(255, 255, 0));
+    EXPECT_NE(shot.pixelColor(button.center()), QColor(255, 255, 0));
+
+    // The digits are framed with the kilohertz read with them.
+    walk(false, 1);
+    ASSERT_EQ(mark->marked(), tw->FREQ_M);
+    const QRect digits(
+        tw->FREQ_M->mapTo(tw.w.get(), QPoint(0, 0)),
+        tw->FREQ_10K->mapTo(tw.w.get(), QPoint(tw->FREQ_10K->width(), tw->FREQ_10K->height())));
+    EXPECT_TRUE(mark->geometry().contains(digits)) << mark->geometry().x() << "," << mark->geometry().right();
+}
+
+// A key on the focused control, and what it did.
+struct ActCase {
+    const char* name;
+    std::function<QWidget*(TMain&)> focus;
+    Qt::FocusReason reason; // Tab: a two-way button's upper half, Backtab: its lower half
+    Qt::Key key;
+    std::function<bool(TestWindow&)> done;
+};
+
+void PrintTo(const ActCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeyActs : public KeyPath, public ::testing::WithParamInterface<ActCase> {};
+
+TEST_P(KeyActs, OnTheFocusedControl) {
+    const ActCase& c = GetParam();
+    QWidget* target = c.focus(*tw);
+    target->setFocus(c.reason);
+    ASSERT_TRUE(target->hasFocus());
+    press(target, c.key, c.key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return c.done(tw); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyActs,
+    ::testing::Values(
+        ActCase{"ReturnOnFrequencyUp", [](TMain& w) -> QWidget* { return w.ChangeFreq; }, Qt::TabFocusReason,
+                Qt::Key_Return, [](TestWindow& t) { return t.sim->channel() == 301; }},
+        ActCase{"SpaceOnFrequencyDown", [](TMain& w) -> QWidget* { return w.ChangeFreq; },
+                Qt::BacktabFocusReason, Qt::Key_Space, [](TestWindow& t) { return t.sim->channel() == 299; }},
+        ActCase{"SpaceOnNextStation", [](TMain& w) -> QWidget* { return w.ChangeChannel; },
+                Qt::BacktabFocusReason, Qt::Key_Space,
+                [](TestWindow& t) { return t.radio().channel() == 200; }},
+        ActCase{"ReturnOnMute", [](TMain& w) -> QWidget* { return w.VOLUME_MUTE; }, Qt::TabFocusReason,
+                Qt::Key_Return, [](TestWindow& t) { return t.sim->volume() == 0; }},
+        ActCase{"SpaceOnMute", [](TMain& w) -> QWidget* { return w.VOLUME_MUTE; }, Qt::TabFocusReason,
+                Qt::Key_Space, [](TestWindow& t) { return t.sim->volume() == 0; }},
+        ActCase{"ReturnOnABassItem", [](TMain& w) -> QWidget* { return w.BassBoostItems->button(2); },
+                Qt::TabFocusReason, Qt::Key_Return, [](TestWindow& t) { return t.radio().bassBoost() == 2; }},
+        ActCase{"ReturnOnStereo", [](TMain& w) -> QWidget* { return w.STEREO; }, Qt::TabFocusReason,
+                Qt::Key_Return, [](TestWindow& t) { return t.radio().stereo() == Radio::Stereo::Stereo; }},
+        ActCase{"ReturnOnTheViewCorner", [](TMain& w) -> QWidget* { return w.MODE; }, Qt::TabFocusReason,
+                Qt::Key_Return, [](TestWindow& t) { return t->MenuModeSimple->isChecked(); }},
+        ActCase{"SpaceOnTheCloseCorner", [](TMain& w) -> QWidget* { return w.CLOSE; }, Qt::TabFocusReason,
+                Qt::Key_Space, [](TestWindow& t) { return t.app().closed(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyPath, AHeldKeyStepsOnce) {
+    tw->ChangeFreq->setFocus(Qt::TabFocusReason);
+    press(tw->ChangeFreq, Qt::Key_Space, QStringLiteral(" "));
+    for (int i = 0; i < 5; ++i) {
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(tw->ChangeFreq, &again);
+    }
+    TestApp::pump(100);
+    EXPECT_EQ(tw.sim->channel(), 301);
+}
+
+// The switch greys its button while it works; the keys find it again after.
+TEST_F(KeyPath, AButtonGreyedByItsOwnWorkKeepsTheFocus) {
+    tw->ChangeChannel->setFocus(Qt::BacktabFocusReason);
+    press(tw->ChangeChannel, Qt::Key_Space, QStringLiteral(" "));
+    ASSERT_TRUE(
+        TestApp::pumpUntil([&] { return tw.radio().channel() == 200 && tw.stations().switchEnabled(); }));
+    EXPECT_EQ(stop(), "ChangeChannel down");
+    // On to the second preset.
+    press(QApplication::focusWidget(), Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_TRUE(
+        TestApp::pumpUntil([&] { return tw.radio().channel() != 200 && tw.stations().switchEnabled(); }));
+    EXPECT_EQ(tw.stations().current(), 1);
+}
+
+// The stop button stands where the seek's was while it runs, and the focus
+// with it: Space starts a seek and Space stops it.
+TEST_F(KeyPath, TheSeeksStopTakesTheFocusWhileItRuns) {
+    // The next station that meets these is 20 channels up.
+    tw->SNR->setText(QStringLiteral("25"));
+    tw->RSSI->setText(QStringLiteral("20"));
+    tw->SEEK->setFocus(Qt::TabFocusReason);
+    std::string during;
+    QTimer::singleShot(150, tw.w.get(), [&] {
+        during = stop();
+        if (QWidget* f = QApplication::focusWidget())
+            press(f, Qt::Key_Space, QStringLiteral(" "));
+    });
+    press(tw->SEEK, Qt::Key_Space, QStringLiteral(" "));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return !during.empty() && !tw.radio().seeking(); }));
+    EXPECT_EQ(during, "SEEK_STOP");
+    EXPECT_EQ(stop(), "SEEK up");
+    EXPECT_LT(tw.radio().channel(), 320); // stopped short of the next station
 }
 
 } // namespace

@@ -179,11 +179,16 @@ INSTANTIATE_TEST_SUITE_P(Languages, TextFits, ::testing::Values(UiLanguage::Russ
 TEST_P(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
     TestWindow tw;
     tw->Menu_Mode(tw->MenuModeAdvanced);
+    // CTest runs these again on a desktop scaled by 1.5 and by 2: the window
+    // is then drawn at that scale.
+    if (const QByteArray scale = qgetenv("QT_SCALE_FACTOR"); !scale.isEmpty())
+        EXPECT_DOUBLE_EQ(tw->devicePixelRatioF(), scale.toDouble());
     // Labels and flat captions: the text within the control.
     auto textWidth = [](const QWidget* w, const QString& text) {
         return w->fontMetrics().horizontalAdvance(text);
     };
-    for (QLabel* l : {tw->CH_NAME, tw->MODE, tw->MINMIZE, tw->CLOSE, tw->LabelTEST})
+    for (QLabel* l :
+         std::initializer_list<QLabel*>{tw->CH_NAME, tw->MODE, tw->MINMIZE, tw->CLOSE, tw->LabelTEST})
         EXPECT_LE(textWidth(l, l->text()), l->contentsRect().width()) << l->text().toStdString();
     // What stands in the digits' place while there is no receiver to play: all of it.
     QLabel* state = tw->RECEIVER_STATE;

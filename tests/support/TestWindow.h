@@ -2,6 +2,7 @@
 
 #include "app/TMain.h"
 #include "support/TestApp.h"
+#include "ui/LabelButton.h" // the type of the corner buttons
 
 #include <memory>
 

@@ -56,11 +56,22 @@ void ScanPlot::clear() {
 }
 
 void ScanPlot::addPoint(const ScanPoint& point) {
+    const int scaleBefore = m_snrTop;
     m_points.push_back(point);
     // The SNR scale grows in steps of ten with the strongest channel so far.
     while (point.snr > m_snrTop)
         m_snrTop += 10;
-    update();
+    if (m_snrTop != scaleBefore || m_points.size() < 2) {
+        update();
+        return;
+    }
+    // Only the curves' new stretch changes, from the point before to this one:
+    // a sweep repaints a strip a few pixels wide per channel, not the plot.
+    const QRectF area = layout().area;
+    const double x0 = xOf(area, m_points[m_points.size() - 2].channel);
+    const double x1 = xOf(area, point.channel);
+    update(QRectF(QPointF(std::min(x0, x1) - 3, area.top() - 3), QPointF(std::max(x0, x1) + 3, area.bottom() + 3))
+               .toAlignedRect());
 }
 
 void ScanPlot::setPeaks(const std::vector<ScanPoint>& peaks) {

@@ -181,8 +181,9 @@ TEST_P(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
     tw->Menu_Mode(tw->MenuModeAdvanced);
     // CTest runs these again on a desktop scaled by 1.5 and by 2: the window
     // is then drawn at that scale.
-    if (const QByteArray scale = qgetenv("QT_SCALE_FACTOR"); !scale.isEmpty())
+    if (const QByteArray scale = qgetenv("QT_SCALE_FACTOR"); !scale.isEmpty()) {
         EXPECT_DOUBLE_EQ(tw->devicePixelRatioF(), scale.toDouble());
+    }
     // Labels and flat captions: the text within the control.
     auto textWidth = [](const QWidget* w, const QString& text) {
         return w->fontMetrics().horizontalAdvance(text);

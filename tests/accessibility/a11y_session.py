@@ -58,7 +58,10 @@ def start_xvfb(log):
     """A virtual X server on a free display: Xvfb picks it and tells it on a pipe."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+         # No reset when the last client leaves (the bus launcher does, before
+         # the program under test comes): a client that connects then is refused.
+         "-noreset"],
         pass_fds=(write_end,), stdout=log, stderr=log, start_new_session=True)
     os.close(write_end)
     os.set_blocking(read_end, False)
@@ -113,14 +116,19 @@ def outer(args):
                      sys.executable, os.path.abspath(__file__), "--inner", "--"] + args.command,
                     env=env, start_new_session=True)
                 try:
-                    return session.wait(timeout=args.timeout)
+                    status = session.wait(timeout=args.timeout)
                 except subprocess.TimeoutExpired:
                     print("FAIL: %s did not end within %d s" % (args.command[0], args.timeout))
-                    return 1
+                    status = 1
                 finally:
                     stop_group(session)
             finally:
                 stop_group(server)
+        if status not in (0, SKIP):
+            # What the X server said, for the failure's reader.
+            with open(os.path.join(work, "xvfb.log"), errors="replace") as log:
+                print("X server %s (exit %s) said:\n%s" % (display, server.returncode, log.read()))
+        return status
 
 
 def bus_has(name):

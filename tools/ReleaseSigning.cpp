@@ -1,6 +1,6 @@
 #include "ReleaseSigning.h"
 
-#include "app/HexText.h"
+#include "platform/HexText.h"
 #include "platform/TextCodec.h"
 #include "update/UpdateFile.h"
 

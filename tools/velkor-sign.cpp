@@ -9,7 +9,7 @@
 //       checks the block, and that the document names this file
 #include "ReleaseSigning.h"
 
-#include "app/HexText.h"
+#include "platform/HexText.h"
 #include "platform/TextCodec.h"
 #include "platform/WholeNumber.h"
 #include "update/UpdateConfig.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ActionLog.h"
+#include "platform/ActionLog.h"
 #include "desktop/Autostart.h"
 #include "desktop/CommandLine.h"
 #include "desktop/RemoteControl.h"

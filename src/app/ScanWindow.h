@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "receiver/RegisterMap.h"
 #include "scan/BandScan.h"
 
 #include <QColor>
@@ -60,7 +61,7 @@ private:
     double snrY(const QRectF& area, double snr) const;
 
     int m_from = 0;
-    int m_to = 880;
+    int m_to = kMaxChannel;
     int m_snrTop = 40;
     std::vector<ScanPoint> m_points;
     std::vector<ScanPoint> m_peaks;

@@ -3,7 +3,7 @@
 // tells.
 #include "app/Application.h"
 
-#include "app/HexText.h"
+#include "platform/HexText.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "receiver/RegisterMap.h"

@@ -4,7 +4,7 @@
 
 StationMenu::StationMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
 
-void StationMenu::setStations(const std::array<QAction*, 30>& actions, const QList<int>& groupStarts) {
+void StationMenu::setStations(const std::array<QAction*, StationBook::Count>& actions, const QList<int>& groupStarts) {
     for (int i = 0; i < int(actions.size()); ++i) {
         QAction* entry = actions[i];
         if (groupStarts.contains(i)) {

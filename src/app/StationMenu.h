@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stations/StationBook.h"
+
 #include <QList>
 #include <QMenu>
 #include <array>
@@ -15,5 +17,5 @@ class StationMenu : public QMenu {
 public:
     StationMenu(const QString& title, QWidget* parent = nullptr);
 
-    void setStations(const std::array<QAction*, 30>& actions, const QList<int>& groupStarts);
+    void setStations(const std::array<QAction*, StationBook::Count>& actions, const QList<int>& groupStarts);
 };

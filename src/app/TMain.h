@@ -130,7 +130,7 @@ public:
     QAction* MenuShow = nullptr;
     QMenu* MenuChannelMenu = nullptr;
     QAction* MenuChannel = nullptr; // the submenu's own action
-    std::array<QAction*, 30> MenuChannel_{};
+    std::array<QAction*, StationBook::Count> MenuChannel_{};
     QAction* MenuSettings = nullptr;
     QAction* MenuMode = nullptr;
     QAction* MenuModeSimple = nullptr;

@@ -6,6 +6,7 @@
 #include "app/StationMenu.h"
 #include "app/ViewGeometry.h"
 #include "platform/TrayIcon.h"
+#include "receiver/RegisterMap.h"
 #include "ui/FocusMark.h"
 #include "ui/FocusReturn.h"
 #include "ui/GradientBar.h"
@@ -195,7 +196,7 @@ void TMain::buildPanel() {
     placeLabels();
 
     VOLUME = place(new QSlider(Qt::Horizontal, PANEL), 8, 67, 153, 22);
-    VOLUME->setRange(0, 15);
+    VOLUME->setRange(0, kMaxVolume);
     VOLUME->setSingleStep(1);
     VOLUME->setPageStep(1);
     VOLUME->setToolTip(tr("Изменение громкости"));
@@ -304,7 +305,7 @@ void TMain::buildPanel() {
     makeDragSurface(RSSI_CUR);
 
     FREQENCY = place(new QSlider(Qt::Horizontal, GroupFreq), 8, 67, 200, 22);
-    FREQENCY->setRange(0, 880);
+    FREQENCY->setRange(0, kMaxChannel);
     FREQENCY->setSingleStep(1);
     FREQENCY->setPageStep(1);
     FREQENCY->setToolTip(tr("Изменение текущей частоты приемника"));
@@ -367,9 +368,9 @@ void TMain::buildMenu() {
     MenuChannelMenu = new StationMenu(tr("Станции"), PopupMenu);
     PopupMenu->addMenu(MenuChannelMenu);
     MenuChannel = MenuChannelMenu->menuAction();
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < StationBook::Count; ++i) {
         auto* a =
-            new QAction(i < 6 ? tr("Приёмник %1").arg(i + 1) : tr("Станция %1").arg(i + 1), MenuChannelMenu);
+            new QAction(i < StationBook::PresetCount ? tr("Приёмник %1").arg(i + 1) : tr("Станция %1").arg(i + 1), MenuChannelMenu);
         a->setCheckable(true);
         a->setVisible(i < 6);
         MenuChannel_[i] = a;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kTopVolume = 15;
 const char* const kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 
 } // namespace
@@ -85,7 +84,7 @@ QVariantMap Mpris::metadata() const {
 }
 
 double Mpris::volume() const {
-    return static_cast<double>(m_app.radio().volume()) / kTopVolume;
+    return static_cast<double>(m_app.radio().volume()) / kMaxVolume;
 }
 
 bool Mpris::canControl() const {
@@ -185,7 +184,7 @@ void Mpris::playPause() {
 void Mpris::setVolume(double volume) {
     if (!std::isfinite(volume))
         return;
-    const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * kTopVolume));
+    const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * kMaxVolume));
     later([this, level] {
         // The slider takes no input while a fade runs; neither does the bus.
         if (canControl() && m_app.radio().audioControlsEnabled())

@@ -1,6 +1,6 @@
 #include "factory/FactoryTest.h"
 
-#include "app/HexText.h"
+#include "platform/HexText.h"
 #include "platform/Dialogs.h"
 #include "platform/WholeNumber.h"
 #include "radio/Radio.h"

@@ -1,6 +1,6 @@
 #include "factory/ProductionRecord.h"
 
-#include "app/HexText.h"
+#include "platform/HexText.h"
 
 #include <QFile>
 #include <QStringList>

@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/WholeNumber.h"
+#include "receiver/RegisterMap.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -27,7 +28,7 @@ void Radio::setVolume(int volume) {
 }
 
 void Radio::setVolumeDetached(int volume) {
-    volume = std::clamp(volume, 0, 15);
+    volume = std::clamp(volume, 0, kMaxVolume);
     if (volume == m_volume)
         return;
     m_volume = volume;

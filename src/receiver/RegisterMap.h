@@ -35,6 +35,8 @@ constexpr std::uint16_t CHANNEL_WRITE_BITS = 0x8800;
 constexpr std::uint8_t RECEIVER_FAMILY = 0x2F;
 
 constexpr int kMaxChannel = 880;
+// The loudest of the receiver's sixteen volume steps.
+constexpr int kMaxVolume = 15;
 constexpr std::uint32_t kEmptyStation = 1024;
 constexpr std::uint16_t kManufacturerId = 0xB002;
 

@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 #include "platform/WholeNumber.h"
 #include "radio/Radio.h"
+#include "receiver/RegisterMap.h"
 #include "stations/StationBook.h"
 
 #include <QDir>
@@ -185,7 +186,7 @@ bool Schedule::apply(const QString& action) {
     if (const std::optional<qint32> volume = strToInt(volumeField(action)))
         // The ramp stops only when it reaches its level, so the level must be
         // one the volume can take.
-        m_radio.setVolumeTarget(std::clamp(*volume, 0, 15));
+        m_radio.setVolumeTarget(std::clamp(*volume, 0, kMaxVolume));
     if (const std::optional<qint32> interval = strToInt(intervalField(action)); interval && *interval > 0)
         m_radio.volUpTimer()->setInterval(*interval);
 

@@ -78,7 +78,6 @@ signals:
     void presetsTintChanged(Tint tint);
 
 private:
-    void setCurrent(int entry);
     void setSwitchEnabled(bool on);
     void setPresetsTint(Tint tint);
     void flashPresets();

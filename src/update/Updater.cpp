@@ -1,6 +1,6 @@
 #include "update/Updater.h"
 
-#include "app/HexText.h"
+#include "platform/HexText.h"
 #include "platform/Dialogs.h"
 #include "platform/SaveFile.h"
 #include "platform/Services.h"

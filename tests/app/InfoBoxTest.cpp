@@ -1,6 +1,6 @@
 #include "support/TestWindow.h"
 
-#include "app/HexText.h"
+#include "platform/HexText.h"
 #include "receiver/RegisterMap.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "app/ActionLog.h"
+#include "platform/ActionLog.h"
 
 #include "platform/Stamps.h"
 #include "platform/TextCodec.h"

@@ -2,7 +2,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "ReleaseSigning.h"
-#include "app/HexText.h"
+#include "platform/HexText.h"
 #include "platform/TextCodec.h"
 #include "support/TestApp.h"
 

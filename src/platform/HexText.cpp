@@ -1,4 +1,4 @@
-#include "app/HexText.h"
+#include "platform/HexText.h"
 
 QString HexNibble(std::uint32_t value) {
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";

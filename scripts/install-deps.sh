@@ -13,6 +13,7 @@ packages=(
   dbus-daemon fonts-liberation
   at-spi2-core python3-pyatspi
   appstream desktop-file-utils dpkg-dev file
+  clang-tidy
 )
 
 missing=()

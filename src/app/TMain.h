@@ -78,7 +78,8 @@ public:
     std::function<bool()> startSystemMove;
 
     // ---- factory test ----
-    void TEST__RUN(QObject* Sender);
+    // Named after the control it serves, TEST_RUN, as every handler here is.
+    void TEST__RUN(QObject* Sender); // NOLINT(bugprone-reserved-identifier)
 
     // ---- controls of PANEL ----
     QFrame* PANEL = nullptr;

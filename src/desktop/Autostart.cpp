@@ -13,7 +13,7 @@ QString Autostart::configHome() const {
     if (!m_configHome.isEmpty())
         return m_configHome;
     // A relative XDG_CONFIG_HOME is invalid and is to be ignored.
-    const QString fromEnv = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QString fromEnv = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!fromEnv.isEmpty() && QDir::isAbsolutePath(fromEnv))
         return fromEnv;
     return QDir::homePath() + QStringLiteral("/.config");

@@ -26,7 +26,7 @@ QString asTyped(const QStringList& arguments, const QString& name) {
             break;
         if (!argument.startsWith(u'-'))
             continue;
-        const QString written = argument.section(u'=', 0, 0);
+        QString written = argument.section(u'=', 0, 0);
         QString bare = written;
         while (bare.startsWith(u'-'))
             bare.remove(0, 1);

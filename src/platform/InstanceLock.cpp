@@ -21,7 +21,7 @@ namespace {
 constexpr quint32 kRequestTag = 0x564C4B52; // "VLKR"
 constexpr char kAnswer = 'A';
 // A request is a few short arguments; anything larger is not one of ours.
-constexpr qint64 kMaxRequestBytes = 64 * 1024;
+constexpr qint64 kMaxRequestBytes = qint64{64} * 1024;
 // More arguments than any command line of ours; the rest is not passed on.
 constexpr quint32 kMaxArguments = 1024;
 // A client that connects and then says nothing is dropped after this long.

@@ -6,7 +6,7 @@
 
 // The largest station list or receiver memory copy worth reading: thirty
 // stations or sixty-four cells take a few kilobytes.
-inline constexpr qint64 kMaxChosenFileBytes = 1024 * 1024;
+inline constexpr qint64 kMaxChosenFileBytes = qint64{1024} * 1024;
 
 // Reads a small file a person chose (an import, a restore) whole. Only a
 // regular file of at most `maxBytes` is read, so that a FIFO, a device or a huge

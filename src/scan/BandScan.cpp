@@ -229,6 +229,7 @@ void BandScan::addStations(const std::vector<int>& channels) {
         return;
     }
     std::vector<StationLine> lines;
+    lines.reserve(channels.size());
     for (int ch : channels) {
         // Kept in one form and shown in the interface's language, as the default names are.
         lines.push_back(

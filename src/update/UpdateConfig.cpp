@@ -5,7 +5,7 @@
 #include "VelkorConfig.h"
 
 QByteArray UpdateConfig::keyFromHex(const QByteArray& hex) {
-    const QByteArray key = QByteArray::fromHex(hex.trimmed());
+    QByteArray key = QByteArray::fromHex(hex.trimmed());
     // fromHex skips what is not a digit; a key that does not round-trip was mistyped.
     if (key.size() != crypto_sign_PUBLICKEYBYTES || key.toHex() != hex.trimmed().toLower())
         return {};

@@ -13,7 +13,7 @@ struct UpdateConfig {
     int checkDelayMs = 30000;    // from start to the version check
     int balloonMs = 60000;       // how long "a new version exists" stays
     int stallMs = 30000;         // a request that moves nothing for this long is given up
-    qint64 maxVersionBytes = 64 * 1024;
+    qint64 maxVersionBytes = qint64{64} * 1024;
     qint64 maxProgramBytes = 256LL * 1024 * 1024;
 
     // The values this build was configured with.

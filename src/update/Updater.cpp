@@ -123,7 +123,7 @@ void Updater::get(Doc doc) {
     }
     m_reply = m_network->get(request);
     // The body goes to disk as it comes; only a little is buffered meanwhile.
-    m_reply->setReadBufferSize(256 * 1024);
+    m_reply->setReadBufferSize(qint64{256} * 1024);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &Updater::openBody);
     connect(m_reply, &QNetworkReply::readyRead, this, &Updater::readBody);
     connect(m_reply, &QNetworkReply::finished, this, &Updater::requestFinished);

@@ -67,7 +67,7 @@ void ScanPlot::addPoint(const ScanPoint& point) {
     }
     // Only the curves' new stretch changes, from the point before to this one:
     // a sweep repaints a strip a few pixels wide per channel, not the plot.
-    const QRectF area = layout().area;
+    const QRectF area = frame();
     const double x0 = xOf(area, m_points[m_points.size() - 2].channel);
     const double x1 = xOf(area, point.channel);
     update(QRectF(QPointF(std::min(x0, x1) - 3, area.top() - 3), QPointF(std::max(x0, x1) + 3, area.bottom() + 3))
@@ -87,20 +87,27 @@ double ScanPlot::snrY(const QRectF& area, double snr) const {
     return area.bottom() - area.height() * std::clamp(snr / m_snrTop, 0.0, 1.0);
 }
 
+QRectF ScanPlot::frame() const {
+    const QFontMetricsF fm(font());
+    const double line = fm.height();
+    const double scaleWidth = fm.horizontalAdvance(QStringLiteral("000"));
+    const double mhzWidth = fm.horizontalAdvance(QStringLiteral("108"));
+    // The unit sits in the bottom left corner; the first MHz label, centred on
+    // the frame's left edge, must start right of it.
+    const double left = std::max(scaleWidth + 10, fm.horizontalAdvance(tr("МГц")) + mhzWidth / 2 + 10);
+    const double right = std::max(fm.horizontalAdvance(QStringLiteral("00")), mhzWidth / 2) + 10;
+    const double top = line + 4;
+    const double bottom = line + 8;
+    return QRectF(left, top, width() - left - right, height() - top - bottom);
+}
+
 ScanPlot::Layout ScanPlot::layout() const {
     Layout out;
     const QFontMetricsF fm(font());
     const double line = fm.height();
     const QString unit = tr("МГц");
-    const double scaleWidth = fm.horizontalAdvance(QStringLiteral("000"));
     const double mhzWidth = fm.horizontalAdvance(QStringLiteral("108"));
-    // The unit sits in the bottom left corner; the first MHz label, centred on
-    // the frame's left edge, must start right of it.
-    const double left = std::max(scaleWidth + 10, fm.horizontalAdvance(unit) + mhzWidth / 2 + 10);
-    const double right = std::max(fm.horizontalAdvance(QStringLiteral("00")), mhzWidth / 2) + 10;
-    const double top = line + 4;
-    const double bottom = line + 8;
-    out.area = QRectF(left, top, width() - left - right, height() - top - bottom);
+    out.area = frame();
     const QRectF& area = out.area;
     if (area.width() < 10 || area.height() < 10)
         return out;

@@ -57,6 +57,8 @@ private:
         std::vector<PlotLabel> labels;
     };
     Layout layout() const;
+    // The frame the curves are drawn in; the texts go around it.
+    QRectF frame() const;
     double xOf(const QRectF& area, int channel) const;
     double snrY(const QRectF& area, double snr) const;
 

@@ -1,0 +1,581 @@
+// Builds the window: two panels with the radio and the factory test controls at
+// their pixel positions, the pop-up menu (also the tray icon's) and the timers.
+#include "window/TMain.h"
+
+#include "window/ScanWindow.h"
+#include "window/StationMenu.h"
+#include "window/ViewGeometry.h"
+#include "platform/TrayIcon.h"
+#include "receiver/RegisterMap.h"
+#include "ui/FocusMark.h"
+#include "ui/FocusReturn.h"
+#include "ui/GradientBar.h"
+#include "ui/LabelButton.h"
+#include "ui/SevenSegmentDigits.h"
+#include "ui/SpinButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kAqua(0, 255, 255);
+const QColor kLime(0, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+const QColor kFuchsia(255, 0, 255);
+const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
+const QColor kMaroon(128, 0, 0);
+const QColor kYellow(255, 255, 0);
+// The receiver's state: no colour of the digits (aqua), a station's name
+// (lime) or a failure flash (red).
+const QColor kOrange(255, 165, 0);
+
+// Greyed, as disabled captions are on the desktop; readable on navy and on the
+// sky-blue edits alike.
+const QColor kDisabledText(128, 128, 128);
+
+// The colour goes to the enabled states only: a disabled control must look
+// disabled, whatever colour its caption has.
+void setTextColor(QWidget* w, const QColor& c) {
+    QPalette pal = w->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        pal.setColor(QPalette::Active, role, c);
+        pal.setColor(QPalette::Inactive, role, c);
+        pal.setColor(QPalette::Disabled, role, kDisabledText);
+    }
+    w->setPalette(pal);
+}
+
+// The program's icon, in the small sizes it is drawn at here: every size is
+// decoded as it is added, so no larger one is kept in memory for nothing. The
+// files are read as the PNGs they are, by name: a reader left to find the
+// format (as QIcon::addFile leaves it) loads every image plugin there is to ask
+// each one.
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+        QImageReader reader(QStringLiteral(":/icons/%1x%1/velkor.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+// The captions were measured in the desktop fonts of the window's home system.
+// Where those are missing, Liberation Sans (metric-compatible with Arial) keeps
+// them the width they were drawn for; a desktop's default sans is wider and cuts
+// them.
+QFont pixelFont(const QString& family, int px, bool bold = false) {
+    QFont f;
+    f.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    f.setStyleHint(QFont::SansSerif);
+    // Unhinted advances keep a caption as wide as it was designed; rounding each
+    // letter to whole pixels adds up over a long name.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+template <typename W> W* place(W* w, int left, int top, int width, int height) {
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+LabelButton* smallLabel(QWidget* parent, const QString& text, const QColor& color, int width, int height,
+                        const QString& hint) {
+    auto* l = new LabelButton(text, parent);
+    l->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13, true));
+    setTextColor(l, color);
+    l->resize(width, height);
+    l->setToolTip(hint);
+    return l;
+}
+
+QToolButton* flatButton(QWidget* parent, const QString& text, const QColor& color, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setAutoRaise(true);
+    b->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    setTextColor(b, color);
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+void TMain::buildWindow() {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kNavy);
+    pal.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
+    pal.setColor(QPalette::ToolTipText, Qt::black);
+    // Disabled sliders and spin buttons grey out rather than look as usual.
+    pal.setColor(QPalette::Disabled, QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+    pal.setColor(QPalette::Disabled, QPalette::Highlight, kDisabledText);
+    setPalette(pal);
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    resize(200, 97);
+    setMouseTracking(true);
+    installEventFilter(this);
+
+    buildPanel();
+    buildTesting();
+    buildMenu();
+    nameControls();
+    setReadingOrder();
+
+    TimerAutoHide = new QTimer(this);
+    TimerAutoHide->setInterval(1000);
+
+    // Every control goes through the window's event filter: presses (a drag
+    // starts only on a drag surface), moves over the drag surfaces, clicks on
+    // the corner labels, and key presses in the edits that filter their keys.
+    // The menus are windows of their own and stay out of it.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->window() == this)
+            child->installEventFilter(this);
+
+    m_focusMark = new FocusMark(this);
+    new FocusReturn(this);
+
+    const QIcon icon = programIcon();
+    TrayIconWrapper = new TrayIcon(this, icon, this);
+    TrayIconWrapper->setContextMenu(PopupMenu);
+    setWindowIcon(icon);
+}
+
+void TMain::buildPanel() {
+    PANEL = new QFrame(this);
+    PANEL->setGeometry(0, 0, 385, 240);
+    PANEL->hide();
+    setGroupColor(PANEL, kNavy);
+
+    auto digits = [this](int left, int top, int w, int h, int dw, int dh, int pen, int spacing) {
+        auto* d = place(new SevenSegmentDigits(PANEL), left, top, w, h);
+        d->setDigitSize(dw, dh);
+        d->setPenWidth(pen);
+        d->setSpacing(spacing);
+        // Transparent: the digit groups overlap by a few pixels, and an opaque
+        // box would cut the neighbouring group's digit.
+        d->setColors(kAqua, Qt::transparent);
+        d->setToolTip(tr("Частота"));
+        makeDragSurface(d);
+        return d;
+    };
+    FREQ_M = digits(10, 8, 84, 57, 20, 40, 3, 12);
+    FREQ_M->setValue(64);
+    FREQ_100K = digits(88, 23, 25, 38, 15, 30, 2, 5);
+    FREQ_10K = digits(112, 23, 25, 38, 15, 30, 2, 5);
+    // One stop for the keys and one reading for the three groups: the
+    // megahertz say the whole frequency.
+    FREQ_M->setFocusPolicy(Qt::TabFocus);
+    FREQ_100K->setSpokenWith(FREQ_M);
+    FREQ_10K->setSpokenWith(FREQ_M);
+
+    ChangeChannel = place(new SpinButton(PANEL), 147, 27, 40, 40);
+    ChangeChannel->setRepeat(1000, 1000);
+    ChangeChannel->setToolTip(tr("Переключение сохраненных радиостанций"));
+
+    MODE = smallLabel(PANEL, tr("м"), kLime, 11, 16, tr("Смена вида Простой / Расширенный"));
+    MINMIZE = smallLabel(PANEL, QStringLiteral("-"), kAqua, 7, 20, tr("Свернуть - Esc"));
+    CLOSE = smallLabel(PANEL, QStringLiteral("x"), kRed, 8, 16, tr("Закрыть - Alt+F4"));
+    placeLabels();
+
+    VOLUME = place(new QSlider(Qt::Horizontal, PANEL), 8, 67, 153, 22);
+    VOLUME->setRange(0, kMaxVolume);
+    VOLUME->setSingleStep(1);
+    VOLUME->setPageStep(1);
+    VOLUME->setToolTip(tr("Изменение громкости"));
+
+    VOLUME_MUTE =
+        place(flatButton(PANEL, QStringLiteral("X"), kRed, tr("Выключение / включение звука (MUTE)")), 166,
+              71, 20, 20);
+    // Pressed in while the sound is off; a click still only asks the radio.
+    VOLUME_MUTE->setCheckable(true);
+
+    // As wide as the group below it: its own caption needs 168 pixels in Liberation
+    // Sans, and a station's name may be longer still.
+    // Empty until a poll has read the channel: the designed caption is no station's name.
+    CH_NAME = place(new QLabel(PANEL), 8, 97, 217, 16);
+    CH_NAME->setFont(pixelFont(QStringLiteral("Arial"), 13));
+    // A station's name is the user's text, never markup.
+    CH_NAME->setTextFormat(Qt::PlainText);
+    setTextColor(CH_NAME, kLime);
+    CH_NAME->setToolTip(tr("Имя текущей радиостанции"));
+    makeDragSurface(CH_NAME);
+
+    // Where the digits stand, the one place both views show; the station
+    // switch beside it stays in sight, greyed.
+    RECEIVER_STATE = place(new QLabel(PANEL), 8, 6, 137, 60);
+    RECEIVER_STATE->setObjectName(QStringLiteral("RECEIVER_STATE"));
+    RECEIVER_STATE->setFont(pixelFont(QStringLiteral("Arial"), 13, true));
+    RECEIVER_STATE->setWordWrap(true);
+    RECEIVER_STATE->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextColor(RECEIVER_STATE, kOrange);
+    RECEIVER_STATE->hide();
+    // The keys' first stop while it stands in the digits' place.
+    RECEIVER_STATE->setFocusPolicy(Qt::TabFocus);
+    makeDragSurface(RECEIVER_STATE);
+
+    BASSBOOST = place(new QGroupBox(QStringLiteral(" Bass  Boost "), PANEL), 232, 19, 143, 90);
+    setTextColor(BASSBOOST, kAqua);
+    setGroupColor(BASSBOOST, kNavy);
+    BASSBOOST->setToolTip(tr("Выбор уровня баса"));
+    BassBoostItems = new QButtonGroup(BASSBOOST);
+    const QStringList bassItems{tr("отключен"), tr("низкий"), tr("средний"), tr("высокий")};
+    for (int i = 0; i < bassItems.size(); ++i) {
+        auto* r = place(new QRadioButton(bassItems[i], BASSBOOST), 10, 16 + 17 * i, 125, 17);
+        setTextColor(r, kAqua);
+        BassBoostItems->addButton(r, i);
+    }
+
+    CHANNEL_USB = place(new QGroupBox(tr(" Радиостанции 1-6 "), PANEL), 232, 114, 144, 117);
+    setTextColor(CHANNEL_USB, kAqua);
+    setGroupColor(CHANNEL_USB, kNavy);
+    CHANNEL_USB->setToolTip(tr("Сохраненные в приёмнике радиостанцииэ"));
+    makeDragSurface(CHANNEL_USB);
+    for (int k = 0; k < 6; ++k) {
+        auto* e = place(new QLineEdit(CHANNEL_USB), k % 2 == 0 ? 11 : 78, 20 + 20 * (k / 2), 49, 21);
+        setGroupColor(e, kSkyBlue);
+        setTextColor(e, QColor(0, 0, 255));
+        e->setToolTip(tr("Станция %1").arg(k + 1));
+        CHANNEL_USBn[k] = e;
+    }
+    CHANNEL_USB_READ = place(new QPushButton(tr("прочитать"), CHANNEL_USB), 8, 88, 60, 20);
+    CHANNEL_USB_READ->setToolTip(tr("Чтение частот радиостанций, сохраненных в приёмнике"));
+    CHANNEL_USB_SAVE = place(new QPushButton(tr("записать"), CHANNEL_USB), 73, 88, 62, 20);
+    CHANNEL_USB_SAVE->setToolTip(tr("Запись частот радиостанций в приёмник"));
+    // The captions must fit the small buttons the way the window was drawn.
+    for (QPushButton* b : {CHANNEL_USB_READ, CHANNEL_USB_SAVE})
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+
+    GroupFreq = place(new QGroupBox(tr(" Настройка "), PANEL), 8, 114, 217, 117);
+    setTextColor(GroupFreq, kAqua);
+    setGroupColor(GroupFreq, kNavy);
+    GroupFreq->setToolTip(tr("Настройки радиостанций, поиска"));
+    makeDragSurface(GroupFreq);
+
+    ChangeFreq = place(new SpinButton(GroupFreq), 14, 24, 30, 42);
+    ChangeFreq->setRepeat(1000, 200);
+    ChangeFreq->setToolTip(tr("Перестройка частоты (шаг 50кГц)"));
+    SEEK = place(new SpinButton(GroupFreq), 54, 24, 30, 42);
+    SEEK->setRepeat(1000, 500);
+    SEEK->setToolTip(tr("Автоматический поиск станции по критерию SNR/RSSI"));
+    SEEK_STOP =
+        place(flatButton(GroupFreq, QStringLiteral("■"), kRed, tr("Остановка автопоиска")), 54, 24, 30, 42);
+    SEEK_STOP->hide();
+
+    auto thresholdEdit = [this](int top, const QString& label, const QString& hint) {
+        auto* e = place(new QLineEdit(QStringLiteral("0"), GroupFreq), 119, top, 34, 21);
+        setGroupColor(e, Qt::white);
+        e->setToolTip(hint);
+        auto* l = place(new QLabel(label, GroupFreq), 88, top + 3, 30, 15);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setTextColor(l, kAqua);
+        return e;
+    };
+    SNR = thresholdEdit(25, QStringLiteral("SNR"),
+                        tr("Критерий поиска радиостанции по отношению сигнал/шум, SNR=1...255 (Enter - "
+                           "запись в приёмник)"));
+    RSSI = thresholdEdit(45, QStringLiteral("RSSI"),
+                         tr("Критерий поиска радиостанции по мощности сигнала, RSSI=1...31 (Enter - "
+                            "запись в приёмник)"));
+
+    SNR_CUR = place(new GradientBar(GroupFreq), 155, 28, 47, 15);
+    SNR_CUR->setMaximum(255);
+    SNR_CUR->setToolTip(tr("Текущее значение SNR"));
+    makeDragSurface(SNR_CUR);
+    RSSI_CUR = place(new GradientBar(GroupFreq), 155, 49, 47, 15);
+    RSSI_CUR->setMaximum(31);
+    RSSI_CUR->setToolTip(tr("Текущее значение RSSI"));
+    makeDragSurface(RSSI_CUR);
+
+    FREQENCY = place(new QSlider(Qt::Horizontal, GroupFreq), 8, 67, 200, 22);
+    FREQENCY->setRange(0, kMaxChannel);
+    FREQENCY->setSingleStep(1);
+    FREQENCY->setPageStep(1);
+    FREQENCY->setToolTip(tr("Изменение текущей частоты приемника"));
+
+    STEREO = place(new QCheckBox(tr("Стерео"), GroupFreq), 13, 93, 68, 17);
+    STEREO->setTristate(true);
+    STEREO->setCheckState(Qt::PartiallyChecked);
+    setTextColor(STEREO, kAqua);
+    STEREO->setToolTip(tr("Выбор режима моно/стерео"));
+    makeDragSurface(STEREO);
+
+    CHANNEL_ADD = place(
+        flatButton(GroupFreq, QStringLiteral("A"), kGreen, tr("Добавление радиостанции с текущей частотой")),
+        103, 92, 20, 20);
+    CHANNEL_EDIT =
+        place(flatButton(GroupFreq, QStringLiteral("M"), kFuchsia, tr("Переименование текущей радиостанции")),
+              141, 92, 20, 20);
+    CHANNEL_DEL = place(flatButton(GroupFreq, QStringLiteral("D"), kRed, tr("Удаление текущей радиостанции")),
+                        181, 92, 20, 20);
+
+    makeDragSurface(PANEL);
+}
+
+void TMain::buildTesting() {
+    TESTING = new QFrame(this);
+    TESTING->setGeometry(0, 0, 241, 200);
+    TESTING->hide();
+    setGroupColor(TESTING, kYellow);
+    makeDragSurface(TESTING);
+
+    LabelTEST = place(new QLabel(tr("Тестовый режим"), TESTING), 1, 1, 239, 23);
+    LabelTEST->setAlignment(Qt::AlignCenter);
+    LabelTEST->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
+    setTextColor(LabelTEST, kMaroon);
+
+    TEST_ID = place(new QLineEdit(QStringLiteral("0x00000001"), TESTING), 40, 48, 161, 32);
+    TEST_ID->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19));
+    setTextColor(TEST_ID, kMaroon);
+    AUTOTEST = place(new QCheckBox(QStringLiteral("AUTOTEST"), TESTING), 64, 88, 113, 17);
+    SaveID = place(new QCheckBox(tr("запись ID"), TESTING), 64, 104, 113, 17);
+    SaveID->setChecked(true);
+    TEST_RUN = place(new QPushButton(tr("Запуск теста"), TESTING), 32, 128, 177, 65);
+    TEST_RUN->setEnabled(false);
+
+    LabelCOUNT = place(new QLabel(TESTING), 1, 26, 239, 18);
+    LabelCOUNT->setAlignment(Qt::AlignCenter);
+    LabelCOUNT->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13, true));
+    // Black reads on all three colours of the panel.
+    setTextColor(LabelCOUNT, Qt::black);
+}
+
+void TMain::buildMenu() {
+    PopupMenu = new QMenu(this);
+    // A hidden window's way back that does not depend on the tray's left click,
+    // which some trays keep for themselves.
+    MenuShow = PopupMenu->addAction(tr("Показать"));
+    connect(PopupMenu, &QMenu::aboutToShow, this,
+            [this] { MenuShow->setText(isVisible() && !isMinimized() ? tr("Скрыть") : tr("Показать")); });
+
+    MenuChannelMenu = new StationMenu(tr("Станции"), PopupMenu);
+    PopupMenu->addMenu(MenuChannelMenu);
+    MenuChannel = MenuChannelMenu->menuAction();
+    for (int i = 0; i < StationBook::Count; ++i) {
+        auto* a =
+            new QAction(i < StationBook::PresetCount ? tr("Приёмник %1").arg(i + 1) : tr("Станция %1").arg(i + 1), MenuChannelMenu);
+        a->setCheckable(true);
+        a->setVisible(i < 6);
+        MenuChannel_[i] = a;
+    }
+    static_cast<StationMenu*>(MenuChannelMenu)->setStations(MenuChannel_, {10, 20});
+
+    MenuStationsExport = PopupMenu->addAction(tr("Экспорт станций…"));
+    MenuStationsImport = PopupMenu->addAction(tr("Импорт станций…"));
+    MenuMemorySave = PopupMenu->addAction(tr("Сохранить память приёмника…"));
+    MenuMemoryRestore = PopupMenu->addAction(tr("Восстановить память приёмника…"));
+    MenuScan = PopupMenu->addAction(tr("Сканировать диапазон…"));
+
+    QMenu* settings = PopupMenu->addMenu(tr("Настройки"));
+    MenuSettings = settings->menuAction();
+    QMenu* mode = settings->addMenu(tr("Вид"));
+    MenuMode = mode->menuAction();
+    auto checkItem = [](QMenu* menu, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setCheckable(true);
+        return a;
+    };
+    MenuModeSimple = checkItem(mode, tr("Простой"));
+    MenuModeAdvanced = checkItem(mode, tr("Расширенный"));
+    MenuModeTest = checkItem(mode, tr("Тестовый"));
+    MenuModeTest->setVisible(false);
+    MenuSettingsAutoHide = checkItem(settings, tr("Свернуть при запуске"));
+    MenuSettingsShowMess = checkItem(settings, tr("Системные сообщения"));
+    MenuSettingsLog = checkItem(settings, tr("Вести лог действий"));
+    MenuSettingsAutostart = checkItem(settings, tr("Запускать при входе в систему"));
+    // Each language is named in itself, so a user who cannot read the other
+    // one still finds theirs.
+    QMenu* languages = settings->addMenu(tr("Язык"));
+    MenuLanguageRussian = checkItem(languages, QStringLiteral("Русский"));
+    MenuLanguageEnglish = checkItem(languages, QStringLiteral("English"));
+
+    QMenu* www = PopupMenu->addMenu(QStringLiteral("WWW"));
+    MenuWWW = www->menuAction();
+    MenuWWWZorvinNews = www->addAction(tr("Новинки Зорвин"));
+    MenuWWWSite = www->addAction(tr("Помощь"));
+
+    MenuInfo = PopupMenu->addAction(tr("Инфо"));
+    MenuUpdate = PopupMenu->addAction(tr("Обновление"));
+    MenuUpdate->setEnabled(false);
+    // Only a copy that may replace itself offers the update.
+    MenuUpdate->setVisible(m_app.selfUpdate());
+    MenuMinimize = PopupMenu->addAction(tr("Свернуть"));
+    MenuMinimize->setShortcut(QKeySequence(Qt::Key_Escape));
+    MenuPowerOffCancel = PopupMenu->addAction(tr("Отменить таймер отключения"));
+    MenuPowerOffCancel->setVisible(false);
+    MenuExit = PopupMenu->addAction(tr("Выход"));
+    MenuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    // The short-cuts work whenever the window has the focus, not only while the
+    // menu is open.
+    for (QAction* a : {MenuMinimize, MenuExit}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+}
+
+void TMain::connectHandlers() {
+    Radio* r = &radio();
+    StationBook* s = &stations();
+    connect(TimerAutoHide, &QTimer::timeout, this, &TMain::TimerAutoHideTimer);
+
+    connect(FREQENCY, &QSlider::valueChanged, r, &Radio::setChannel);
+    connect(VOLUME, &QSlider::valueChanged, r, &Radio::setVolume);
+    connect(STEREO, &QCheckBox::clicked, this, [this] {
+        STEREO->setTristate(false);
+        radio().setStereo(STEREO->checkState() == Qt::Checked);
+    });
+    connect(BassBoostItems, &QButtonGroup::idClicked, r, &Radio::chooseBassBoost);
+    connect(ChangeFreq, &SpinButton::upClicked, r, &Radio::changeFreqUp);
+    connect(ChangeFreq, &SpinButton::downClicked, r, &Radio::changeFreqDown);
+    connect(SEEK, &SpinButton::upClicked, r, &Radio::seekUp);
+    connect(SEEK, &SpinButton::downClicked, r, &Radio::seekDown);
+    connect(SEEK_STOP, &QToolButton::clicked, r, &Radio::seekStop);
+    connect(VOLUME_MUTE, &QToolButton::clicked, r, &Radio::volumeMute);
+    // Qt flips the pressed look on the click; the sound decides it.
+    connect(VOLUME_MUTE, &QToolButton::clicked, this, &TMain::showMute);
+    connect(SNR, &QLineEdit::textChanged, this,
+            [this](const QString& text) { radio().setThresholdText(Radio::Threshold::Snr, text); });
+    connect(RSSI, &QLineEdit::textChanged, this,
+            [this](const QString& text) { radio().setThresholdText(Radio::Threshold::Rssi, text); });
+
+    connect(MODE, &LabelButton::clicked, this, [this] { Menu_Mode(MODE); });
+    connect(MINMIZE, &LabelButton::clicked, this, &TMain::Menu_Minimize);
+    connect(CLOSE, &LabelButton::clicked, this, &TMain::Menu_Exit);
+
+    connect(ChangeChannel, &SpinButton::upClicked, s, &StationBook::changeChannelUp);
+    connect(ChangeChannel, &SpinButton::downClicked, s, &StationBook::changeChannelDown);
+    connect(CHANNEL_ADD, &QToolButton::clicked, s, &StationBook::channelAdd);
+    connect(CHANNEL_EDIT, &QToolButton::clicked, s, &StationBook::channelEdit);
+    connect(CHANNEL_DEL, &QToolButton::clicked, s, &StationBook::channelDelete);
+    connect(CHANNEL_USB_READ, &QPushButton::clicked, s, &StationBook::presetsRead);
+    connect(CHANNEL_USB_SAVE, &QPushButton::clicked, s, &StationBook::presetsSave);
+    for (int k = 0; k < StationBook::PresetCount; ++k)
+        connect(CHANNEL_USBn[k], &QLineEdit::textChanged, this,
+                [this, k](const QString& text) { stations().setPresetText(k, text); });
+    connect(MenuChannelMenu, &QMenu::aboutToShow, this, [this] { Menu_Channel(MenuChannel); });
+    // The marks show the tuned station; only the station refresh sets them, so
+    // the flip Qt gives a checkable entry on a click is undone first.
+    for (QAction* a : MenuChannel_)
+        connect(a, &QAction::triggered, this, [this, a](bool checked) {
+            a->setChecked(!checked);
+            Menu_Channel(a);
+        });
+    connect(TEST_RUN, &QPushButton::clicked, this, [this] { TEST__RUN(TEST_RUN); });
+
+    for (QAction* a : {MenuModeSimple, MenuModeAdvanced, MenuModeTest})
+        connect(a, &QAction::triggered, this, [this, a] { Menu_Mode(a); });
+    // A checkable action flips its own mark before `triggered`; the
+    // application flips the option itself, so undo Qt's first.
+    for (QAction* a : {MenuSettingsAutoHide, MenuSettingsShowMess, MenuSettingsLog})
+        connect(a, &QAction::triggered, this, [this, a] {
+            a->setChecked(!a->isChecked());
+            Menu_Settings(a);
+        });
+    for (QAction* a : {MenuLanguageRussian, MenuLanguageEnglish})
+        connect(a, &QAction::triggered, this, [this, a] {
+            // The mark follows the choice the application keeps, not Qt's flip.
+            a->setChecked(!a->isChecked());
+            m_app.chooseLanguage(a == MenuLanguageEnglish ? UiLanguage::English : UiLanguage::Russian);
+        });
+    connect(MenuStationsExport, &QAction::triggered, &m_app.stationTransfer(),
+            &StationTransfer::exportStations);
+    connect(MenuStationsImport, &QAction::triggered, &m_app.stationTransfer(),
+            &StationTransfer::importStations);
+    connect(MenuMemorySave, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::saveMemory);
+    connect(MenuMemoryRestore, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::restoreMemory);
+    connect(MenuScan, &QAction::triggered, this, &TMain::Menu_Scan);
+    // The entry is the desktop's file: the user may remove it elsewhere, so
+    // the mark is read afresh whenever the submenu opens.
+    connect(MenuSettings->menu(), &QMenu::aboutToShow, this,
+            [this] { MenuSettingsAutostart->setChecked(m_app.autostart().enabled()); });
+    connect(MenuSettingsAutostart, &QAction::triggered, this, &TMain::toggleAutostart);
+    connect(MenuInfo, &QAction::triggered, this, [this] { Menu_Settings(MenuInfo); });
+    connect(MenuUpdate, &QAction::triggered, &m_app.updater(), &Updater::Menu_Update);
+    connect(&m_app.updater(), &Updater::menuUpdateEnabledChanged, MenuUpdate, &QAction::setEnabled);
+    for (QAction* a : {MenuWWWZorvinNews, MenuWWWSite})
+        connect(a, &QAction::triggered, this, [this, a] { Menu_WWW(a); });
+    connect(MenuShow, &QAction::triggered, this, [this] {
+        if (isVisible() && !isMinimized())
+            Menu_Minimize();
+        else
+            TrayIconWrapper->ShowApplication();
+    });
+    connect(MenuMinimize, &QAction::triggered, this, [this] {
+        // Esc in an open menu closes the menu, and only that: the short-cut
+        // belongs to the menu's own entry and comes here too. A click on the
+        // entry has closed the menu already.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return;
+        }
+        Menu_Minimize();
+    });
+    connect(MenuExit, &QAction::triggered, this, &TMain::Menu_Exit);
+
+    PowerOffTimer* powerOff = &m_app.powerOff();
+    connect(MenuPowerOffCancel, &QAction::triggered, powerOff, &PowerOffTimer::cancel);
+    connect(powerOff, &PowerOffTimer::countdownChanged, this,
+            [this] { MenuPowerOffCancel->setVisible(m_app.powerOff().counting()); });
+}
+
+void TMain::makeDragSurface(QWidget* w) {
+    w->setMouseTracking(true);
+    w->setProperty("velkorDrag", true);
+}
+
+void TMain::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu->popup(event->globalPos());
+}
+
+void TMain::Menu_Scan() {
+    if (!m_scanWindow) {
+        m_scanWindow = new ScanWindow(m_app, this);
+        m_scanWindow->adjustSize();
+        placeScanWindow();
+    }
+    m_scanWindow->show();
+    m_scanWindow->raise();
+    m_scanWindow->activateWindow();
+}
+
+void TMain::placeScanWindow() {
+    // Beside this window on whichever side has room, so the digits, the corner
+    // labels and the presets stay in sight and in reach during the sweep. The
+    // window manager frames a new window only once it is shown: until then its
+    // title bar and borders are allowed for.
+    QSize size = m_scanWindow->frameGeometry().size();
+    if (size == m_scanWindow->size())
+        size += QSize(8, 2 * m_scanWindow->fontMetrics().height() + 8);
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    if (screen.isValid())
+        m_scanWindow->move(besideWindow(frameGeometry(), size, screen));
+    else
+        m_scanWindow->move(frameGeometry().topRight() + QPoint(8, 0));
+}

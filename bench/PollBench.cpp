@@ -8,7 +8,7 @@
 // thread, as the program and a real receiver run every call ("threaded"), and
 // once plugged in on the UI thread for comparison ("direct"). The threaded run
 // also prints the I/O thread's own CPU time per tick.
-#include "app/TMain.h"
+#include "window/TMain.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "receiver/HidDeviceWatcher.h"

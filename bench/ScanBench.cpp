@@ -14,8 +14,8 @@
 // when a target is missed. The windows are drawn on the platform Qt is given
 // (offscreen unless QT_QPA_PLATFORM says otherwise, e.g. xcb under Xvfb).
 #include "app/Application.h"
-#include "app/ScanWindow.h"
-#include "app/TMain.h"
+#include "window/ScanWindow.h"
+#include "window/TMain.h"
 #include "radio/Radio.h"
 #include "receiver/ReceiverLink.h"
 #include "scan/BandScan.h"

@@ -7,7 +7,7 @@
 // main() makes before the window exists. Besides the times it prints the peak
 // memory the two steps took beyond what the process held before, and that
 // peak against the file's size.
-#include "app/TMain.h"
+#include "window/TMain.h"
 #include "platform/Dialogs.h"
 #include "platform/Language.h"
 #include "platform/Shell.h"

@@ -11,7 +11,7 @@
 // Targets: click to write within 10 ms beyond the mandated waits; no UI delay
 // above 50 ms. The program exits with 1 when a target is missed.
 #include "app/Application.h"
-#include "app/TMain.h"
+#include "window/TMain.h"
 #include "receiver/RegisterMap.h"
 #include "receiver/ThreadedDevice.h"
 #include "sim/SimulatedReceiver.h"

@@ -1,5 +1,5 @@
 #include "app/Application.h"
-#include "app/TMain.h"
+#include "window/TMain.h"
 #include "desktop/DesktopNotifications.h"
 #include "desktop/Mpris.h"
 #include "desktop/SessionPlatform.h"
@@ -154,7 +154,10 @@ int main(int argc, char** argv) {
                            "а композитор."));
     // Media keys and the desktop's media panels; a desktop without a session
     // bus simply has none.
-    Mpris mediaPlayer(velkor, [&velkor] { emit velkor.showRequested({}); });
+    Mpris mediaPlayer(
+        velkor.services(), velkor.radio(), velkor.stations(), [&velkor] { emit velkor.showRequested({}); },
+        [&velkor] { velkor.requestClose(Application::CloseReason::User); });
+    QObject::connect(&velkor, &Application::closingStarted, &mediaPlayer, &Mpris::unregister);
     mediaPlayer.registerOn(QDBusConnection::sessionBus());
     running = &velkor;
     if (signalled)

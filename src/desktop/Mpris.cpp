@@ -1,6 +1,8 @@
 #include "desktop/Mpris.h"
 
-#include "app/Application.h"
+#include "platform/Services.h"
+#include "radio/Radio.h"
+#include "stations/StationBook.h"
 #include "receiver/RegisterMap.h"
 
 #include <QCoreApplication>
@@ -16,17 +18,17 @@ const char* const kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 
 } // namespace
 
-Mpris::Mpris(Application& app, std::function<void()> raise, QObject* parent)
-    : QObject(parent), m_app(app), m_raise(std::move(raise)) {
+Mpris::Mpris(Services& services, Radio& radio, StationBook& stations, std::function<void()> raise,
+             std::function<void()> quit, QObject* parent)
+    : QObject(parent), m_services(services), m_radio(radio), m_stations(stations), m_raise(std::move(raise)),
+      m_quit(std::move(quit)) {
     new MprisRoot(this);
     new MprisPlayer(this);
-    Radio& radio = m_app.radio();
-    connect(&radio, &Radio::connectedChanged, this, &Mpris::announce);
-    connect(&radio, &Radio::volumeChanged, this, &Mpris::announce);
-    connect(&radio, &Radio::channelChanged, this, &Mpris::announce);
-    connect(&m_app.stations(), &StationBook::captionChanged, this, &Mpris::announce);
-    connect(&m_app.stations(), &StationBook::tableChanged, this, &Mpris::announce);
-    connect(&m_app, &Application::closingStarted, this, &Mpris::unregister);
+    connect(&m_radio, &Radio::connectedChanged, this, &Mpris::announce);
+    connect(&m_radio, &Radio::volumeChanged, this, &Mpris::announce);
+    connect(&m_radio, &Radio::channelChanged, this, &Mpris::announce);
+    connect(&m_stations, &StationBook::captionChanged, this, &Mpris::announce);
+    connect(&m_stations, &StationBook::tableChanged, this, &Mpris::announce);
     m_announced = playerProperties();
 }
 
@@ -59,15 +61,15 @@ void Mpris::unregister() {
 }
 
 QString Mpris::playbackStatus() const {
-    const Radio& radio = m_app.radio();
+    const Radio& radio = m_radio;
     if (!radio.connected())
         return QStringLiteral("Stopped");
     return radio.volume() == 0 ? QStringLiteral("Paused") : QStringLiteral("Playing");
 }
 
 QVariantMap Mpris::metadata() const {
-    const Radio& radio = m_app.radio();
-    const StationBook& stations = m_app.stations();
+    const Radio& radio = m_radio;
+    const StationBook& stations = m_stations;
     const int channel = radio.channel();
     const QString frequency = channelToText(static_cast<std::uint32_t>(channel));
     const int entry = stations.current();
@@ -84,11 +86,11 @@ QVariantMap Mpris::metadata() const {
 }
 
 double Mpris::volume() const {
-    return static_cast<double>(m_app.radio().volume()) / kMaxVolume;
+    return static_cast<double>(m_radio.volume()) / kMaxVolume;
 }
 
 bool Mpris::canControl() const {
-    return m_app.radio().connected();
+    return m_radio.connected();
 }
 
 QVariantMap Mpris::playerProperties() const {
@@ -124,7 +126,7 @@ void Mpris::announce() {
 
 void Mpris::later(std::function<void()> action) {
     QTimer::singleShot(0, this, [this, action = std::move(action)] {
-        if (!m_app.closing())
+        if (!m_services.closing())
             action();
     });
 }
@@ -137,7 +139,10 @@ void Mpris::raise() {
 }
 
 void Mpris::quit() {
-    later([this] { m_app.requestClose(Application::CloseReason::User); });
+    later([this] {
+        if (m_quit)
+            m_quit();
+    });
 }
 
 // The station list runs from the presets to the user's own entries; the
@@ -145,28 +150,28 @@ void Mpris::quit() {
 void Mpris::next() {
     later([this] {
         if (canControl())
-            m_app.stations().changeChannelDown();
+            m_stations.changeChannelDown();
     });
 }
 
 void Mpris::previous() {
     later([this] {
         if (canControl())
-            m_app.stations().changeChannelUp();
+            m_stations.changeChannelUp();
     });
 }
 
 void Mpris::play() {
     later([this] {
-        if (canControl() && m_app.radio().volume() == 0)
-            m_app.radio().volumeMute();
+        if (canControl() && m_radio.volume() == 0)
+            m_radio.volumeMute();
     });
 }
 
 void Mpris::pause() {
     later([this] {
-        if (canControl() && m_app.radio().volume() != 0)
-            m_app.radio().volumeMute();
+        if (canControl() && m_radio.volume() != 0)
+            m_radio.volumeMute();
     });
 }
 
@@ -177,7 +182,7 @@ void Mpris::stop() {
 void Mpris::playPause() {
     later([this] {
         if (canControl())
-            m_app.radio().volumeMute();
+            m_radio.volumeMute();
     });
 }
 
@@ -187,8 +192,8 @@ void Mpris::setVolume(double volume) {
     const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * kMaxVolume));
     later([this, level] {
         // The slider takes no input while a fade runs; neither does the bus.
-        if (canControl() && m_app.radio().audioControlsEnabled())
-            m_app.radio().setVolume(level);
+        if (canControl() && m_radio.audioControlsEnabled())
+            m_radio.setVolume(level);
     });
 }
 

@@ -9,7 +9,9 @@
 #include <QVariantMap>
 #include <functional>
 
-class Application;
+class Radio;
+class Services;
+class StationBook;
 
 // The radio as a media player on the session bus, so media keys, the
 // desktop's media panels and playerctl drive it. Next and previous run the
@@ -22,8 +24,11 @@ public:
     static constexpr const char* ServiceName = "org.mpris.MediaPlayer2.velkor";
     static constexpr const char* ObjectPath = "/org/mpris/MediaPlayer2";
 
-    // `raise` brings the program's window forward, as a tray click does.
-    Mpris(Application& app, std::function<void()> raise, QObject* parent = nullptr);
+    // `raise` brings the program's window forward, as a tray click does;
+    // `quit` asks the program to close. Whoever begins the close calls
+    // unregister(): a closing program no longer answers media keys.
+    Mpris(Services& services, Radio& radio, StationBook& stations, std::function<void()> raise,
+          std::function<void()> quit, QObject* parent = nullptr);
     ~Mpris() override;
 
     // Takes the player's name and object on `bus`. False (and nothing held)
@@ -55,8 +60,11 @@ private:
     QVariantMap playerProperties() const;
     void later(std::function<void()> action);
 
-    Application& m_app;
+    Services& m_services;
+    Radio& m_radio;
+    StationBook& m_stations;
     std::function<void()> m_raise;
+    std::function<void()> m_quit;
     QDBusConnection m_bus{QString()};
     bool m_registered = false;
     QVariantMap m_announced;

@@ -3,7 +3,7 @@
 // the controls without running a handler a second time.
 #include "support/TestWindow.h"
 
-#include "app/ScanWindow.h"
+#include "window/ScanWindow.h"
 
 #include "platform/TrayIcon.h"
 #include "receiver/RegisterMap.h"

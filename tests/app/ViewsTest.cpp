@@ -1,6 +1,6 @@
 #include "support/TestWindow.h"
 
-#include "app/ViewGeometry.h"
+#include "window/ViewGeometry.h"
 #include "platform/TrayIcon.h"
 #include "ui/SevenSegmentDigits.h"
 

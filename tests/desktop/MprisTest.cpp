@@ -98,7 +98,12 @@ public slots:
 class MprisTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mpris = std::make_unique<Mpris>(app.app(), [this] { ++raised; });
+        Application& velkor = app.app();
+        mpris = std::make_unique<Mpris>(
+            velkor.services(), velkor.radio(), velkor.stations(), [this] { ++raised; },
+            [&velkor] { velkor.requestClose(Application::CloseReason::User); });
+        // As the program wires it.
+        QObject::connect(&velkor, &Application::closingStarted, mpris.get(), &Mpris::unregister);
         ASSERT_TRUE(mpris->registerOn(QDBusConnection::sessionBus()));
     }
     void TearDown() override { mpris.reset(); }

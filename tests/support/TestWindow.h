@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TMain.h"
+#include "window/TMain.h"
 #include "support/TestApp.h"
 #include "ui/LabelButton.h" // the type of the corner buttons
 

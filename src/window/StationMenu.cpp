@@ -1,4 +1,4 @@
-#include "app/StationMenu.h"
+#include "window/StationMenu.h"
 
 #include <QAction>
 

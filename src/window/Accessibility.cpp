@@ -1,6 +1,6 @@
 // What a screen reader and a keyboard user find in the window: the controls'
 // accessible names and descriptions, and the order Tab takes through them.
-#include "app/TMain.h"
+#include "window/TMain.h"
 
 #include "ui/GradientBar.h"
 #include "ui/LabelButton.h"

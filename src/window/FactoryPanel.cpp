@@ -1,5 +1,5 @@
 // The factory test panel mirrors the test's state and hands the click to it.
-#include "app/TMain.h"
+#include "window/TMain.h"
 
 #include "factory/FactoryTest.h"
 

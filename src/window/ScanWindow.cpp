@@ -1,4 +1,4 @@
-#include "app/ScanWindow.h"
+#include "window/ScanWindow.h"
 
 #include "app/Application.h"
 #include "platform/Dialogs.h"

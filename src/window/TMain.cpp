@@ -1,4 +1,4 @@
-#include "app/TMain.h"
+#include "window/TMain.h"
 
 #include "platform/Dialogs.h"
 #include "platform/TrayIcon.h"

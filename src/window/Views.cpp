@@ -1,8 +1,8 @@
 // Views, dragging, hiding to the tray and the web links.
-#include "app/TMain.h"
+#include "window/TMain.h"
 
-#include "app/ScanWindow.h"
-#include "app/ViewGeometry.h"
+#include "window/ScanWindow.h"
+#include "window/ViewGeometry.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"

@@ -77,7 +77,7 @@ struct Rig {
         }
         QCoreApplication::processEvents();
         Radio& radio = app->radio();
-        for (QTimer* t : {radio.pollTimer(), app->scheduleTimer(), app->versionTimer(), window->TimerAutoHide,
+        for (QTimer* t : {radio.pollTimer(), app->scheduleTimer(), app->versionTimer(), window->findChild<QTimer*>(QStringLiteral("TimerAutoHide")),
                           radio.volUpTimer(), radio.powerOffTimer()})
             t->stop();
         radio.setUpdateStateInterval(24 * 3600 * 1000); // no tick of its own between ours

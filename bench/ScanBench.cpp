@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QAction>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     const std::size_t stations = scan.peaks().size();
 
     // ---- 2. the same sweep from the scan window ----
-    window.MenuScan->trigger();
+    window.findChild<QAction*>(QStringLiteral("MenuScan"))->trigger();
     ScanWindow* scanWindow = window.scanWindow();
     if (!scanWindow || !scanWindow->isVisible()) {
         std::fprintf(stderr, "the scan window did not open\n");

@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QAction>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     }
     TMain window(app);
     window.FormCreate();
-    window.Menu_Mode(window.MenuModeAdvanced);
+    window.Menu_Mode(window.findChild<QAction*>(QStringLiteral("MenuModeAdvanced")));
     pump(200);
     if (!app.radio().connected()) {
         std::fprintf(stderr, "the simulated receiver did not attach\n");
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     pump(50);
 
     // ---- 1. click to write, nothing stalls ----
-    SpinButton* step = window.ChangeFreq;
+    auto* step = window.findChild<SpinButton*>(QStringLiteral("ChangeFreq"));
     const QPoint upper(step->width() / 2, step->height() / 4);
     std::vector<double> beyond;
     for (int n = 0; n < kClicks; ++n) {

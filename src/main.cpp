@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     // before the window, so it outlives the window's tray.
     DesktopNotifications notifications(QDBusConnection::sessionBus());
     TMain window(velkor);
-    window.TrayIconWrapper->setFallback(&notifications);
+    window.trayIcon()->setFallback(&notifications);
     window.FormCreate();
     // Said once the settings have switched the log on or off.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))

@@ -69,10 +69,6 @@ public:
     void applyStartView(const QString& mode, bool autoHide) override;
     QPoint viewPosition() const override { return pos(); }
 
-    // Window drag state.
-    bool DragActive = false;
-    int DragStartX = 0;
-    int DragStartY = 0;
     // Asks the window system to move the window with the pointer; false where
     // it cannot (the window then follows the pointer by hand). Replaceable for tests.
     std::function<bool()> startSystemMove;
@@ -80,6 +76,70 @@ public:
     // ---- factory test ----
     // Named after the control it serves, TEST_RUN, as every handler here is.
     void TEST__RUN(QObject* Sender); // NOLINT(bugprone-reserved-identifier)
+
+    // The tray icon, whose balloons the desktop may show another way.
+    TrayIcon* trayIcon() const { return TrayIconWrapper; }
+    // Whether the window follows the pointer in a drag of its own.
+    bool dragging() const { return DragActive; }
+    // The frame around the control that has the keyboard focus.
+    FocusMark* focusMark() const { return m_focusMark; }
+
+    // The colour a control group shows: its own, or a flash's.
+    void setGroupColor(QWidget* group, const QColor& color);
+    QColor groupColor(const QWidget* group) const;
+    int bassItemIndex() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildPanel();
+    void buildTesting();
+    void buildMenu();
+    void bindRadio();
+    void bindStations();
+    void bindFactory();
+    void connectHandlers();
+    void nameObjects();
+    void makeDragSurface(QWidget* w);
+    // What a screen reader calls each control and what it says of it.
+    void nameControls();
+    // Tab goes through the controls as they are read: the left column top to
+    // bottom, then the right one, then the corner buttons.
+    void setReadingOrder();
+    // The keys that open the menu: Home, the Menu key and Shift+F10.
+    static bool menuKey(const QKeyEvent* event);
+    // The keys that drive the radio while no edit field has the focus; true
+    // when the key was one of them.
+    bool radioKey(const QObject* watched, const QKeyEvent* event);
+    void placeLabels();
+    // Puts the scan window beside this one, covering none of it where the screen allows.
+    void placeScanWindow();
+    void layoutTesting();
+    void showChannel();
+    void showSignal();
+    void showTint(Radio::Group group);
+    void showStationName();
+    // The receiver's state: its text over the digits, and every control
+    // that needs a receiver greyed with the reason in its hint.
+    void showReceiverState();
+    // Enables a control that needs the receiver: `own` is its own condition.
+    void enableForReceiver(QWidget* control, bool own);
+    // Whether the sound is off, on the mute button and in its hint.
+    void showMute();
+    void toggleAutostart();
+    void showStationTable();
+    void showStationButtons();
+    void setBassItemIndex(int index);
+
+    // Window drag state.
+    bool DragActive = false;
+    int DragStartX = 0;
+    int DragStartY = 0;
 
     // ---- controls of PANEL ----
     QFrame* PANEL = nullptr;
@@ -161,59 +221,6 @@ public:
     QTimer* TimerAutoHide = nullptr;
 
     TrayIcon* TrayIconWrapper = nullptr;
-    // The frame around the control that has the keyboard focus.
-    FocusMark* focusMark() const { return m_focusMark; }
-
-    // The colour a control group shows: its own, or a flash's.
-    void setGroupColor(QWidget* group, const QColor& color);
-    QColor groupColor(const QWidget* group) const;
-    int bassItemIndex() const;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    void buildWindow();
-    void buildPanel();
-    void buildTesting();
-    void buildMenu();
-    void bindRadio();
-    void bindStations();
-    void bindFactory();
-    void connectHandlers();
-    void makeDragSurface(QWidget* w);
-    // What a screen reader calls each control and what it says of it.
-    void nameControls();
-    // Tab goes through the controls as they are read: the left column top to
-    // bottom, then the right one, then the corner buttons.
-    void setReadingOrder();
-    // The keys that open the menu: Home, the Menu key and Shift+F10.
-    static bool menuKey(const QKeyEvent* event);
-    // The keys that drive the radio while no edit field has the focus; true
-    // when the key was one of them.
-    bool radioKey(const QObject* watched, const QKeyEvent* event);
-    void placeLabels();
-    // Puts the scan window beside this one, covering none of it where the screen allows.
-    void placeScanWindow();
-    void layoutTesting();
-    void showChannel();
-    void showSignal();
-    void showTint(Radio::Group group);
-    void showStationName();
-    // The receiver's state: its text over the digits, and every control
-    // that needs a receiver greyed with the reason in its hint.
-    void showReceiverState();
-    // Enables a control that needs the receiver: `own` is its own condition.
-    void enableForReceiver(QWidget* control, bool own);
-    // Whether the sound is off, on the mute button and in its hint.
-    void showMute();
-    void toggleAutostart();
-    void showStationTable();
-    void showStationButtons();
-    void setBassItemIndex(int index);
 
     Application& m_app;
     QtBeeper m_beeper;

@@ -166,6 +166,7 @@ void TMain::buildWindow() {
     TrayIconWrapper = new TrayIcon(this, icon, this);
     TrayIconWrapper->setContextMenu(PopupMenu);
     setWindowIcon(icon);
+    nameObjects();
 }
 
 void TMain::buildPanel() {
@@ -231,7 +232,6 @@ void TMain::buildPanel() {
     // Where the digits stand, the one place both views show; the station
     // switch beside it stays in sight, greyed.
     RECEIVER_STATE = place(new QLabel(PANEL), 8, 6, 137, 60);
-    RECEIVER_STATE->setObjectName(QStringLiteral("RECEIVER_STATE"));
     RECEIVER_STATE->setFont(pixelFont(QStringLiteral("Arial"), 13, true));
     RECEIVER_STATE->setWordWrap(true);
     RECEIVER_STATE->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -438,6 +438,45 @@ void TMain::buildMenu() {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
+}
+
+// Every control and menu item carries its control's name as its object
+// name: that is how the tests, and anything else from outside, find it.
+void TMain::nameObjects() {
+#define VELKOR_NAMED(member) {member, QStringLiteral(#member)}
+    const std::pair<QObject*, QString> named[] = {
+        VELKOR_NAMED(PANEL), VELKOR_NAMED(FREQ_M), VELKOR_NAMED(FREQ_100K), VELKOR_NAMED(FREQ_10K),
+        VELKOR_NAMED(ChangeChannel), VELKOR_NAMED(MODE), VELKOR_NAMED(MINMIZE), VELKOR_NAMED(CLOSE),
+        VELKOR_NAMED(VOLUME), VELKOR_NAMED(VOLUME_MUTE), VELKOR_NAMED(CH_NAME), VELKOR_NAMED(RECEIVER_STATE),
+        VELKOR_NAMED(BASSBOOST), VELKOR_NAMED(BassBoostItems), VELKOR_NAMED(CHANNEL_USB),
+        VELKOR_NAMED(CHANNEL_USB_READ), VELKOR_NAMED(CHANNEL_USB_SAVE), VELKOR_NAMED(GroupFreq),
+        VELKOR_NAMED(ChangeFreq), VELKOR_NAMED(SEEK), VELKOR_NAMED(SEEK_STOP), VELKOR_NAMED(SNR),
+        VELKOR_NAMED(RSSI), VELKOR_NAMED(SNR_CUR), VELKOR_NAMED(RSSI_CUR), VELKOR_NAMED(FREQENCY),
+        VELKOR_NAMED(STEREO), VELKOR_NAMED(CHANNEL_ADD), VELKOR_NAMED(CHANNEL_EDIT), VELKOR_NAMED(CHANNEL_DEL),
+        VELKOR_NAMED(TESTING), VELKOR_NAMED(LabelTEST), VELKOR_NAMED(LabelCOUNT), VELKOR_NAMED(TEST_ID),
+        VELKOR_NAMED(AUTOTEST), VELKOR_NAMED(SaveID), VELKOR_NAMED(TEST_RUN), VELKOR_NAMED(PopupMenu),
+        VELKOR_NAMED(MenuShow), VELKOR_NAMED(MenuChannelMenu), VELKOR_NAMED(MenuChannel),
+        VELKOR_NAMED(MenuSettings), VELKOR_NAMED(MenuMode), VELKOR_NAMED(MenuModeSimple),
+        VELKOR_NAMED(MenuModeAdvanced), VELKOR_NAMED(MenuModeTest), VELKOR_NAMED(MenuSettingsAutoHide),
+        VELKOR_NAMED(MenuSettingsShowMess), VELKOR_NAMED(MenuSettingsLog), VELKOR_NAMED(MenuLanguageRussian),
+        VELKOR_NAMED(MenuLanguageEnglish), VELKOR_NAMED(MenuSettingsAutostart), VELKOR_NAMED(MenuWWW),
+        VELKOR_NAMED(MenuWWWZorvinNews), VELKOR_NAMED(MenuWWWSite), VELKOR_NAMED(MenuStationsExport),
+        VELKOR_NAMED(MenuStationsImport), VELKOR_NAMED(MenuMemorySave), VELKOR_NAMED(MenuMemoryRestore),
+        VELKOR_NAMED(MenuScan), VELKOR_NAMED(MenuInfo), VELKOR_NAMED(MenuUpdate), VELKOR_NAMED(MenuMinimize),
+        VELKOR_NAMED(MenuPowerOffCancel), VELKOR_NAMED(MenuExit), VELKOR_NAMED(TimerAutoHide),
+        VELKOR_NAMED(TrayIconWrapper)};
+#undef VELKOR_NAMED
+    for (const auto& [object, name] : named)
+        object->setObjectName(name);
+    // The preset fields and the station items are numbered from 1, as the
+    // receiver's presets and the menu's stations are.
+    for (std::size_t k = 0; k < CHANNEL_USBn.size(); ++k)
+        CHANNEL_USBn[k]->setObjectName(QStringLiteral("CHANNEL_USB%1").arg(k + 1));
+    for (std::size_t i = 0; i < MenuChannel_.size(); ++i)
+        MenuChannel_[i]->setObjectName(QStringLiteral("MenuChannel_%1").arg(i + 1));
+    const auto bass = BassBoostItems->buttons();
+    for (QAbstractButton* b : bass)
+        b->setObjectName(QStringLiteral("BassBoostItem%1").arg(BassBoostItems->id(b)));
 }
 
 void TMain::connectHandlers() {

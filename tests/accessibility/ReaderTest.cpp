@@ -59,7 +59,7 @@ protected:
         tw->stations().setEntry(6, kStation, kChannel);
         tw->radio().pollTick();
         if (advanced)
-            (*tw)->Menu_Mode((*tw)->MenuModeAdvanced);
+            (*tw)->Menu_Mode(ctl<QAction>((*tw), "MenuModeAdvanced"));
         QApplication::setActiveWindow(tw->w.get());
         TestApp::pump();
         Announcements::clear();
@@ -96,46 +96,46 @@ QAccessibleInterface* half(SpinButton* button, int i) {
 const Named kNamed[] = {
     {"Window", [](TMain& w) { return reader(&w); }, QAccessible::Window, "ТАЛВИР - Velkor",
      "TALVIR - Velkor"},
-    {"Digits", [](TMain& w) { return reader(w.FREQ_M); }, QAccessible::StaticText, "Частота 101,7 МГц",
+    {"Digits", [](TMain& w) { return reader(ctl<SevenSegmentDigits>(w, "FREQ_M")); }, QAccessible::StaticText, "Частота 101,7 МГц",
      "Frequency 101.7 MHz"},
-    {"StationLine", [](TMain& w) { return reader(w.CH_NAME); }, QAccessible::StaticText, "Ретро FM",
+    {"StationLine", [](TMain& w) { return reader(ctl<QLabel>(w, "CH_NAME")); }, QAccessible::StaticText, "Ретро FM",
      "Ретро FM"},
-    {"PreviousStation", [](TMain& w) { return half(w.ChangeChannel, 0); }, QAccessible::Button,
+    {"PreviousStation", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeChannel"), 0); }, QAccessible::Button,
      "Предыдущая станция", "Previous station"},
-    {"NextStation", [](TMain& w) { return half(w.ChangeChannel, 1); }, QAccessible::Button,
+    {"NextStation", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeChannel"), 1); }, QAccessible::Button,
      "Следующая станция", "Next station"},
-    {"FrequencyUp", [](TMain& w) { return half(w.ChangeFreq, 0); }, QAccessible::Button, "Частота выше",
+    {"FrequencyUp", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeFreq"), 0); }, QAccessible::Button, "Частота выше",
      "Frequency up"},
-    {"FrequencyDown", [](TMain& w) { return half(w.ChangeFreq, 1); }, QAccessible::Button, "Частота ниже",
+    {"FrequencyDown", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeFreq"), 1); }, QAccessible::Button, "Частота ниже",
      "Frequency down"},
-    {"SeekUp", [](TMain& w) { return half(w.SEEK, 0); }, QAccessible::Button, "Поиск вверх", "Seek up"},
-    {"SeekDown", [](TMain& w) { return half(w.SEEK, 1); }, QAccessible::Button, "Поиск вниз", "Seek down"},
-    {"SeekStop", [](TMain& w) { return reader(w.SEEK_STOP); }, QAccessible::Button, "Остановить поиск",
+    {"SeekUp", [](TMain& w) { return half(ctl<SpinButton>(w, "SEEK"), 0); }, QAccessible::Button, "Поиск вверх", "Seek up"},
+    {"SeekDown", [](TMain& w) { return half(ctl<SpinButton>(w, "SEEK"), 1); }, QAccessible::Button, "Поиск вниз", "Seek down"},
+    {"SeekStop", [](TMain& w) { return reader(ctl<QToolButton>(w, "SEEK_STOP")); }, QAccessible::Button, "Остановить поиск",
      "Stop seeking"},
-    {"ViewCorner", [](TMain& w) { return reader(w.MODE); }, QAccessible::Button, "Сменить вид",
+    {"ViewCorner", [](TMain& w) { return reader(ctl<LabelButton>(w, "MODE")); }, QAccessible::Button, "Сменить вид",
      "Switch view"},
-    {"MinimizeCorner", [](TMain& w) { return reader(w.MINMIZE); }, QAccessible::Button, "Свернуть",
+    {"MinimizeCorner", [](TMain& w) { return reader(ctl<LabelButton>(w, "MINMIZE")); }, QAccessible::Button, "Свернуть",
      "Minimize"},
-    {"CloseCorner", [](TMain& w) { return reader(w.CLOSE); }, QAccessible::Button, "Закрыть", "Close"},
+    {"CloseCorner", [](TMain& w) { return reader(ctl<LabelButton>(w, "CLOSE")); }, QAccessible::Button, "Закрыть", "Close"},
     // Pressed in while the sound is off: checked, as a reader says it.
-    {"Mute", [](TMain& w) { return reader(w.VOLUME_MUTE); }, QAccessible::CheckBox, "Выключить звук", "Mute"},
-    {"Volume", [](TMain& w) { return reader(w.VOLUME); }, QAccessible::Slider, "Громкость", "Volume"},
-    {"Tuning", [](TMain& w) { return reader(w.FREQENCY); }, QAccessible::Slider, "Настройка частоты",
+    {"Mute", [](TMain& w) { return reader(ctl<QToolButton>(w, "VOLUME_MUTE")); }, QAccessible::CheckBox, "Выключить звук", "Mute"},
+    {"Volume", [](TMain& w) { return reader(ctl<QSlider>(w, "VOLUME")); }, QAccessible::Slider, "Громкость", "Volume"},
+    {"Tuning", [](TMain& w) { return reader(ctl<QSlider>(w, "FREQENCY")); }, QAccessible::Slider, "Настройка частоты",
      "Frequency tuning"},
-    {"SnrBar", [](TMain& w) { return reader(w.SNR_CUR); }, QAccessible::ProgressBar, "SNR", "SNR"},
-    {"RssiBar", [](TMain& w) { return reader(w.RSSI_CUR); }, QAccessible::ProgressBar, "RSSI", "RSSI"},
-    {"SnrThreshold", [](TMain& w) { return reader(w.SNR); }, QAccessible::EditableText, "Порог SNR",
+    {"SnrBar", [](TMain& w) { return reader(ctl<GradientBar>(w, "SNR_CUR")); }, QAccessible::ProgressBar, "SNR", "SNR"},
+    {"RssiBar", [](TMain& w) { return reader(ctl<GradientBar>(w, "RSSI_CUR")); }, QAccessible::ProgressBar, "RSSI", "RSSI"},
+    {"SnrThreshold", [](TMain& w) { return reader(ctl<QLineEdit>(w, "SNR")); }, QAccessible::EditableText, "Порог SNR",
      "SNR threshold"},
-    {"Preset3", [](TMain& w) { return reader(w.CHANNEL_USBn[2]); }, QAccessible::EditableText,
+    {"Preset3", [](TMain& w) { return reader(presetEdit(w, 2)); }, QAccessible::EditableText,
      "Станция 3, МГц", "Station 3, MHz"},
-    {"PresetsRead", [](TMain& w) { return reader(w.CHANNEL_USB_READ); }, QAccessible::Button,
+    {"PresetsRead", [](TMain& w) { return reader(ctl<QPushButton>(w, "CHANNEL_USB_READ")); }, QAccessible::Button,
      "Прочитать станции из приёмника", "Read stations from the receiver"},
-    {"AddStation", [](TMain& w) { return reader(w.CHANNEL_ADD); }, QAccessible::Button, "Добавить станцию",
+    {"AddStation", [](TMain& w) { return reader(ctl<QToolButton>(w, "CHANNEL_ADD")); }, QAccessible::Button, "Добавить станцию",
      "Add station"},
-    {"Stereo", [](TMain& w) { return reader(w.STEREO); }, QAccessible::CheckBox, "Стерео", "Stereo"},
-    {"BassBoost", [](TMain& w) { return reader(w.BASSBOOST); }, QAccessible::Grouping, "Усиление баса",
+    {"Stereo", [](TMain& w) { return reader(ctl<QCheckBox>(w, "STEREO")); }, QAccessible::CheckBox, "Стерео", "Stereo"},
+    {"BassBoost", [](TMain& w) { return reader(ctl<QGroupBox>(w, "BASSBOOST")); }, QAccessible::Grouping, "Усиление баса",
      "Bass boost"},
-    {"TestId", [](TMain& w) { return reader(w.TEST_ID); }, QAccessible::EditableText,
+    {"TestId", [](TMain& w) { return reader(ctl<QLineEdit>(w, "TEST_ID")); }, QAccessible::EditableText,
      "Идентификатор приёмника", "Receiver ID"},
 };
 
@@ -207,24 +207,24 @@ TEST_P(WholeTree, EverythingShownIsNamedAndEveryControlDescribed) {
     }
     // The walk reached the controls of either view, and only those of the view.
     for (const QObject* control :
-         std::initializer_list<const QObject*>{w().FREQ_M, w().VOLUME_MUTE, w().CLOSE})
+         std::initializer_list<const QObject*>{ctl<SevenSegmentDigits>(w(), "FREQ_M"), ctl<QToolButton>(w(), "VOLUME_MUTE"), ctl<LabelButton>(w(), "CLOSE")})
         EXPECT_TRUE(objects.contains(control)) << control->metaObject()->className();
-    EXPECT_EQ(objects.contains(w().SNR_CUR), GetParam().advanced);
-    EXPECT_EQ(objects.contains(w().CHANNEL_USB_SAVE), GetParam().advanced);
+    EXPECT_EQ(objects.contains(ctl<GradientBar>(w(), "SNR_CUR")), GetParam().advanced);
+    EXPECT_EQ(objects.contains(ctl<QPushButton>(w(), "CHANNEL_USB_SAVE")), GetParam().advanced);
 }
 
 TEST_P(WholeTree, WhatTheSimpleViewCutsOffIsNotShownToTheReader) {
     open(GetParam().language, GetParam().advanced);
     for (QWidget* part :
-         std::initializer_list<QWidget*>{w().GroupFreq, w().CHANNEL_USB, w().BASSBOOST, w().CH_NAME}) {
+         std::initializer_list<QWidget*>{ctl<QGroupBox>(w(), "GroupFreq"), ctl<QGroupBox>(w(), "CHANNEL_USB"), ctl<QGroupBox>(w(), "BASSBOOST"), ctl<QLabel>(w(), "CH_NAME")}) {
         QAccessibleInterface* iface = reader(part);
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->state().invisible, !GetParam().advanced) << part->metaObject()->className();
     }
     // The kilohertz digits are read within the megahertz' reading, never alone.
-    EXPECT_TRUE(reader(w().FREQ_100K)->state().invisible);
-    EXPECT_TRUE(reader(w().FREQ_10K)->state().invisible);
-    EXPECT_FALSE(reader(w().FREQ_M)->state().invisible);
+    EXPECT_TRUE(reader(ctl<SevenSegmentDigits>(w(), "FREQ_100K"))->state().invisible);
+    EXPECT_TRUE(reader(ctl<SevenSegmentDigits>(w(), "FREQ_10K"))->state().invisible);
+    EXPECT_FALSE(reader(ctl<SevenSegmentDigits>(w(), "FREQ_M"))->state().invisible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, WholeTree,
@@ -247,10 +247,10 @@ class DigitsReading : public Reader, public ::testing::WithParamInterface<std::t
 TEST_P(DigitsReading, IsTheFrequencyTheDigitsShow) {
     const auto& [language, c] = GetParam();
     open(language);
-    w().FREQENCY->setValue(c.channel);
+    ctl<QSlider>(w(), "FREQENCY")->setValue(c.channel);
     ASSERT_TRUE(TestApp::pumpUntil([&] { return tw->sim->channel() == c.channel; }));
     const std::string value = language == UiLanguage::English ? c.english : c.russian;
-    QAccessibleInterface* digits = reader(w().FREQ_M);
+    QAccessibleInterface* digits = reader(ctl<SevenSegmentDigits>(w(), "FREQ_M"));
     EXPECT_EQ(text(digits, QAccessible::Value), value);
     EXPECT_EQ(text(digits, QAccessible::Name),
               (language == UiLanguage::English ? "Frequency " : "Частота ") + value);
@@ -274,50 +274,50 @@ TEST_F(Reader, TheDigitsTellOfANewChannelOnceAndOfAnIdlePollNever) {
     for (int i = 0; i < 3; ++i)
         tw->radio().pollTick();
     TestApp::pump();
-    EXPECT_EQ(Announcements::count(w().FREQ_M, QAccessible::NameChanged), 0);
+    EXPECT_EQ(Announcements::count(ctl<SevenSegmentDigits>(w(), "FREQ_M"), QAccessible::NameChanged), 0);
 
-    w().ChangeFreq->press(SpinButton::Half::Up);
+    ctl<SpinButton>(w(), "ChangeFreq")->press(SpinButton::Half::Up);
     tw->radio().pollTick();
     TestApp::pump();
-    EXPECT_EQ(Announcements::count(w().FREQ_M, QAccessible::NameChanged), 1);
-    EXPECT_EQ(text(reader(w().FREQ_M), QAccessible::Value), "101,75 МГц");
+    EXPECT_EQ(Announcements::count(ctl<SevenSegmentDigits>(w(), "FREQ_M"), QAccessible::NameChanged), 1);
+    EXPECT_EQ(text(reader(ctl<SevenSegmentDigits>(w(), "FREQ_M")), QAccessible::Value), "101,75 МГц");
 
     // The receiver tuned from elsewhere (its remote): the poll brings the news.
     tw->sim->registers[3] = 700;
     tw->radio().pollTick();
     tw->radio().pollTick();
     TestApp::pump();
-    EXPECT_EQ(Announcements::count(w().FREQ_M, QAccessible::NameChanged), 2);
-    EXPECT_EQ(text(reader(w().FREQ_M), QAccessible::Value), "99,0 МГц");
+    EXPECT_EQ(Announcements::count(ctl<SevenSegmentDigits>(w(), "FREQ_M"), QAccessible::NameChanged), 2);
+    EXPECT_EQ(text(reader(ctl<SevenSegmentDigits>(w(), "FREQ_M")), QAccessible::Value), "99,0 МГц");
 }
 
 TEST_F(Reader, TheStationIsReadAfterTheFrequencyAndOnItsLine) {
     open(UiLanguage::Russian);
-    EXPECT_EQ(text(reader(w().FREQ_M), QAccessible::Description), kStation.toStdString());
-    EXPECT_EQ(text(reader(w().CH_NAME), QAccessible::Name), kStation.toStdString());
+    EXPECT_EQ(text(reader(ctl<SevenSegmentDigits>(w(), "FREQ_M")), QAccessible::Description), kStation.toStdString());
+    EXPECT_EQ(text(reader(ctl<QLabel>(w(), "CH_NAME")), QAccessible::Name), kStation.toStdString());
 
     // Off the station: the line is empty, and says so to a reader.
-    w().ChangeFreq->press(SpinButton::Half::Down);
+    ctl<SpinButton>(w(), "ChangeFreq")->press(SpinButton::Half::Down);
     TestApp::pump();
-    EXPECT_EQ(text(reader(w().CH_NAME), QAccessible::Name), "Станция без имени");
-    EXPECT_EQ(text(reader(w().FREQ_M), QAccessible::Description), "Станция без имени");
-    EXPECT_GE(Announcements::count(w().CH_NAME, QAccessible::NameChanged), 1);
-    EXPECT_GE(Announcements::count(w().FREQ_M, QAccessible::DescriptionChanged), 1);
+    EXPECT_EQ(text(reader(ctl<QLabel>(w(), "CH_NAME")), QAccessible::Name), "Станция без имени");
+    EXPECT_EQ(text(reader(ctl<SevenSegmentDigits>(w(), "FREQ_M")), QAccessible::Description), "Станция без имени");
+    EXPECT_GE(Announcements::count(ctl<QLabel>(w(), "CH_NAME"), QAccessible::NameChanged), 1);
+    EXPECT_GE(Announcements::count(ctl<SevenSegmentDigits>(w(), "FREQ_M"), QAccessible::DescriptionChanged), 1);
 }
 
 TEST_F(Reader, WithoutAReceiverItsStateIsReadWhereTheDigitsWere) {
     open(UiLanguage::Russian);
     tw->unplug();
     ASSERT_TRUE(TestApp::pumpUntil([&] { return !tw->app().receiverReady(); }));
-    QAccessibleInterface* state = reader(w().RECEIVER_STATE);
+    QAccessibleInterface* state = reader(ctl<QLabel>(w(), "RECEIVER_STATE"));
     EXPECT_FALSE(state->state().invisible);
     EXPECT_TRUE(state->state().focusable);
     EXPECT_EQ(text(state, QAccessible::Name), "Приёмник не подключён");
     EXPECT_EQ(text(state, QAccessible::Description), "Состояние приёмника");
-    EXPECT_TRUE(reader(w().FREQ_M)->state().invisible);
-    EXPECT_EQ(text(reader(w().CH_NAME), QAccessible::Name), "Нет станции");
+    EXPECT_TRUE(reader(ctl<SevenSegmentDigits>(w(), "FREQ_M"))->state().invisible);
+    EXPECT_EQ(text(reader(ctl<QLabel>(w(), "CH_NAME")), QAccessible::Name), "Нет станции");
     // The greyed buttons are still there to be found, as greyed.
-    EXPECT_TRUE(half(w().ChangeFreq, 0)->state().disabled);
+    EXPECT_TRUE(half(ctl<SpinButton>(w(), "ChangeFreq"), 0)->state().disabled);
 }
 
 // ---- the bars ----
@@ -328,7 +328,7 @@ TEST_F(Reader, TheBarsReadTheirValueWithinTheirRange) {
         GradientBar* bar;
         int value;
         int maximum;
-    } bars[] = {{w().SNR_CUR, tw->radio().snr(), 255}, {w().RSSI_CUR, tw->radio().rssi(), 31}};
+    } bars[] = {{ctl<GradientBar>(w(), "SNR_CUR"), tw->radio().snr(), 255}, {ctl<GradientBar>(w(), "RSSI_CUR"), tw->radio().rssi(), 31}};
     for (const auto& b : bars) {
         ASSERT_GT(b.value, 0);
         QAccessibleValueInterface* value = reader(b.bar)->valueInterface();
@@ -347,40 +347,40 @@ TEST_F(Reader, TheBarsTellOfANewValueOnly) {
     tw->radio().pollTick();
     tw->radio().pollTick();
     TestApp::pump();
-    EXPECT_EQ(Announcements::count(w().SNR_CUR, QAccessible::ValueChanged), 0);
-    EXPECT_EQ(text(reader(w().SNR_CUR), QAccessible::Value),
+    EXPECT_EQ(Announcements::count(ctl<GradientBar>(w(), "SNR_CUR"), QAccessible::ValueChanged), 0);
+    EXPECT_EQ(text(reader(ctl<GradientBar>(w(), "SNR_CUR")), QAccessible::Value),
               QStringLiteral("%1 of 255").arg(tw->radio().snr()).toStdString());
 
     // Two channels off the station the signal is weaker, once the tuner has settled.
     const int before = tw->radio().snr();
-    w().FREQENCY->setValue(kChannel + 2);
+    ctl<QSlider>(w(), "FREQENCY")->setValue(kChannel + 2);
     ASSERT_TRUE(TestApp::pumpUntil([&] {
         tw->radio().pollTick();
         return tw->radio().snr() != before;
     }));
-    const int told = Announcements::count(w().SNR_CUR, QAccessible::ValueChanged);
+    const int told = Announcements::count(ctl<GradientBar>(w(), "SNR_CUR"), QAccessible::ValueChanged);
     EXPECT_GE(told, 1);
-    EXPECT_EQ(Announcements::lastValue(w().SNR_CUR).toInt(), tw->radio().snr());
-    EXPECT_EQ(reader(w().SNR_CUR)->valueInterface()->currentValue().toInt(), tw->radio().snr());
+    EXPECT_EQ(Announcements::lastValue(ctl<GradientBar>(w(), "SNR_CUR")).toInt(), tw->radio().snr());
+    EXPECT_EQ(reader(ctl<GradientBar>(w(), "SNR_CUR"))->valueInterface()->currentValue().toInt(), tw->radio().snr());
     tw->radio().pollTick();
     tw->radio().pollTick();
     TestApp::pump();
-    EXPECT_EQ(Announcements::count(w().SNR_CUR, QAccessible::ValueChanged), told);
+    EXPECT_EQ(Announcements::count(ctl<GradientBar>(w(), "SNR_CUR"), QAccessible::ValueChanged), told);
 }
 
 // ---- what a reader can do ----
 
 TEST_F(Reader, PressingAHalfStepsAsAClickWouldAndNotWhileGreyed) {
     open(UiLanguage::Russian);
-    QAccessibleInterface* up = half(w().ChangeFreq, 0);
+    QAccessibleInterface* up = half(ctl<SpinButton>(w(), "ChangeFreq"), 0);
     ASSERT_NE(up->actionInterface(), nullptr);
     up->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(TestApp::pumpUntil([&] { return tw->sim->channel() == kChannel + 1; }));
-    half(w().ChangeFreq, 1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    half(ctl<SpinButton>(w(), "ChangeFreq"), 1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(TestApp::pumpUntil([&] { return tw->sim->channel() == kChannel; }));
 
     tw->unplug();
-    ASSERT_TRUE(TestApp::pumpUntil([&] { return !w().ChangeFreq->isEnabled(); }));
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return !ctl<SpinButton>(w(), "ChangeFreq")->isEnabled(); }));
     up->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     TestApp::pump(50);
     EXPECT_EQ(tw->radio().channel(), kChannel);
@@ -388,30 +388,30 @@ TEST_F(Reader, PressingAHalfStepsAsAClickWouldAndNotWhileGreyed) {
 
 TEST_F(Reader, PressingACornerButtonActs) {
     open(UiLanguage::Russian);
-    QAccessibleActionInterface* mode = reader(w().MODE)->actionInterface();
+    QAccessibleActionInterface* mode = reader(ctl<LabelButton>(w(), "MODE"))->actionInterface();
     ASSERT_NE(mode, nullptr);
     ASSERT_TRUE(mode->actionNames().contains(QAccessibleActionInterface::pressAction()));
     mode->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(w().MenuModeSimple->isChecked());
-    reader(w().CLOSE)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(ctl<QAction>(w(), "MenuModeSimple")->isChecked());
+    reader(ctl<LabelButton>(w(), "CLOSE"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(tw->app().closed());
 }
 
 TEST_F(Reader, TheFocusedHalfIsTheReadersFocusAndIsAnnounced) {
     open(UiLanguage::Russian);
-    w().ChangeFreq->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(w().ChangeFreq->hasFocus());
-    QAccessibleInterface* group = reader(w().ChangeFreq);
+    ctl<SpinButton>(w(), "ChangeFreq")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ctl<SpinButton>(w(), "ChangeFreq")->hasFocus());
+    QAccessibleInterface* group = reader(ctl<SpinButton>(w(), "ChangeFreq"));
     EXPECT_EQ(group->focusChild(), group->child(0));
     EXPECT_TRUE(group->child(0)->state().focused);
-    EXPECT_EQ(Announcements::count(w().ChangeFreq, QAccessible::Focus, 0), 1);
+    EXPECT_EQ(Announcements::count(ctl<SpinButton>(w(), "ChangeFreq"), QAccessible::Focus, 0), 1);
 
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    QCoreApplication::sendEvent(w().ChangeFreq, &tab);
-    EXPECT_TRUE(w().ChangeFreq->hasFocus());
+    QCoreApplication::sendEvent(ctl<SpinButton>(w(), "ChangeFreq"), &tab);
+    EXPECT_TRUE(ctl<SpinButton>(w(), "ChangeFreq")->hasFocus());
     EXPECT_EQ(group->focusChild(), group->child(1));
     EXPECT_FALSE(group->child(0)->state().focused);
-    EXPECT_EQ(Announcements::count(w().ChangeFreq, QAccessible::Focus, 1), 1);
+    EXPECT_EQ(Announcements::count(ctl<SpinButton>(w(), "ChangeFreq"), QAccessible::Focus, 1), 1);
 }
 
 } // namespace

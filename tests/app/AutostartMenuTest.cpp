@@ -26,8 +26,8 @@ protected:
         else
             qunsetenv("XDG_CONFIG_HOME");
     }
-    QAction* item() { return (*tw)->MenuSettingsAutostart; }
-    void openSettings() { emit(*tw)->MenuSettings->menu()->aboutToShow(); }
+    QAction* item() { return ctl<QAction>((*tw), "MenuSettingsAutostart"); }
+    void openSettings() { emit ctl<QAction>((*tw), "MenuSettings")->menu()->aboutToShow(); }
     QString entry() const { return config.path() + "/autostart/velkor.desktop"; }
 
     QTemporaryDir config;
@@ -41,7 +41,7 @@ private:
 TEST_F(AutostartMenuTest, TheItemWritesAndRemovesTheEntryAndItsMarkFollowsTheFile) {
     ASSERT_TRUE(item()->isCheckable());
     EXPECT_EQ(item()->text(), QStringLiteral("Запускать при входе в систему"));
-    EXPECT_TRUE((*tw)->MenuSettings->menu()->actions().contains(item()));
+    EXPECT_TRUE(ctl<QAction>((*tw), "MenuSettings")->menu()->actions().contains(item()));
     openSettings();
     EXPECT_FALSE(item()->isChecked());
 

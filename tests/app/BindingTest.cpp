@@ -85,24 +85,24 @@ TEST_P(ControlInput, ReachesTheCoreOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, ControlInput,
     ::testing::Values(
-        InputCase{"FrequencySlider", [](TMain& w) { w.FREQENCY->setValue(300); },
+        InputCase{"FrequencySlider", [](TMain& w) { ctl<QSlider>(w, "FREQENCY")->setValue(300); },
                   [](TestWindow& t) { return t.radio().channel() == 300 && t.sim->channel() == 300; }, 1},
-        InputCase{"VolumeSlider", [](TMain& w) { w.VOLUME->setValue(5); },
+        InputCase{"VolumeSlider", [](TMain& w) { ctl<QSlider>(w, "VOLUME")->setValue(5); },
                   [](TestWindow& t) { return t.radio().volume() == 5 && t.sim->volume() == 5; }, 1},
-        InputCase{"StereoBox", [](TMain& w) { w.STEREO->click(); },
+        InputCase{"StereoBox", [](TMain& w) { ctl<QCheckBox>(w, "STEREO")->click(); },
                   [](TestWindow& t) { return t.radio().stereo() == Radio::Stereo::Stereo; }, 1},
-        InputCase{"BassLevel", [](TMain& w) { w.BassBoostItems->button(2)->click(); },
+        InputCase{"BassLevel", [](TMain& w) { ctl<QButtonGroup>(w, "BassBoostItems")->button(2)->click(); },
                   [](TestWindow& t) {
                       return t.radio().bassBoost() == 2 && (t.sim->registers[REG_AUDIO] & 0x0300) == 0x0200;
                   },
                   1},
-        InputCase{"FrequencyStep", [](TMain& w) { emit w.ChangeFreq->upClicked(); },
+        InputCase{"FrequencyStep", [](TMain& w) { emit ctl<SpinButton>(w, "ChangeFreq")->upClicked(); },
                   [](TestWindow& t) { return t.radio().channel() == t.sim->channel(); }, 1},
-        InputCase{"SnrThreshold", [](TMain& w) { w.SNR->setText("12"); },
+        InputCase{"SnrThreshold", [](TMain& w) { ctl<QLineEdit>(w, "SNR")->setText("12"); },
                   [](TestWindow& t) { return t.radio().thresholdText(Radio::Threshold::Snr) == "12"; }, 0},
-        InputCase{"RssiThreshold", [](TMain& w) { w.RSSI->setText("7"); },
+        InputCase{"RssiThreshold", [](TMain& w) { ctl<QLineEdit>(w, "RSSI")->setText("7"); },
                   [](TestWindow& t) { return t.radio().thresholdText(Radio::Threshold::Rssi) == "7"; }, 0},
-        InputCase{"PresetText", [](TMain& w) { w.CHANNEL_USBn[3]->setText("101,7"); },
+        InputCase{"PresetText", [](TMain& w) { presetEdit(w, 3)->setText("101,7"); },
                   [](TestWindow& t) { return t.stations().presetText(3) == "101,7"; }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -110,10 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BindingTest, ADetachedChannelMovesDigitsAndSliderWithoutTuning) {
     radio().showChannelDetached(channelWriteValue(437)); // 85.85 MHz
-    EXPECT_EQ(tw->FREQENCY->value(), 437);
-    EXPECT_EQ(tw->FREQ_M->value(), 85);
-    EXPECT_EQ(tw->FREQ_100K->value(), 8);
-    EXPECT_EQ(tw->FREQ_10K->value(), 5);
+    EXPECT_EQ(ctl<QSlider>(tw, "FREQENCY")->value(), 437);
+    EXPECT_EQ(ctl<SevenSegmentDigits>(tw, "FREQ_M")->value(), 85);
+    EXPECT_EQ(ctl<SevenSegmentDigits>(tw, "FREQ_100K")->value(), 8);
+    EXPECT_EQ(ctl<SevenSegmentDigits>(tw, "FREQ_10K")->value(), 5);
     // Only the station marks read the tuned channel; nothing is written.
     EXPECT_TRUE(tw.sim->registerWrites().empty());
     EXPECT_TRUE(tw.sim->eepromWrites().empty());
@@ -126,19 +126,19 @@ TEST_F(BindingTest, APollMirrorsEveryMeasureIntoItsControl) {
     radio().pollTick();
     radio().pollTimer()->stop();
 
-    EXPECT_EQ(tw->FREQENCY->value(), 600);
-    EXPECT_EQ(tw->VOLUME->value(), 6);
-    EXPECT_EQ(tw->BassBoostItems->checkedId(), 1);
-    EXPECT_EQ(tw->STEREO->checkState(), Qt::Checked);
-    EXPECT_FALSE(tw->STEREO->isTristate());
+    EXPECT_EQ(ctl<QSlider>(tw, "FREQENCY")->value(), 600);
+    EXPECT_EQ(ctl<QSlider>(tw, "VOLUME")->value(), 6);
+    EXPECT_EQ(ctl<QButtonGroup>(tw, "BassBoostItems")->checkedId(), 1);
+    EXPECT_EQ(ctl<QCheckBox>(tw, "STEREO")->checkState(), Qt::Checked);
+    EXPECT_FALSE(ctl<QCheckBox>(tw, "STEREO")->isTristate());
     ASSERT_FALSE(radio().snrHint().isEmpty());
-    EXPECT_EQ(tw->SNR_CUR->position(), radio().snr());
-    EXPECT_EQ(tw->SNR_CUR->toolTip(), radio().snrHint());
-    EXPECT_EQ(tw->RSSI_CUR->position(), radio().rssi());
-    EXPECT_EQ(tw->RSSI_CUR->toolTip(), radio().rssiHint());
-    EXPECT_EQ(tw->SNR->text(), radio().thresholdText(Radio::Threshold::Snr));
-    EXPECT_EQ(tw->TrayIconWrapper->hint(), tw.app().trayHint());
-    EXPECT_TRUE(tw->TrayIconWrapper->hint().contains(QStringLiteral("Простой режим")));
+    EXPECT_EQ(ctl<GradientBar>(tw, "SNR_CUR")->position(), radio().snr());
+    EXPECT_EQ(ctl<GradientBar>(tw, "SNR_CUR")->toolTip(), radio().snrHint());
+    EXPECT_EQ(ctl<GradientBar>(tw, "RSSI_CUR")->position(), radio().rssi());
+    EXPECT_EQ(ctl<GradientBar>(tw, "RSSI_CUR")->toolTip(), radio().rssiHint());
+    EXPECT_EQ(ctl<QLineEdit>(tw, "SNR")->text(), radio().thresholdText(Radio::Threshold::Snr));
+    EXPECT_EQ(tw->trayIcon()->hint(), tw.app().trayHint());
+    EXPECT_TRUE(tw->trayIcon()->hint().contains(QStringLiteral("Простой режим")));
     // The poll reads; the mirror must not write anything back.
     EXPECT_TRUE(tw.sim->registerWrites().empty());
     EXPECT_TRUE(tw.sim->eepromWrites().empty());
@@ -148,33 +148,33 @@ TEST_F(BindingTest, TheStationBookShowsInCaptionMenuAndButtons) {
     stations().setEntry(8, QStringLiteral("Маяк"), 500);
     tw.sim->registers[REG_CHANNEL] = 500;
     stations().refresh();
-    EXPECT_EQ(tw->CH_NAME->text(), QStringLiteral("Маяк"));
-    EXPECT_EQ(tw->FREQ_M->toolTip(), QStringLiteral("Маяк"));
-    EXPECT_TRUE(tw->MenuChannel_[8]->isVisible());
-    EXPECT_TRUE(tw->MenuChannel_[8]->isChecked());
-    EXPECT_FALSE(tw->MenuChannel_[9]->isVisible());
-    EXPECT_TRUE(tw->CHANNEL_EDIT->isEnabled());
-    EXPECT_TRUE(tw->CHANNEL_DEL->isEnabled());
-    EXPECT_FALSE(tw->CHANNEL_ADD->isEnabled());
+    EXPECT_EQ(ctl<QLabel>(tw, "CH_NAME")->text(), QStringLiteral("Маяк"));
+    EXPECT_EQ(ctl<SevenSegmentDigits>(tw, "FREQ_M")->toolTip(), QStringLiteral("Маяк"));
+    EXPECT_TRUE(stationItem(tw, 8)->isVisible());
+    EXPECT_TRUE(stationItem(tw, 8)->isChecked());
+    EXPECT_FALSE(stationItem(tw, 9)->isVisible());
+    EXPECT_TRUE(ctl<QToolButton>(tw, "CHANNEL_EDIT")->isEnabled());
+    EXPECT_TRUE(ctl<QToolButton>(tw, "CHANNEL_DEL")->isEnabled());
+    EXPECT_FALSE(ctl<QToolButton>(tw, "CHANNEL_ADD")->isEnabled());
 
     tw.sim->registers[REG_CHANNEL] = 501;
     stations().refresh();
-    EXPECT_EQ(tw->CH_NAME->text(), QString());
-    EXPECT_FALSE(tw->MenuChannel_[8]->isChecked());
-    EXPECT_TRUE(tw->CHANNEL_ADD->isEnabled());
-    EXPECT_FALSE(tw->CHANNEL_DEL->isEnabled());
+    EXPECT_EQ(ctl<QLabel>(tw, "CH_NAME")->text(), QString());
+    EXPECT_FALSE(stationItem(tw, 8)->isChecked());
+    EXPECT_TRUE(ctl<QToolButton>(tw, "CHANNEL_ADD")->isEnabled());
+    EXPECT_FALSE(ctl<QToolButton>(tw, "CHANNEL_DEL")->isEnabled());
 
     // The entries take the names when the menu opens.
-    tw->Menu_Channel(tw->MenuChannel);
-    EXPECT_EQ(tw->MenuChannel_[8]->text(), QStringLiteral("Маяк"));
+    tw->Menu_Channel(ctl<QAction>(tw, "MenuChannel"));
+    EXPECT_EQ(stationItem(tw, 8)->text(), QStringLiteral("Маяк"));
 }
 
 TEST_F(BindingTest, PresetsReadFromTheReceiverFillTheEdits) {
     tw.sim->eeprom[presetCell(2)] = 0xB6; // 438: 85.90 MHz
     tw.sim->eeprom[presetCell(2) + 1] = 0x01;
-    emit tw->CHANNEL_USB_READ->clicked();
-    EXPECT_EQ(tw->CHANNEL_USBn[2]->text(), stations().presetText(2));
-    EXPECT_EQ(tw->CHANNEL_USBn[2]->text(), QStringLiteral("85,9"));
+    emit ctl<QPushButton>(tw, "CHANNEL_USB_READ")->clicked();
+    EXPECT_EQ(presetEdit(tw, 2)->text(), stations().presetText(2));
+    EXPECT_EQ(presetEdit(tw, 2)->text(), QStringLiteral("85,9"));
 }
 
 TEST_F(BindingTest, FlashesAndLocksShowWhileTheyLast) {
@@ -182,10 +182,10 @@ TEST_F(BindingTest, FlashesAndLocksShowWhileTheyLast) {
     tw.sim->unplugged = true;
     bool redMeanwhile = false;
     QTimer::singleShot(100, tw.w.get(),
-                       [&] { redMeanwhile = tw->groupColor(tw->BASSBOOST) == QColor(Qt::red); });
-    tw->BassBoostItems->button(1)->click();
+                       [&] { redMeanwhile = tw->groupColor(ctl<QGroupBox>(tw, "BASSBOOST")) == QColor(Qt::red); });
+    ctl<QButtonGroup>(tw, "BassBoostItems")->button(1)->click();
     EXPECT_TRUE(redMeanwhile);
-    EXPECT_EQ(tw->groupColor(tw->BASSBOOST), QColor(0, 0, 128));
+    EXPECT_EQ(tw->groupColor(ctl<QGroupBox>(tw, "BASSBOOST")), QColor(0, 0, 128));
     tw.sim->unplugged = false;
 
     // The mute fade locks the slider and the button while it runs.
@@ -193,11 +193,11 @@ TEST_F(BindingTest, FlashesAndLocksShowWhileTheyLast) {
     tw.sim->registers[REG_AUDIO] = 3;
     bool lockedMeanwhile = false;
     QTimer::singleShot(5, tw.w.get(),
-                       [&] { lockedMeanwhile = !tw->VOLUME->isEnabled() && !tw->VOLUME_MUTE->isEnabled(); });
-    tw->VOLUME_MUTE->click();
+                       [&] { lockedMeanwhile = !ctl<QSlider>(tw, "VOLUME")->isEnabled() && !ctl<QToolButton>(tw, "VOLUME_MUTE")->isEnabled(); });
+    ctl<QToolButton>(tw, "VOLUME_MUTE")->click();
     EXPECT_TRUE(lockedMeanwhile);
-    EXPECT_TRUE(tw->VOLUME->isEnabled());
-    EXPECT_EQ(tw->VOLUME->value(), 0);
+    EXPECT_TRUE(ctl<QSlider>(tw, "VOLUME")->isEnabled());
+    EXPECT_EQ(ctl<QSlider>(tw, "VOLUME")->value(), 0);
 }
 
 TEST_F(BindingTest, TheMuteButtonShowsWhetherTheSoundIsOff) {
@@ -207,8 +207,8 @@ TEST_F(BindingTest, TheMuteButtonShowsWhetherTheSoundIsOff) {
         QString hint;
     };
     const auto look = [this] {
-        return Look{tw->VOLUME_MUTE->isChecked(), tw->VOLUME_MUTE->palette().color(QPalette::ButtonText),
-                    tw->VOLUME_MUTE->toolTip()};
+        return Look{ctl<QToolButton>(tw, "VOLUME_MUTE")->isChecked(), ctl<QToolButton>(tw, "VOLUME_MUTE")->palette().color(QPalette::ButtonText),
+                    ctl<QToolButton>(tw, "VOLUME_MUTE")->toolTip()};
     };
     radio().setVolumeDetached(5);
     const Look on = look();
@@ -221,45 +221,45 @@ TEST_F(BindingTest, TheMuteButtonShowsWhetherTheSoundIsOff) {
     EXPECT_TRUE(off.hint.endsWith(QStringLiteral("\nЗвук выключен"))) << off.hint.toStdString();
     // A click the radio does not act on leaves the look as the sound is.
     radio().beginSilence();
-    tw->VOLUME_MUTE->setEnabled(true);
-    tw->VOLUME_MUTE->click();
-    EXPECT_TRUE(tw->VOLUME_MUTE->isChecked());
+    ctl<QToolButton>(tw, "VOLUME_MUTE")->setEnabled(true);
+    ctl<QToolButton>(tw, "VOLUME_MUTE")->click();
+    EXPECT_TRUE(ctl<QToolButton>(tw, "VOLUME_MUTE")->isChecked());
 }
 
 TEST_F(BindingTest, ASeekSwapsItsButtonForTheStopButton) {
-    tw->SNR->setText("200"); // never met: the sweep runs until stopped
-    tw->RSSI->setText("1");
+    ctl<QLineEdit>(tw, "SNR")->setText("200"); // never met: the sweep runs until stopped
+    ctl<QLineEdit>(tw, "RSSI")->setText("1");
     bool stopShown = false;
     QTimer::singleShot(120, tw.w.get(), [&] {
-        stopShown = tw->SEEK_STOP->isVisibleTo(tw->GroupFreq) && !tw->SEEK->isVisibleTo(tw->GroupFreq);
-        tw->SEEK_STOP->click();
+        stopShown = ctl<QToolButton>(tw, "SEEK_STOP")->isVisibleTo(ctl<QGroupBox>(tw, "GroupFreq")) && !ctl<SpinButton>(tw, "SEEK")->isVisibleTo(ctl<QGroupBox>(tw, "GroupFreq"));
+        ctl<QToolButton>(tw, "SEEK_STOP")->click();
     });
-    emit tw->SEEK->upClicked();
+    emit ctl<SpinButton>(tw, "SEEK")->upClicked();
     EXPECT_TRUE(stopShown);
     EXPECT_FALSE(radio().seeking());
-    EXPECT_FALSE(tw->SEEK_STOP->isVisibleTo(tw->GroupFreq));
-    EXPECT_TRUE(tw->SEEK->isVisibleTo(tw->GroupFreq));
+    EXPECT_FALSE(ctl<QToolButton>(tw, "SEEK_STOP")->isVisibleTo(ctl<QGroupBox>(tw, "GroupFreq")));
+    EXPECT_TRUE(ctl<SpinButton>(tw, "SEEK")->isVisibleTo(ctl<QGroupBox>(tw, "GroupFreq")));
 }
 
 TEST_F(BindingTest, OptionsAndTheReceiverShowInTheMenuAndTheTestButton) {
     tw.app().toggleOption(Application::Option::Log);
-    EXPECT_TRUE(tw->MenuSettingsLog->isChecked());
-    tw->MenuSettingsLog->trigger();
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuSettingsLog")->isChecked());
+    ctl<QAction>(tw, "MenuSettingsLog")->trigger();
     EXPECT_FALSE(tw.app().option(Application::Option::Log));
-    EXPECT_FALSE(tw->MenuSettingsLog->isChecked());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuSettingsLog")->isChecked());
 
-    EXPECT_TRUE(tw->TEST_RUN->isEnabled());
+    EXPECT_TRUE(ctl<QPushButton>(tw, "TEST_RUN")->isEnabled());
     tw.unplug();
-    EXPECT_FALSE(tw->TEST_RUN->isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>(tw, "TEST_RUN")->isEnabled());
 }
 
 // ---- the receiver's state ----
 
 // The controls that do nothing without a receiver to play.
 std::vector<QWidget*> receiverControls(TMain& w) {
-    return {w.ChangeChannel,    w.VOLUME,     w.VOLUME_MUTE, w.BASSBOOST,    w.CHANNEL_USB_READ,
-            w.CHANNEL_USB_SAVE, w.ChangeFreq, w.SEEK,        w.SNR,          w.RSSI,
-            w.FREQENCY,         w.STEREO,     w.CHANNEL_ADD, w.CHANNEL_EDIT, w.CHANNEL_DEL};
+    return {ctl<SpinButton>(w, "ChangeChannel"),    ctl<QSlider>(w, "VOLUME"),     ctl<QToolButton>(w, "VOLUME_MUTE"), ctl<QGroupBox>(w, "BASSBOOST"),    ctl<QPushButton>(w, "CHANNEL_USB_READ"),
+            ctl<QPushButton>(w, "CHANNEL_USB_SAVE"), ctl<SpinButton>(w, "ChangeFreq"), ctl<SpinButton>(w, "SEEK"),        ctl<QLineEdit>(w, "SNR"),          ctl<QLineEdit>(w, "RSSI"),
+            ctl<QSlider>(w, "FREQENCY"),         ctl<QCheckBox>(w, "STEREO"),     ctl<QToolButton>(w, "CHANNEL_ADD"), ctl<QToolButton>(w, "CHANNEL_EDIT"), ctl<QToolButton>(w, "CHANNEL_DEL")};
 }
 
 struct StateCase {
@@ -275,15 +275,15 @@ TEST_P(ReceiverStateView, TheStateStandsInFullOverTheDigitsAndGreysTheControls) 
     stations().setEntry(8, QStringLiteral("Маяк"), 500);
     tw.sim->registers[REG_CHANNEL] = 500;
     stations().refresh();
-    ASSERT_EQ(tw->CH_NAME->text(), QStringLiteral("Маяк"));
-    const QString hint = tw->SEEK->toolTip();
+    ASSERT_EQ(ctl<QLabel>(tw, "CH_NAME")->text(), QStringLiteral("Маяк"));
+    const QString hint = ctl<SpinButton>(tw, "SEEK")->toolTip();
     c.enter(tw);
     const QString text = QString::fromUtf8(c.text);
 
-    for (QAction* view : {tw->MenuModeSimple, tw->MenuModeAdvanced}) {
+    for (QAction* view : {ctl<QAction>(tw, "MenuModeSimple"), ctl<QAction>(tw, "MenuModeAdvanced")}) {
         tw->Menu_Mode(view);
         const std::string where = view->text().toStdString();
-        QLabel* state = tw->RECEIVER_STATE;
+        QLabel* state = ctl<QLabel>(tw, "RECEIVER_STATE");
         EXPECT_TRUE(state->isVisibleTo(tw.w.get())) << where;
         EXPECT_EQ(state->text(), text) << where;
         // Inside the simple view's strip, so both views show it in the same place.
@@ -292,18 +292,18 @@ TEST_P(ReceiverStateView, TheStateStandsInFullOverTheDigitsAndGreysTheControls) 
         EXPECT_LE(state->heightForWidth(state->contentsRect().width()), state->contentsRect().height())
             << where;
         EXPECT_NE(state->palette().color(QPalette::WindowText),
-                  tw->CH_NAME->palette().color(QPalette::WindowText));
-        EXPECT_FALSE(tw->FREQ_M->isVisibleTo(tw.w.get())) << where;
+                  ctl<QLabel>(tw, "CH_NAME")->palette().color(QPalette::WindowText));
+        EXPECT_FALSE(ctl<SevenSegmentDigits>(tw, "FREQ_M")->isVisibleTo(tw.w.get())) << where;
         // The last station's name is not what plays.
-        EXPECT_EQ(tw->CH_NAME->text(), QString()) << where;
+        EXPECT_EQ(ctl<QLabel>(tw, "CH_NAME")->text(), QString()) << where;
     }
     for (QWidget* control : receiverControls(*tw)) {
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
         EXPECT_TRUE(control->toolTip().endsWith("\n" + text)) << control->toolTip().toStdString();
     }
-    EXPECT_FALSE(tw->MenuChannel->isEnabled());
-    EXPECT_TRUE(tw->TrayIconWrapper->hint().endsWith("\n" + text))
-        << tw->TrayIconWrapper->hint().toStdString();
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuChannel")->isEnabled());
+    EXPECT_TRUE(tw->trayIcon()->hint().endsWith("\n" + text))
+        << tw->trayIcon()->hint().toStdString();
 
     // An answering receiver again: its name, its digits and its controls are back.
     const bool denied = tw.app().receiverState() == Application::ReceiverState::NoAccess;
@@ -317,14 +317,14 @@ TEST_P(ReceiverStateView, TheStateStandsInFullOverTheDigitsAndGreysTheControls) 
         tw.radio().pollTick();
     }
     ASSERT_TRUE(tw.app().receiverReady());
-    EXPECT_FALSE(tw->RECEIVER_STATE->isVisibleTo(tw.w.get()));
-    EXPECT_TRUE(tw->FREQ_M->isVisibleTo(tw.w.get()));
-    EXPECT_EQ(tw->CH_NAME->text(), QStringLiteral("Маяк"));
-    EXPECT_EQ(tw->FREQ_10K->toolTip(), QStringLiteral("Маяк"));
-    EXPECT_TRUE(tw->SEEK->isEnabled());
-    EXPECT_EQ(tw->SEEK->toolTip(), hint);
-    EXPECT_TRUE(tw->CHANNEL_EDIT->isEnabled());
-    EXPECT_TRUE(tw->MenuChannel->isEnabled());
+    EXPECT_FALSE(ctl<QLabel>(tw, "RECEIVER_STATE")->isVisibleTo(tw.w.get()));
+    EXPECT_TRUE(ctl<SevenSegmentDigits>(tw, "FREQ_M")->isVisibleTo(tw.w.get()));
+    EXPECT_EQ(ctl<QLabel>(tw, "CH_NAME")->text(), QStringLiteral("Маяк"));
+    EXPECT_EQ(ctl<SevenSegmentDigits>(tw, "FREQ_10K")->toolTip(), QStringLiteral("Маяк"));
+    EXPECT_TRUE(ctl<SpinButton>(tw, "SEEK")->isEnabled());
+    EXPECT_EQ(ctl<SpinButton>(tw, "SEEK")->toolTip(), hint);
+    EXPECT_TRUE(ctl<QToolButton>(tw, "CHANNEL_EDIT")->isEnabled());
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuChannel")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,14 +361,14 @@ TEST_F(BindingTest, WithoutAReceiverTheKeysAndTheWheelTuneNothing) {
 TEST(ReceiverStateCaption, TheDesignedCaptionIsNeverShownAsAName) {
     const QString placeholder = QStringLiteral("Имя текущей радиостанции");
     TestWindow tw;
-    EXPECT_NE(tw->CH_NAME->text(), placeholder);
+    EXPECT_NE(ctl<QLabel>(tw, "CH_NAME")->text(), placeholder);
     tw.plug();
     ASSERT_TRUE(tw.radio().connected());
     tw.sim->failFetches = 1000000;
     tw.radio().pollTick();
-    EXPECT_NE(tw->CH_NAME->text(), placeholder);
-    EXPECT_FALSE(tw->TrayIconWrapper->hint().contains(placeholder))
-        << tw->TrayIconWrapper->hint().toStdString();
+    EXPECT_NE(ctl<QLabel>(tw, "CH_NAME")->text(), placeholder);
+    EXPECT_FALSE(tw->trayIcon()->hint().contains(placeholder))
+        << tw->trayIcon()->hint().toStdString();
     EXPECT_NE(tw.stations().caption(), placeholder);
 }
 
@@ -376,15 +376,15 @@ TEST(ReceiverStateCaption, TheDesignedCaptionIsNeverShownAsAName) {
 
 TEST_F(BindingTest, TheStationFileItemsAskForTheirFiles) {
     tw.dialogs.fileNames = {QString(), QString()};
-    tw->MenuStationsExport->trigger();
-    tw->MenuStationsImport->trigger();
+    ctl<QAction>(tw, "MenuStationsExport")->trigger();
+    ctl<QAction>(tw, "MenuStationsImport")->trigger();
     ASSERT_EQ(tw.dialogs.questions.size(), 2);
     EXPECT_TRUE(tw.dialogs.questions[0].startsWith(QStringLiteral("Экспорт станций|")));
     EXPECT_TRUE(tw.dialogs.questions[1].startsWith(QStringLiteral("Импорт станций|")));
 
     tw.dialogs.fileNames = {QString(), QString()};
-    tw->MenuMemorySave->trigger();
-    tw->MenuMemoryRestore->trigger();
+    ctl<QAction>(tw, "MenuMemorySave")->trigger();
+    ctl<QAction>(tw, "MenuMemoryRestore")->trigger();
     ASSERT_EQ(tw.dialogs.questions.size(), 4);
     EXPECT_TRUE(tw.dialogs.questions[2].startsWith(QStringLiteral("Сохранить память приёмника|")));
     EXPECT_TRUE(tw.dialogs.questions[3].startsWith(QStringLiteral("Восстановить память приёмника|")));
@@ -395,7 +395,7 @@ TEST_F(BindingTest, TheStationFileItemsAskForTheirFiles) {
 TEST_F(BindingTest, TheScanWindowSweepsListsTheStationsAndSaves) {
     radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
     radio().setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
-    tw->MenuScan->trigger();
+    ctl<QAction>(tw, "MenuScan")->trigger();
     ScanWindow* w = tw->scanWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -444,7 +444,7 @@ TEST_F(BindingTest, TheScanWindowSweepsListsTheStationsAndSaves) {
 TEST_F(BindingTest, TheScanWindowsBoxesOpenOverItAndAReversedRangeIsRefused) {
     radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
     radio().setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
-    tw->MenuScan->trigger();
+    ctl<QAction>(tw, "MenuScan")->trigger();
     ScanWindow* w = tw->scanWindow();
     ASSERT_NE(w, nullptr);
     std::vector<QObject*> owners;
@@ -489,7 +489,7 @@ TEST_F(BindingTest, TheScanWindowsBoxesOpenOverItAndAReversedRangeIsRefused) {
 // The plot's texts never overlap, whatever the window's size: two stations
 // 0,5 MHz apart, the unit beside the first MHz label.
 TEST_F(BindingTest, ThePlotsTextsDoNotOverlapAtAnySize) {
-    tw->MenuScan->trigger();
+    ctl<QAction>(tw, "MenuScan")->trigger();
     ScanWindow* w = tw->scanWindow();
     ASSERT_NE(w, nullptr);
     ScanPlot* plot = w->Plot;
@@ -529,7 +529,7 @@ TEST_F(BindingTest, ThePlotsTextsDoNotOverlapAtAnySize) {
 // A sweep repaints only the curves' new stretch at each point; what the window
 // shows then is what a whole repaint draws.
 TEST_F(BindingTest, ThePlotDrawnPointByPointIsThePlotDrawnWhole) {
-    tw->MenuScan->trigger();
+    ctl<QAction>(tw, "MenuScan")->trigger();
     ScanWindow* w = tw->scanWindow();
     ASSERT_NE(w, nullptr);
     ScanPlot* plot = w->Plot;
@@ -568,7 +568,7 @@ TEST_F(BindingTest, ThePlotDrawnPointByPointIsThePlotDrawnWhole) {
 
 TEST_F(BindingTest, TheScanWindowSaysAReceiverIsNeeded) {
     tw.unplug();
-    tw->MenuScan->trigger();
+    ctl<QAction>(tw, "MenuScan")->trigger();
     ScanWindow* w = tw->scanWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Status->text().contains(QStringLiteral("нужен подключённый приёмник")));
@@ -584,7 +584,7 @@ TEST_F(BindingTest, LeavingTheScanWindowStopsTheSweep) {
     radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
     radio().setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
     const int start = tw.sim->channel();
-    tw->MenuScan->trigger();
+    ctl<QAction>(tw, "MenuScan")->trigger();
     ScanWindow* w = tw->scanWindow();
     ASSERT_NE(w, nullptr);
     QObject context;

@@ -209,7 +209,7 @@ TEST(WindowBoxes, DeleteQuestionLeavesTheWindowOnTopAndInPlace) {
         sameWindowMeanwhile = tw->winId() == native;
     };
     tw.dialogs.yesNoAnswers.push_back(false);
-    tw->CHANNEL_DEL->click();
+    ctl<QToolButton>(tw, "CHANNEL_DEL")->click();
     ASSERT_EQ(tw.dialogs.questions.size(), 1);
     EXPECT_TRUE(onTopMeanwhile);
     EXPECT_TRUE(sameWindowMeanwhile);

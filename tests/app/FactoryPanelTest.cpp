@@ -31,59 +31,59 @@ protected:
 };
 
 TEST_F(FactoryPanel, TheButtonRunsTheTestAndThePanelShowsItsResult) {
-    EXPECT_EQ(tw->groupColor(tw->TESTING), kYellow);
-    EXPECT_FALSE(tw->TEST_RUN->isEnabled());
+    EXPECT_EQ(tw->groupColor(ctl<QFrame>(tw, "TESTING")), kYellow);
+    EXPECT_FALSE(ctl<QPushButton>(tw, "TEST_RUN")->isEnabled());
     tw.plug();
-    ASSERT_TRUE(tw->TEST_RUN->isEnabled());
+    ASSERT_TRUE(ctl<QPushButton>(tw, "TEST_RUN")->isEnabled());
 
     bool duringRun = false;
     tw.sim->onRequest = [&](const FeatureReport&) {
-        duringRun = !tw->TEST_RUN->isEnabled() && tw->groupColor(tw->TESTING) == kYellow;
+        duringRun = !ctl<QPushButton>(tw, "TEST_RUN")->isEnabled() && tw->groupColor(ctl<QFrame>(tw, "TESTING")) == kYellow;
     };
-    tw->TEST_RUN->click();
+    ctl<QPushButton>(tw, "TEST_RUN")->click();
     EXPECT_TRUE(duringRun);
     EXPECT_EQ(tw.sim->eepromWrites().size(), 20u);
-    EXPECT_EQ(tw->groupColor(tw->TESTING), kGreen);
-    EXPECT_TRUE(tw->TEST_RUN->isEnabled());
-    EXPECT_EQ(tw->TEST_ID->text(), "0x00000002");
-    EXPECT_EQ(tw->LabelCOUNT->text(), QString::fromUtf8("Годных: 1   Брак: 0"));
+    EXPECT_EQ(tw->groupColor(ctl<QFrame>(tw, "TESTING")), kGreen);
+    EXPECT_TRUE(ctl<QPushButton>(tw, "TEST_RUN")->isEnabled());
+    EXPECT_EQ(ctl<QLineEdit>(tw, "TEST_ID")->text(), "0x00000002");
+    EXPECT_EQ(ctl<QLabel>(tw, "LabelCOUNT")->text(), QString::fromUtf8("Годных: 1   Брак: 0"));
 }
 
 TEST_F(FactoryPanel, ATypedIdThatIsNoNumberFlashesTheFieldAndTurnsThePanelRed) {
     tw.plug();
-    tw->TEST_ID->setText("12ab");
+    ctl<QLineEdit>(tw, "TEST_ID")->setText("12ab");
     EXPECT_EQ(factory().idText(), "12ab");
-    ColorTimeline field(tw->TEST_ID);
-    tw->TEST_RUN->click();
+    ColorTimeline field(ctl<QLineEdit>(tw, "TEST_ID"));
+    ctl<QPushButton>(tw, "TEST_RUN")->click();
     ASSERT_FALSE(field.changes.empty());
     EXPECT_EQ(field.changes.front().second, kRed);
     EXPECT_EQ(field.changes.back().second, QColor(Qt::white));
-    EXPECT_EQ(tw->groupColor(tw->TESTING), kRed);
-    EXPECT_EQ(tw->TEST_ID->text(), "12ab");
-    EXPECT_EQ(tw->LabelCOUNT->text(), QString::fromUtf8("Годных: 0   Брак: 1"));
+    EXPECT_EQ(tw->groupColor(ctl<QFrame>(tw, "TESTING")), kRed);
+    EXPECT_EQ(ctl<QLineEdit>(tw, "TEST_ID")->text(), "12ab");
+    EXPECT_EQ(ctl<QLabel>(tw, "LabelCOUNT")->text(), QString::fromUtf8("Годных: 0   Брак: 1"));
     EXPECT_TRUE(tw.sim->eepromWrites().empty());
 }
 
 TEST_F(FactoryPanel, CheckBoxesAndTheIdFieldGoBothWays) {
-    tw->AUTOTEST->click();
+    ctl<QCheckBox>(tw, "AUTOTEST")->click();
     EXPECT_TRUE(factory().autoTest());
-    tw->SaveID->click();
+    ctl<QCheckBox>(tw, "SaveID")->click();
     EXPECT_FALSE(factory().saveId());
 
     factory().setAutoTest(false);
-    EXPECT_FALSE(tw->AUTOTEST->isChecked());
+    EXPECT_FALSE(ctl<QCheckBox>(tw, "AUTOTEST")->isChecked());
 
     factory().setSaveId(true);
-    EXPECT_TRUE(tw->SaveID->isChecked());
+    EXPECT_TRUE(ctl<QCheckBox>(tw, "SaveID")->isChecked());
     factory().setIdText("0x000000AA");
-    EXPECT_EQ(tw->TEST_ID->text(), "0x000000AA");
+    EXPECT_EQ(ctl<QLineEdit>(tw, "TEST_ID")->text(), "0x000000AA");
 }
 
 TEST_F(FactoryPanel, AutotestFromTheCheckBoxRunsOnTheNextArrival) {
-    tw->AUTOTEST->click();
+    ctl<QCheckBox>(tw, "AUTOTEST")->click();
     tw.plug();
-    EXPECT_EQ(tw->groupColor(tw->TESTING), kGreen);
-    EXPECT_EQ(tw->TEST_ID->text(), "0x00000002");
+    EXPECT_EQ(tw->groupColor(ctl<QFrame>(tw, "TESTING")), kGreen);
+    EXPECT_EQ(ctl<QLineEdit>(tw, "TEST_ID")->text(), "0x00000002");
 }
 
 } // namespace

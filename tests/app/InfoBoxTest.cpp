@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InfoBox, WithoutReceiverOnlyTheProgramLines) {
     TestWindow tw;
     tw.enableLog();
-    tw->Menu_Settings(tw->MenuInfo);
+    tw->Menu_Settings(ctl<QAction>(tw, "MenuInfo"));
     EXPECT_EQ(tw.dialogs.messages,
               QStringList{QStringLiteral("Версия программы: 9\nUPDATE ON\n\n") + tw.app().filesText()});
     // Each failed command left its line in the log.
@@ -47,7 +47,7 @@ TEST(InfoBox, WithReceiverEveryLine) {
     tw.sim->firmwareVersion = 0x0109;
     tw.sim->registers[REG_CHIP_ID] = 0x1242;
     tw.radio().link().HidDevice = tw.sim.get();
-    tw->MenuInfo->trigger();
+    ctl<QAction>(tw, "MenuInfo")->trigger();
     EXPECT_EQ(
         tw.dialogs.messages,
         QStringList{QStringLiteral("Версия программы: 9\nВерсия USB: 265\nID USB: 0000002Ah\nMANF ID: B002h\n"
@@ -80,7 +80,7 @@ TEST(InfoBox, SaysWhereTheFilesAre) {
     Application app(ctx);
     ASSERT_TRUE(app.shouldRun());
     TMain w(app);
-    w.Menu_Settings(w.MenuInfo);
+    w.Menu_Settings(ctl<QAction>(w, "MenuInfo"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     const QString expectedFiles = "Настройки: " + settings.path() +
                                   "/Velkor.ini\nРасписание: " + settings.path() +

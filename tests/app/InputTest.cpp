@@ -63,8 +63,8 @@ TEST_P(KeyFilterTest, EditingKeysWorkAsInAnyField) {
     const EditCase& c = GetParam();
     TestWindow tw;
     tw.plug(); // the thresholds take input only while there is a receiver to send them to
-    tw->Menu_Mode(tw->MenuModeAdvanced);
-    QLineEdit* edit = c.presetField ? tw->CHANNEL_USBn[1] : tw->SNR;
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    QLineEdit* edit = c.presetField ? presetEdit(tw, 1) : ctl<QLineEdit>(tw, "SNR");
     edit->setText(QString::fromUtf8(c.before));
     QApplication::clipboard()->clear();
     for (const Key& k : c.keys)
@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyFilter, TabLeavesTheField) {
     TestWindow tw;
     tw.plug();
-    tw->Menu_Mode(tw->MenuModeAdvanced);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
     QApplication::setActiveWindow(tw.w.get());
-    for (QLineEdit* edit : {tw->CHANNEL_USBn[0], tw->SNR}) {
+    for (QLineEdit* edit : {presetEdit(tw, 0), ctl<QLineEdit>(tw, "SNR")}) {
         edit->setFocus();
         ASSERT_TRUE(edit->hasFocus());
         press(edit, Key{Qt::Key_Tab, Qt::NoModifier, "\t"});
@@ -125,21 +125,21 @@ TEST_P(CornerLabelTest, ActsOnlyWhenReleasedOverIt) {
     const LabelCase& c = GetParam();
     {
         TestWindow tw;
-        mouse(tw->CLOSE, QEvent::MouseButtonPress, {2, 2});
-        mouse(tw->CLOSE, QEvent::MouseButtonRelease, c.release);
+        mouse(ctl<LabelButton>(tw, "CLOSE"), QEvent::MouseButtonPress, {2, 2});
+        mouse(ctl<LabelButton>(tw, "CLOSE"), QEvent::MouseButtonRelease, c.release);
         EXPECT_EQ(tw.app().closed(), c.acts);
     }
     {
         TestWindow tw;
-        ASSERT_TRUE(tw->MenuModeSimple->isChecked());
-        mouse(tw->MODE, QEvent::MouseButtonPress, {2, 2});
-        mouse(tw->MODE, QEvent::MouseButtonRelease, c.release);
-        EXPECT_EQ(tw->MenuModeAdvanced->isChecked(), c.acts);
+        ASSERT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
+        mouse(ctl<LabelButton>(tw, "MODE"), QEvent::MouseButtonPress, {2, 2});
+        mouse(ctl<LabelButton>(tw, "MODE"), QEvent::MouseButtonRelease, c.release);
+        EXPECT_EQ(ctl<QAction>(tw, "MenuModeAdvanced")->isChecked(), c.acts);
     }
     {
         TestWindow tw;
-        mouse(tw->MINMIZE, QEvent::MouseButtonPress, {2, 2});
-        mouse(tw->MINMIZE, QEvent::MouseButtonRelease, c.release);
+        mouse(ctl<LabelButton>(tw, "MINMIZE"), QEvent::MouseButtonPress, {2, 2});
+        mouse(ctl<LabelButton>(tw, "MINMIZE"), QEvent::MouseButtonRelease, c.release);
         EXPECT_EQ(!tw->isVisible() || tw->isMinimized(), c.acts);
     }
 }
@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Releases, CornerLabelTest,
 
 TEST(CornerLabels, AReleaseWithoutAPressOnTheLabelDoesNothing) {
     TestWindow tw;
-    mouse(tw->PANEL, QEvent::MouseButtonPress, {60, 80});
-    mouse(tw->CLOSE, QEvent::MouseButtonRelease, {2, 2});
+    mouse(ctl<QFrame>(tw, "PANEL"), QEvent::MouseButtonPress, {60, 80});
+    mouse(ctl<LabelButton>(tw, "CLOSE"), QEvent::MouseButtonRelease, {2, 2});
     EXPECT_FALSE(tw.app().closed());
 }
 
@@ -163,7 +163,7 @@ TEST(CornerLabels, AReleaseWithoutAPressOnTheLabelDoesNothing) {
 // reaches the station book.
 TEST(PresetKeyFilter, TypedLettersNeverReachTheEdit) {
     TestWindow tw;
-    QLineEdit* edit = tw->CHANNEL_USBn[2];
+    QLineEdit* edit = presetEdit(tw, 2);
     edit->setFocus();
     auto type = [edit](Qt::Key key, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -187,16 +187,16 @@ TEST(PresetKeyFilter, TypedLettersNeverReachTheEdit) {
 TEST(StationEntries, AClickDoesNotFlipItsOwnMark) {
     TestWindow tw; // no receiver: nothing is tuned, so nothing may change a mark
     tw.stations().setEntry(7, tw.stations().name(7), 500);
-    tw->Menu_Channel(tw->MenuChannel);
-    ASSERT_TRUE(tw->MenuChannel_[7]->isVisible());
+    tw->Menu_Channel(ctl<QAction>(tw, "MenuChannel"));
+    ASSERT_TRUE(stationItem(tw, 7)->isVisible());
     for (int i : {0, 7}) {
-        ASSERT_FALSE(tw->MenuChannel_[i]->isChecked());
-        tw->MenuChannel_[i]->trigger();
-        EXPECT_FALSE(tw->MenuChannel_[i]->isChecked()) << i;
+        ASSERT_FALSE(stationItem(tw, i)->isChecked());
+        stationItem(tw, i)->trigger();
+        EXPECT_FALSE(stationItem(tw, i)->isChecked()) << i;
     }
-    tw->MenuChannel_[2]->setChecked(true);
-    tw->MenuChannel_[2]->trigger();
-    EXPECT_TRUE(tw->MenuChannel_[2]->isChecked());
+    stationItem(tw, 2)->setChecked(true);
+    stationItem(tw, 2)->trigger();
+    EXPECT_TRUE(stationItem(tw, 2)->isChecked());
 }
 
 } // namespace

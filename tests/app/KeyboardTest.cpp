@@ -87,11 +87,11 @@ TEST_P(KeyReachesTheRadio, FromTheWindow) {
 // as well: the control passes them on.
 TEST_P(KeyReachesTheRadio, FromTheFocusedControl) {
     const KeyCase& c = GetParam();
-    tw->Menu_Mode(tw->MenuModeAdvanced);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
     QApplication::setActiveWindow(tw.w.get());
-    tw->ChangeFreq->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(tw->ChangeFreq->hasFocus());
-    press(tw->ChangeFreq, c.key, QString::fromUtf8(c.text), c.modifiers);
+    ctl<SpinButton>(tw, "ChangeFreq")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ctl<SpinButton>(tw, "ChangeFreq")->hasFocus());
+    press(ctl<SpinButton>(tw, "ChangeFreq"), c.key, QString::fromUtf8(c.text), c.modifiers);
     EXPECT_TRUE(TestApp::pumpUntil([&] { return c.reached(tw); }));
 }
 
@@ -111,11 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"MMutes", Qt::Key_M, "m",
                 [](TestWindow& t) { return t.radio().volume() == 0 && t.radio().audioControlsEnabled(); }},
         KeyCase{"HomeOpensTheMenu", Qt::Key_Home, "",
-                [](TestWindow& t) { return t->PopupMenu->isVisible(); }},
+                [](TestWindow& t) { return ctl<QMenu>(t, "PopupMenu")->isVisible(); }},
         KeyCase{"MenuKeyOpensTheMenu", Qt::Key_Menu, "",
-                [](TestWindow& t) { return t->PopupMenu->isVisible(); }},
+                [](TestWindow& t) { return ctl<QMenu>(t, "PopupMenu")->isVisible(); }},
         KeyCase{"ShiftF10OpensTheMenu", Qt::Key_F10, "",
-                [](TestWindow& t) { return t->PopupMenu->isVisible(); }, Qt::ShiftModifier}),
+                [](TestWindow& t) { return ctl<QMenu>(t, "PopupMenu")->isVisible(); }, Qt::ShiftModifier}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Keyboard, PageUpFromTheFirstPresetWrapsToTheLastOwnStation) {
@@ -127,9 +127,9 @@ TEST_F(Keyboard, PageUpFromTheFirstPresetWrapsToTheLastOwnStation) {
 }
 
 TEST_F(Keyboard, AnEditFieldKeepsItsKeys) {
-    tw->Menu_Mode(tw->MenuModeAdvanced);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
     QApplication::setActiveWindow(tw.w.get());
-    QLineEdit* edit = tw->SNR;
+    QLineEdit* edit = ctl<QLineEdit>(tw, "SNR");
     edit->setFocus();
     ASSERT_TRUE(edit->hasFocus());
     edit->setText("12");
@@ -140,7 +140,7 @@ TEST_F(Keyboard, AnEditFieldKeepsItsKeys) {
     TestApp::pump(50);
     EXPECT_EQ(tw.radio().channel(), 300);
     EXPECT_EQ(tw.radio().volume(), 8);
-    EXPECT_FALSE(tw->PopupMenu->isVisible());
+    EXPECT_FALSE(ctl<QMenu>(tw, "PopupMenu")->isVisible());
 }
 
 TEST_F(Keyboard, WithoutAReceiverTheMenuKeysStillOpenTheMenu) {
@@ -149,8 +149,8 @@ TEST_F(Keyboard, WithoutAReceiverTheMenuKeysStillOpenTheMenu) {
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)},
                                          std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
         press(tw.w.get(), key, QString(), modifiers);
-        EXPECT_TRUE(TestApp::pumpUntil([&] { return tw->PopupMenu->isVisible(); })) << key;
-        tw->PopupMenu->close();
+        EXPECT_TRUE(TestApp::pumpUntil([&] { return ctl<QMenu>(tw, "PopupMenu")->isVisible(); })) << key;
+        ctl<QMenu>(tw, "PopupMenu")->close();
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(Keyboard, KeysWithCtrlOrAltAreNotTheRadios) {
 }
 
 TEST_F(Keyboard, TheWheelOverTheDigitsStepsTheFrequencyByNotches) {
-    for (QWidget* digits : {static_cast<QWidget*>(tw->FREQ_M), static_cast<QWidget*>(tw->FREQ_10K)}) {
+    for (QWidget* digits : {static_cast<QWidget*>(ctl<SevenSegmentDigits>(tw, "FREQ_M")), static_cast<QWidget*>(ctl<SevenSegmentDigits>(tw, "FREQ_10K"))}) {
         const int start = tw.radio().channel();
         wheel(digits, 120);
         EXPECT_EQ(tw.radio().channel(), start + 1);
@@ -186,41 +186,41 @@ class KeyPath : public Keyboard {
 protected:
     void SetUp() override {
         Keyboard::SetUp();
-        tw->Menu_Mode(tw->MenuModeAdvanced);
+        tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
         QApplication::setActiveWindow(tw.w.get());
-        tw->FREQ_M->setFocus(Qt::ActiveWindowFocusReason);
-        ASSERT_TRUE(tw->FREQ_M->hasFocus());
+        ctl<SevenSegmentDigits>(tw, "FREQ_M")->setFocus(Qt::ActiveWindowFocusReason);
+        ASSERT_TRUE(ctl<SevenSegmentDigits>(tw, "FREQ_M")->hasFocus());
     }
     // The control that has the focus, as the tables below name it; a
     // two-way button's half after it.
     std::string stop() {
         QWidget* f = QApplication::focusWidget();
         std::map<const QWidget*, std::string> names{
-            {tw->RECEIVER_STATE, "RECEIVER_STATE"},
-            {tw->FREQ_M, "FREQ_M"},
-            {tw->ChangeChannel, "ChangeChannel"},
-            {tw->VOLUME, "VOLUME"},
-            {tw->VOLUME_MUTE, "VOLUME_MUTE"},
-            {tw->ChangeFreq, "ChangeFreq"},
-            {tw->SEEK, "SEEK"},
-            {tw->SEEK_STOP, "SEEK_STOP"},
-            {tw->SNR, "SNR"},
-            {tw->RSSI, "RSSI"},
-            {tw->FREQENCY, "FREQENCY"},
-            {tw->STEREO, "STEREO"},
-            {tw->CHANNEL_ADD, "CHANNEL_ADD"},
-            {tw->CHANNEL_EDIT, "CHANNEL_EDIT"},
-            {tw->CHANNEL_DEL, "CHANNEL_DEL"},
-            {tw->CHANNEL_USB_READ, "CHANNEL_USB_READ"},
-            {tw->CHANNEL_USB_SAVE, "CHANNEL_USB_SAVE"},
-            {tw->MODE, "MODE"},
-            {tw->MINMIZE, "MINMIZE"},
-            {tw->CLOSE, "CLOSE"},
+            {ctl<QLabel>(tw, "RECEIVER_STATE"), "RECEIVER_STATE"},
+            {ctl<SevenSegmentDigits>(tw, "FREQ_M"), "FREQ_M"},
+            {ctl<SpinButton>(tw, "ChangeChannel"), "ChangeChannel"},
+            {ctl<QSlider>(tw, "VOLUME"), "VOLUME"},
+            {ctl<QToolButton>(tw, "VOLUME_MUTE"), "VOLUME_MUTE"},
+            {ctl<SpinButton>(tw, "ChangeFreq"), "ChangeFreq"},
+            {ctl<SpinButton>(tw, "SEEK"), "SEEK"},
+            {ctl<QToolButton>(tw, "SEEK_STOP"), "SEEK_STOP"},
+            {ctl<QLineEdit>(tw, "SNR"), "SNR"},
+            {ctl<QLineEdit>(tw, "RSSI"), "RSSI"},
+            {ctl<QSlider>(tw, "FREQENCY"), "FREQENCY"},
+            {ctl<QCheckBox>(tw, "STEREO"), "STEREO"},
+            {ctl<QToolButton>(tw, "CHANNEL_ADD"), "CHANNEL_ADD"},
+            {ctl<QToolButton>(tw, "CHANNEL_EDIT"), "CHANNEL_EDIT"},
+            {ctl<QToolButton>(tw, "CHANNEL_DEL"), "CHANNEL_DEL"},
+            {ctl<QPushButton>(tw, "CHANNEL_USB_READ"), "CHANNEL_USB_READ"},
+            {ctl<QPushButton>(tw, "CHANNEL_USB_SAVE"), "CHANNEL_USB_SAVE"},
+            {ctl<LabelButton>(tw, "MODE"), "MODE"},
+            {ctl<LabelButton>(tw, "MINMIZE"), "MINMIZE"},
+            {ctl<LabelButton>(tw, "CLOSE"), "CLOSE"},
         };
         for (int k = 0; k < 6; ++k)
-            names[tw->CHANNEL_USBn[k]] = "CHANNEL_USB" + std::to_string(k);
-        for (QAbstractButton* b : tw->BassBoostItems->buttons())
-            names[b] = "bass" + std::to_string(tw->BassBoostItems->id(b));
+            names[presetEdit(tw, k)] = "CHANNEL_USB" + std::to_string(k);
+        for (QAbstractButton* b : ctl<QButtonGroup>(tw, "BassBoostItems")->buttons())
+            names[b] = "bass" + std::to_string(ctl<QButtonGroup>(tw, "BassBoostItems")->id(b));
         std::string name =
             names.count(f) ? names[f] : std::string("?") + (f ? f->metaObject()->className() : "none");
         if (auto* spin = qobject_cast<SpinButton*>(f))
@@ -284,9 +284,9 @@ TEST_F(KeyPath, TabGoesThroughTheAdvancedViewInReadingOrderAndShiftTabBack) {
 }
 
 TEST_F(KeyPath, TabGoesOnlyThroughWhatTheSimpleViewShows) {
-    tw->Menu_Mode(tw->MenuModeSimple);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
     QApplication::setActiveWindow(tw.w.get());
-    tw->FREQ_M->setFocus(Qt::ActiveWindowFocusReason);
+    ctl<SevenSegmentDigits>(tw, "FREQ_M")->setFocus(Qt::ActiveWindowFocusReason);
     EXPECT_EQ(walk(true, kSimpleOrder.size() - 1), kSimpleOrder);
     const std::vector<std::string> back(kSimpleOrder.rbegin(), kSimpleOrder.rend());
     EXPECT_EQ(walk(false, back.size() - 1), back);
@@ -297,12 +297,12 @@ TEST_F(KeyPath, AViewSwitchFromTheKeysKeepsTheFocus) {
     walk(false, 3);
     ASSERT_EQ(stop(), "MODE");
     press(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
-    ASSERT_TRUE(tw->MenuModeSimple->isChecked());
+    ASSERT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_TRUE(tw->isActiveWindow());
     EXPECT_EQ(stop(), "MODE");
     walk(true, 1);
     EXPECT_EQ(stop(), "MINMIZE");
-    EXPECT_EQ(tw->focusMark()->marked(), tw->MINMIZE);
+    EXPECT_EQ(tw->focusMark()->marked(), ctl<LabelButton>(tw, "MINMIZE"));
 }
 
 TEST_F(KeyPath, TheReceiversStateTakesTheDigitsPlaceAsTheFirstStop) {
@@ -320,8 +320,8 @@ TEST_F(KeyPath, TheMarkFramesTheFocusOnceTheKeysMovedIt) {
     // A focus that the keys did not move (the window's first) is not marked.
     EXPECT_EQ(mark->marked(), nullptr);
     walk(true, 1);
-    ASSERT_EQ(mark->marked(), tw->ChangeChannel);
-    const QRect button(tw->ChangeChannel->mapTo(tw.w.get(), QPoint(0, 0)), tw->ChangeChannel->size());
+    ASSERT_EQ(mark->marked(), ctl<SpinButton>(tw, "ChangeChannel"));
+    const QRect button(ctl<SpinButton>(tw, "ChangeChannel")->mapTo(tw.w.get(), QPoint(0, 0)), ctl<SpinButton>(tw, "ChangeChannel")->size());
     EXPECT_EQ(mark->geometry(), button.adjusted(-2, -2, 2, 2));
     // Drawn yellow on the navy panel, around the button and not over it.
     const QImage shot = tw->grab().toImage();
@@ -331,10 +331,10 @@ TEST_F(KeyPath, TheMarkFramesTheFocusOnceTheKeysMovedIt) {
 
     // The digits are framed with the kilohertz read with them.
     walk(false, 1);
-    ASSERT_EQ(mark->marked(), tw->FREQ_M);
+    ASSERT_EQ(mark->marked(), ctl<SevenSegmentDigits>(tw, "FREQ_M"));
     const QRect digits(
-        tw->FREQ_M->mapTo(tw.w.get(), QPoint(0, 0)),
-        tw->FREQ_10K->mapTo(tw.w.get(), QPoint(tw->FREQ_10K->width(), tw->FREQ_10K->height())));
+        ctl<SevenSegmentDigits>(tw, "FREQ_M")->mapTo(tw.w.get(), QPoint(0, 0)),
+        ctl<SevenSegmentDigits>(tw, "FREQ_10K")->mapTo(tw.w.get(), QPoint(ctl<SevenSegmentDigits>(tw, "FREQ_10K")->width(), ctl<SevenSegmentDigits>(tw, "FREQ_10K")->height())));
     EXPECT_TRUE(mark->geometry().contains(digits)) << mark->geometry().x() << "," << mark->geometry().right();
 }
 
@@ -365,33 +365,33 @@ TEST_P(KeyActs, OnTheFocusedControl) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyActs,
     ::testing::Values(
-        ActCase{"ReturnOnFrequencyUp", [](TMain& w) -> QWidget* { return w.ChangeFreq; }, Qt::TabFocusReason,
+        ActCase{"ReturnOnFrequencyUp", [](TMain& w) -> QWidget* { return ctl<SpinButton>(w, "ChangeFreq"); }, Qt::TabFocusReason,
                 Qt::Key_Return, [](TestWindow& t) { return t.sim->channel() == 301; }},
-        ActCase{"SpaceOnFrequencyDown", [](TMain& w) -> QWidget* { return w.ChangeFreq; },
+        ActCase{"SpaceOnFrequencyDown", [](TMain& w) -> QWidget* { return ctl<SpinButton>(w, "ChangeFreq"); },
                 Qt::BacktabFocusReason, Qt::Key_Space, [](TestWindow& t) { return t.sim->channel() == 299; }},
-        ActCase{"SpaceOnNextStation", [](TMain& w) -> QWidget* { return w.ChangeChannel; },
+        ActCase{"SpaceOnNextStation", [](TMain& w) -> QWidget* { return ctl<SpinButton>(w, "ChangeChannel"); },
                 Qt::BacktabFocusReason, Qt::Key_Space,
                 [](TestWindow& t) { return t.radio().channel() == 200; }},
-        ActCase{"ReturnOnMute", [](TMain& w) -> QWidget* { return w.VOLUME_MUTE; }, Qt::TabFocusReason,
+        ActCase{"ReturnOnMute", [](TMain& w) -> QWidget* { return ctl<QToolButton>(w, "VOLUME_MUTE"); }, Qt::TabFocusReason,
                 Qt::Key_Return, [](TestWindow& t) { return t.sim->volume() == 0; }},
-        ActCase{"SpaceOnMute", [](TMain& w) -> QWidget* { return w.VOLUME_MUTE; }, Qt::TabFocusReason,
+        ActCase{"SpaceOnMute", [](TMain& w) -> QWidget* { return ctl<QToolButton>(w, "VOLUME_MUTE"); }, Qt::TabFocusReason,
                 Qt::Key_Space, [](TestWindow& t) { return t.sim->volume() == 0; }},
-        ActCase{"ReturnOnABassItem", [](TMain& w) -> QWidget* { return w.BassBoostItems->button(2); },
+        ActCase{"ReturnOnABassItem", [](TMain& w) -> QWidget* { return ctl<QButtonGroup>(w, "BassBoostItems")->button(2); },
                 Qt::TabFocusReason, Qt::Key_Return, [](TestWindow& t) { return t.radio().bassBoost() == 2; }},
-        ActCase{"ReturnOnStereo", [](TMain& w) -> QWidget* { return w.STEREO; }, Qt::TabFocusReason,
+        ActCase{"ReturnOnStereo", [](TMain& w) -> QWidget* { return ctl<QCheckBox>(w, "STEREO"); }, Qt::TabFocusReason,
                 Qt::Key_Return, [](TestWindow& t) { return t.radio().stereo() == Radio::Stereo::Stereo; }},
-        ActCase{"ReturnOnTheViewCorner", [](TMain& w) -> QWidget* { return w.MODE; }, Qt::TabFocusReason,
-                Qt::Key_Return, [](TestWindow& t) { return t->MenuModeSimple->isChecked(); }},
-        ActCase{"SpaceOnTheCloseCorner", [](TMain& w) -> QWidget* { return w.CLOSE; }, Qt::TabFocusReason,
+        ActCase{"ReturnOnTheViewCorner", [](TMain& w) -> QWidget* { return ctl<LabelButton>(w, "MODE"); }, Qt::TabFocusReason,
+                Qt::Key_Return, [](TestWindow& t) { return ctl<QAction>(t, "MenuModeSimple")->isChecked(); }},
+        ActCase{"SpaceOnTheCloseCorner", [](TMain& w) -> QWidget* { return ctl<LabelButton>(w, "CLOSE"); }, Qt::TabFocusReason,
                 Qt::Key_Space, [](TestWindow& t) { return t.app().closed(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyPath, AHeldKeyStepsOnce) {
-    tw->ChangeFreq->setFocus(Qt::TabFocusReason);
-    press(tw->ChangeFreq, Qt::Key_Space, QStringLiteral(" "));
+    ctl<SpinButton>(tw, "ChangeFreq")->setFocus(Qt::TabFocusReason);
+    press(ctl<SpinButton>(tw, "ChangeFreq"), Qt::Key_Space, QStringLiteral(" "));
     for (int i = 0; i < 5; ++i) {
         QKeyEvent again(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-        QCoreApplication::sendEvent(tw->ChangeFreq, &again);
+        QCoreApplication::sendEvent(ctl<SpinButton>(tw, "ChangeFreq"), &again);
     }
     TestApp::pump(100);
     EXPECT_EQ(tw.sim->channel(), 301);
@@ -399,8 +399,8 @@ TEST_F(KeyPath, AHeldKeyStepsOnce) {
 
 // The switch greys its button while it works; the keys find it again after.
 TEST_F(KeyPath, AButtonGreyedByItsOwnWorkKeepsTheFocus) {
-    tw->ChangeChannel->setFocus(Qt::BacktabFocusReason);
-    press(tw->ChangeChannel, Qt::Key_Space, QStringLiteral(" "));
+    ctl<SpinButton>(tw, "ChangeChannel")->setFocus(Qt::BacktabFocusReason);
+    press(ctl<SpinButton>(tw, "ChangeChannel"), Qt::Key_Space, QStringLiteral(" "));
     ASSERT_TRUE(
         TestApp::pumpUntil([&] { return tw.radio().channel() == 200 && tw.stations().switchEnabled(); }));
     EXPECT_EQ(stop(), "ChangeChannel down");
@@ -415,16 +415,16 @@ TEST_F(KeyPath, AButtonGreyedByItsOwnWorkKeepsTheFocus) {
 // with it: Space starts a seek and Space stops it.
 TEST_F(KeyPath, TheSeeksStopTakesTheFocusWhileItRuns) {
     // The next station that meets these is 20 channels up.
-    tw->SNR->setText(QStringLiteral("25"));
-    tw->RSSI->setText(QStringLiteral("20"));
-    tw->SEEK->setFocus(Qt::TabFocusReason);
+    ctl<QLineEdit>(tw, "SNR")->setText(QStringLiteral("25"));
+    ctl<QLineEdit>(tw, "RSSI")->setText(QStringLiteral("20"));
+    ctl<SpinButton>(tw, "SEEK")->setFocus(Qt::TabFocusReason);
     std::string during;
     QTimer::singleShot(150, tw.w.get(), [&] {
         during = stop();
         if (QWidget* f = QApplication::focusWidget())
             press(f, Qt::Key_Space, QStringLiteral(" "));
     });
-    press(tw->SEEK, Qt::Key_Space, QStringLiteral(" "));
+    press(ctl<SpinButton>(tw, "SEEK"), Qt::Key_Space, QStringLiteral(" "));
     ASSERT_TRUE(TestApp::pumpUntil([&] { return !during.empty() && !tw.radio().seeking(); }));
     EXPECT_EQ(during, "SEEK_STOP");
     EXPECT_EQ(stop(), "SEEK up");

@@ -25,7 +25,7 @@ bool hasCyrillic(const QString& text) {
 // The station menu is filled as it opens; with a fresh settings file its names
 // are the program's own defaults and count as well.
 QStringList russianTexts(TMain& w) {
-    w.Menu_Channel(w.MenuChannel);
+    w.Menu_Channel(ctl<QAction>(w, "MenuChannel"));
     QStringList found;
     auto check = [&found](const QString& where, const QString& text) {
         if (hasCyrillic(text))
@@ -44,14 +44,14 @@ QStringList russianTexts(TMain& w) {
     }
     std::function<void(QMenu*)> walk = [&](QMenu* menu) {
         for (QAction* a : menu->actions()) {
-            if (a == w.MenuLanguageRussian)
+            if (a == ctl<QAction>(w, "MenuLanguageRussian"))
                 continue;
             check(QStringLiteral("menu"), a->text());
             if (a->menu())
                 walk(a->menu());
         }
     };
-    walk(w.PopupMenu);
+    walk(ctl<QMenu>(w, "PopupMenu"));
     return found;
 }
 
@@ -62,17 +62,17 @@ TEST(English, TheWindowMenusAndTrayHintSpeakEnglish) {
     TMain& w = *tw;
 
     EXPECT_EQ(russianTexts(w), QStringList());
-    EXPECT_EQ(w.MenuExit->text(), QStringLiteral("Exit"));
-    EXPECT_EQ(w.MenuChannel_[0]->text(), QStringLiteral("Station USB 1"));
-    EXPECT_EQ(w.MenuChannel_[29]->text(), QStringLiteral("Station 30"));
-    EXPECT_EQ(w.RECEIVER_STATE->text(), QStringLiteral("Receiver not connected"));
-    EXPECT_EQ(w.TEST_RUN->text(), QStringLiteral("Run test"));
+    EXPECT_EQ(ctl<QAction>(w, "MenuExit")->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(stationItem(w, 0)->text(), QStringLiteral("Station USB 1"));
+    EXPECT_EQ(stationItem(w, 29)->text(), QStringLiteral("Station 30"));
+    EXPECT_EQ(ctl<QLabel>(w, "RECEIVER_STATE")->text(), QStringLiteral("Receiver not connected"));
+    EXPECT_EQ(ctl<QPushButton>(w, "TEST_RUN")->text(), QStringLiteral("Run test"));
 
     // The tray hint, as a poll composes it.
     tw.plug();
     ASSERT_TRUE(tw.radio().connected());
     tw.radio().pollTick();
-    const QString hint = w.TrayIconWrapper->hint();
+    const QString hint = w.trayIcon()->hint();
     EXPECT_TRUE(hint.contains(QStringLiteral("Simple view")) ||
                 hint.contains(QStringLiteral("Advanced view")))
         << hint.toStdString();
@@ -82,8 +82,8 @@ TEST(English, TheWindowMenusAndTrayHintSpeakEnglish) {
     // Without the catalogue the same window is Russian, as it always was.
     english.remove();
     TestWindow russian;
-    EXPECT_EQ(russian->MenuExit->text(), QStringLiteral("Выход"));
-    EXPECT_EQ(russian->RECEIVER_STATE->text(), QStringLiteral("Приёмник не подключён"));
+    EXPECT_EQ(ctl<QAction>(russian, "MenuExit")->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(ctl<QLabel>(russian, "RECEIVER_STATE")->text(), QStringLiteral("Приёмник не подключён"));
 }
 
 TEST(English, BalloonsAndBoxesAreEnglishWhileTheLogAndSettingsStayRussian) {
@@ -94,8 +94,8 @@ TEST(English, BalloonsAndBoxesAreEnglishWhileTheLogAndSettingsStayRussian) {
     tw.create();
     tw.plug();
     ASSERT_TRUE(tw.radio().connected());
-    EXPECT_EQ(tw->TrayIconWrapper->lastBalloon().title, QStringLiteral("Velkor - Information"));
-    EXPECT_EQ(tw->TrayIconWrapper->lastBalloon().text, QStringLiteral("USB device connected"));
+    EXPECT_EQ(tw->trayIcon()->lastBalloon().title, QStringLiteral("Velkor - Information"));
+    EXPECT_EQ(tw->trayIcon()->lastBalloon().text, QStringLiteral("USB device connected"));
 
     tw.dialogs.inputAnswers.push_back({false, QString()});
     tw.stations().channelAdd();
@@ -119,23 +119,23 @@ TEST(English, BalloonsAndBoxesAreEnglishWhileTheLogAndSettingsStayRussian) {
 TEST(LanguageMenu, AChoiceIsWrittenMarkedAndSaidToTakeEffectAtTheNextStart) {
     TestWindow tw;
     TMain& w = *tw;
-    EXPECT_TRUE(w.MenuLanguageRussian->isChecked());
-    EXPECT_FALSE(w.MenuLanguageEnglish->isChecked());
+    EXPECT_TRUE(ctl<QAction>(w, "MenuLanguageRussian")->isChecked());
+    EXPECT_FALSE(ctl<QAction>(w, "MenuLanguageEnglish")->isChecked());
 
-    w.MenuLanguageEnglish->trigger();
-    EXPECT_TRUE(w.MenuLanguageEnglish->isChecked());
-    EXPECT_FALSE(w.MenuLanguageRussian->isChecked());
+    ctl<QAction>(w, "MenuLanguageEnglish")->trigger();
+    EXPECT_TRUE(ctl<QAction>(w, "MenuLanguageEnglish")->isChecked());
+    EXPECT_FALSE(ctl<QAction>(w, "MenuLanguageRussian")->isChecked());
     EXPECT_TRUE(tw.iniText().contains(QStringLiteral("LANGUAGE=en"))) << tw.iniText().toStdString();
     EXPECT_EQ(tw.dialogs.messages,
               QStringList{QStringLiteral("Язык интерфейса сменится при следующем запуске программы.")});
     // This run keeps its language.
     EXPECT_EQ(tw.app().language(), UiLanguage::Russian);
-    EXPECT_EQ(w.MenuExit->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(ctl<QAction>(w, "MenuExit")->text(), QStringLiteral("Выход"));
 
     // Back to the language of this run: nothing to wait for, nothing said.
-    w.MenuLanguageRussian->trigger();
-    EXPECT_TRUE(w.MenuLanguageRussian->isChecked());
-    EXPECT_FALSE(w.MenuLanguageEnglish->isChecked());
+    ctl<QAction>(w, "MenuLanguageRussian")->trigger();
+    EXPECT_TRUE(ctl<QAction>(w, "MenuLanguageRussian")->isChecked());
+    EXPECT_FALSE(ctl<QAction>(w, "MenuLanguageEnglish")->isChecked());
     EXPECT_TRUE(tw.iniText().contains(QStringLiteral("LANGUAGE=ru")));
     EXPECT_EQ(tw.dialogs.messages.size(), 1);
 }
@@ -144,8 +144,8 @@ TEST(LanguageMenu, TheMarkShowsTheChoiceReadFromTheSettings) {
     TestWindow tw(QStringList{}, false);
     TestApp::writeIni(tw.dir(), "[SETTINGS]\r\nLANGUAGE=en\r\n");
     tw.create();
-    EXPECT_TRUE(tw->MenuLanguageEnglish->isChecked());
-    EXPECT_FALSE(tw->MenuLanguageRussian->isChecked());
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuLanguageEnglish")->isChecked());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuLanguageRussian")->isChecked());
     EXPECT_EQ(tw.app().languageChoice(), UiLanguage::English);
 }
 

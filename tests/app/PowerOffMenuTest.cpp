@@ -20,27 +20,27 @@ TEST(PowerOffMenu, ShownWhileCountingAndCallsTheCountdownOff) {
     tw.radio().setPowerOffSetting(600);
     TMain& w = *tw;
 
-    const QList<QAction*> items = w.PopupMenu->actions();
-    const qsizetype at = items.indexOf(w.MenuPowerOffCancel);
+    const QList<QAction*> items = ctl<QMenu>(w, "PopupMenu")->actions();
+    const qsizetype at = items.indexOf(ctl<QAction>(w, "MenuPowerOffCancel"));
     ASSERT_GE(at, 0);
-    EXPECT_EQ(items.value(at + 1), w.MenuExit);
-    EXPECT_EQ(w.MenuPowerOffCancel->text(), QStringLiteral("Отменить таймер отключения"));
-    EXPECT_FALSE(w.MenuPowerOffCancel->isVisible());
+    EXPECT_EQ(items.value(at + 1), ctl<QAction>(w, "MenuExit"));
+    EXPECT_EQ(ctl<QAction>(w, "MenuPowerOffCancel")->text(), QStringLiteral("Отменить таймер отключения"));
+    EXPECT_FALSE(ctl<QAction>(w, "MenuPowerOffCancel")->isVisible());
 
     tw.sim->injectIrCode(IR_TIMER);
     tw.radio().pollTick();
     tw.radio().pollTimer()->stop();
     ASSERT_TRUE(tw.app().powerOff().counting());
-    EXPECT_TRUE(w.MenuPowerOffCancel->isVisible());
-    EXPECT_TRUE(w.TrayIconWrapper->hint().endsWith(QStringLiteral("отключение через 10 мин")))
-        << w.TrayIconWrapper->hint().toStdString();
+    EXPECT_TRUE(ctl<QAction>(w, "MenuPowerOffCancel")->isVisible());
+    EXPECT_TRUE(w.trayIcon()->hint().endsWith(QStringLiteral("отключение через 10 мин")))
+        << w.trayIcon()->hint().toStdString();
 
-    w.MenuPowerOffCancel->trigger();
+    ctl<QAction>(w, "MenuPowerOffCancel")->trigger();
     EXPECT_FALSE(tw.app().powerOff().counting());
     EXPECT_FALSE(tw.radio().powerOffTimer()->isActive());
-    EXPECT_FALSE(w.MenuPowerOffCancel->isVisible());
-    EXPECT_EQ(w.TrayIconWrapper->lastBalloon().text, QStringLiteral("Таймер отключения отменён"));
-    EXPECT_FALSE(w.TrayIconWrapper->hint().contains(QStringLiteral("отключение")));
+    EXPECT_FALSE(ctl<QAction>(w, "MenuPowerOffCancel")->isVisible());
+    EXPECT_EQ(w.trayIcon()->lastBalloon().text, QStringLiteral("Таймер отключения отменён"));
+    EXPECT_FALSE(w.trayIcon()->hint().contains(QStringLiteral("отключение")));
 }
 
 } // namespace

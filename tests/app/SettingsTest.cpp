@@ -25,11 +25,11 @@ QStringList nonBlankLines(const QString& text) {
 
 TEST(Settings, FirstStartUsesDefaults) {
     TestWindow tw;
-    EXPECT_FALSE(tw->MenuSettingsAutoHide->isChecked());
-    EXPECT_TRUE(tw->MenuSettingsShowMess->isChecked());
-    EXPECT_FALSE(tw->MenuSettingsLog->isChecked());
-    EXPECT_FALSE(tw->TimerAutoHide->isActive());
-    EXPECT_TRUE(tw->MenuModeSimple->isChecked());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuSettingsAutoHide")->isChecked());
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuSettingsShowMess")->isChecked());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuSettingsLog")->isChecked());
+    EXPECT_FALSE(ctl<QTimer>(tw, "TimerAutoHide")->isActive());
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_EQ(tw->pos(), QPoint(100, 100));
     EXPECT_EQ(tw.stations().name(0), QStringLiteral("Радиостанция USB 1"));
     EXPECT_EQ(tw.stations().name(5), QStringLiteral("Радиостанция USB 6"));
@@ -62,9 +62,9 @@ TEST(Settings, ModeInAnotherCaseAppliesNoViewAndIsKept) {
     TestWindow tw({}, false);
     TestWindow::writeIni(tw.dir(), "[VIEW]\r\nMODE=advanced\r\n");
     tw.create();
-    EXPECT_FALSE(tw->MenuModeSimple->isChecked());
-    EXPECT_FALSE(tw->MenuModeAdvanced->isChecked());
-    EXPECT_TRUE(tw->PANEL->isHidden());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuModeAdvanced")->isChecked());
+    EXPECT_TRUE(ctl<QFrame>(tw, "PANEL")->isHidden());
     EXPECT_TRUE(tw.iniText().contains("MODE=advanced"));
 }
 
@@ -128,19 +128,19 @@ TEST(Settings, AnyNonZeroSwitchIsOnAndAClickWritesTheOpposite) {
     TestWindow tw({}, false);
     TestWindow::writeIni(tw.dir(), "[SETTINGS]\r\nLOG=2\r\n[VIEW]\r\nMESSAGE=0\r\nAUTOHIDE=x\r\n");
     tw.create();
-    EXPECT_TRUE(tw->MenuSettingsLog->isChecked());
-    EXPECT_FALSE(tw->MenuSettingsShowMess->isChecked());
-    EXPECT_FALSE(tw->MenuSettingsAutoHide->isChecked());
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuSettingsLog")->isChecked());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuSettingsShowMess")->isChecked());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuSettingsAutoHide")->isChecked());
 
-    tw->MenuSettingsLog->trigger(); // as a user's click
-    EXPECT_FALSE(tw->MenuSettingsLog->isChecked());
+    ctl<QAction>(tw, "MenuSettingsLog")->trigger(); // as a user's click
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuSettingsLog")->isChecked());
     EXPECT_TRUE(tw.iniText().contains("LOG=0\n"));
-    tw->MenuSettingsShowMess->trigger();
+    ctl<QAction>(tw, "MenuSettingsShowMess")->trigger();
     EXPECT_TRUE(tw.iniText().contains("MESSAGE=1\n"));
-    tw->MenuSettingsAutoHide->trigger();
+    ctl<QAction>(tw, "MenuSettingsAutoHide")->trigger();
     EXPECT_TRUE(tw.iniText().contains("AUTOHIDE=1\n"));
     // Auto-hide takes effect at the next start only.
-    EXPECT_FALSE(tw->TimerAutoHide->isActive());
+    EXPECT_FALSE(ctl<QTimer>(tw, "TimerAutoHide")->isActive());
 }
 
 TEST(Settings, SaveWritesUsedEntriesAndDeletesEmptyOnes) {

@@ -61,8 +61,8 @@ TEST_P(TestWordTest, OnlyTheExactWordTurnsTestModeOn) {
     TestWindow tw(QStringList{c.argument});
     ASSERT_TRUE(tw.app().shouldRun()) << c.name;
     EXPECT_EQ(tw.app().testMode(), c.testMode) << c.name;
-    EXPECT_EQ(tw->MenuModeTest->isChecked(), c.testMode) << c.name;
-    EXPECT_EQ(tw->MenuModeTest->isVisible(), c.testMode) << c.name;
+    EXPECT_EQ(ctl<QAction>(tw, "MenuModeTest")->isChecked(), c.testMode) << c.name;
+    EXPECT_EQ(ctl<QAction>(tw, "MenuModeTest")->isVisible(), c.testMode) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, TestWordTest,
@@ -246,7 +246,7 @@ TEST(Startup, UnwritableSettingsFileStillLetsTheProgramClose) {
     EXPECT_EQ(tw.dialogs.messages, QStringList{message});
     // The start goes on: the window is shown and the receiver attaches.
     EXPECT_TRUE(tw->isVisible());
-    EXPECT_TRUE(tw->MenuModeSimple->isChecked());
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     tw.plug();
     EXPECT_TRUE(tw.radio().connected());
 

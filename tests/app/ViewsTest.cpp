@@ -62,14 +62,14 @@ class ViewGeometryTest : public ::testing::TestWithParam<ViewCase> {};
 TEST_P(ViewGeometryTest, SizeAndCornerLabels) {
     const ViewCase& c = GetParam();
     TestWindow tw;
-    tw->Menu_Mode(c.advanced ? tw->MenuModeAdvanced : tw->MenuModeSimple);
+    tw->Menu_Mode(c.advanced ? ctl<QAction>(tw, "MenuModeAdvanced") : ctl<QAction>(tw, "MenuModeSimple"));
     EXPECT_EQ(tw->size(), c.size);
-    EXPECT_EQ(tw->PANEL->geometry(), QRect(QPoint(0, 0), c.size));
-    EXPECT_EQ(tw->MODE->pos(), QPoint(c.modeLeft, 5));
-    EXPECT_EQ(tw->MINMIZE->pos(), QPoint(c.minimizeLeft, 5));
-    EXPECT_EQ(tw->CLOSE->pos(), QPoint(c.closeLeft, 5));
-    EXPECT_FALSE(tw->PANEL->isHidden());
-    EXPECT_TRUE(tw->TESTING->isHidden());
+    EXPECT_EQ(ctl<QFrame>(tw, "PANEL")->geometry(), QRect(QPoint(0, 0), c.size));
+    EXPECT_EQ(ctl<LabelButton>(tw, "MODE")->pos(), QPoint(c.modeLeft, 5));
+    EXPECT_EQ(ctl<LabelButton>(tw, "MINMIZE")->pos(), QPoint(c.minimizeLeft, 5));
+    EXPECT_EQ(ctl<LabelButton>(tw, "CLOSE")->pos(), QPoint(c.closeLeft, 5));
+    EXPECT_FALSE(ctl<QFrame>(tw, "PANEL")->isHidden());
+    EXPECT_TRUE(ctl<QFrame>(tw, "TESTING")->isHidden());
     EXPECT_TRUE(tw.radio().pollTimer()->isActive());
 }
 
@@ -81,31 +81,31 @@ INSTANTIATE_TEST_SUITE_P(Views, ViewGeometryTest,
 TEST(Views, SimpleViewShowsOnlyTheTopLeftStrip) {
     TestWindow tw;
     const QRect visible(0, 0, 200, 97);
-    EXPECT_TRUE(visible.contains(tw->FREQ_M->geometry()));
-    EXPECT_TRUE(visible.contains(tw->VOLUME->geometry()));
-    EXPECT_FALSE(visible.intersects(tw->CH_NAME->geometry()));
-    EXPECT_FALSE(visible.intersects(tw->BASSBOOST->geometry()));
-    EXPECT_FALSE(visible.intersects(tw->GroupFreq->geometry()));
-    EXPECT_FALSE(visible.intersects(tw->CHANNEL_USB->geometry()));
+    EXPECT_TRUE(visible.contains(ctl<SevenSegmentDigits>(tw, "FREQ_M")->geometry()));
+    EXPECT_TRUE(visible.contains(ctl<QSlider>(tw, "VOLUME")->geometry()));
+    EXPECT_FALSE(visible.intersects(ctl<QLabel>(tw, "CH_NAME")->geometry()));
+    EXPECT_FALSE(visible.intersects(ctl<QGroupBox>(tw, "BASSBOOST")->geometry()));
+    EXPECT_FALSE(visible.intersects(ctl<QGroupBox>(tw, "GroupFreq")->geometry()));
+    EXPECT_FALSE(visible.intersects(ctl<QGroupBox>(tw, "CHANNEL_USB")->geometry()));
 }
 
 TEST(Views, EachViewRemembersItsOwnPosition) {
     TestWindow tw;
-    ASSERT_TRUE(tw->MenuModeSimple->isChecked());
+    ASSERT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     tw->move(150, 160);
-    tw->Menu_Mode(tw->MODE); // to advanced
-    EXPECT_TRUE(tw->MenuModeAdvanced->isChecked());
+    tw->Menu_Mode(ctl<LabelButton>(tw, "MODE")); // to advanced
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuModeAdvanced")->isChecked());
     EXPECT_EQ(tw->pos(), QPoint(100, 100));
     EXPECT_TRUE(tw.iniText().contains("TOP_S=160\nLEFT_S=150\n"));
     EXPECT_TRUE(tw.iniText().contains("MODE=ADVANCED\n"));
 
     tw->move(300, 310);
-    tw->Menu_Mode(tw->MODE); // back to simple
-    EXPECT_TRUE(tw->MenuModeSimple->isChecked());
+    tw->Menu_Mode(ctl<LabelButton>(tw, "MODE")); // back to simple
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_EQ(tw->pos(), QPoint(150, 160));
     EXPECT_TRUE(tw.iniText().contains("TOP_A=310\nLEFT_A=300\n"));
 
-    tw->Menu_Mode(tw->MenuModeAdvanced);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
     EXPECT_EQ(tw->pos(), QPoint(300, 310));
 }
 
@@ -163,19 +163,19 @@ TEST(Views, SwitchWithFailingSettingsWriteHappensWhole) {
     const qsizetype before = tw.logText().count(message);
 
     tw->move(150, 160);
-    tw->Menu_Mode(tw->MenuModeAdvanced);
-    EXPECT_TRUE(tw->MenuModeAdvanced->isChecked());
-    EXPECT_FALSE(tw->MenuModeSimple->isChecked());
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuModeAdvanced")->isChecked());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_EQ(tw->size(), QSize(385, 240));
     EXPECT_EQ(tw->pos(), QPoint(100, 100));
     EXPECT_TRUE(tw->isVisible());
-    EXPECT_FALSE(tw->PANEL->isHidden());
-    EXPECT_EQ(tw->PANEL->size(), QSize(385, 240));
-    EXPECT_EQ(tw->CLOSE->x(), 385 - 22);
+    EXPECT_FALSE(ctl<QFrame>(tw, "PANEL")->isHidden());
+    EXPECT_EQ(ctl<QFrame>(tw, "PANEL")->size(), QSize(385, 240));
+    EXPECT_EQ(ctl<LabelButton>(tw, "CLOSE")->x(), 385 - 22);
     EXPECT_EQ(tw.logText().count(message), before + 1);
 
-    tw->Menu_Mode(tw->MODE);
-    EXPECT_TRUE(tw->MenuModeSimple->isChecked());
+    tw->Menu_Mode(ctl<LabelButton>(tw, "MODE"));
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_EQ(tw->size(), QSize(200, 97));
     EXPECT_EQ(tw.logText().count(message), before + 2);
     EXPECT_EQ(tw.dialogs.messages, QStringList{message});
@@ -183,21 +183,21 @@ TEST(Views, SwitchWithFailingSettingsWriteHappensWhole) {
 
 TEST(Views, TestViewStoresNoPositionAndStopsThePoll) {
     TestWindow tw(QStringList{testWord()});
-    EXPECT_TRUE(tw->MenuModeTest->isChecked());
-    EXPECT_FALSE(tw->MenuModeSimple->isChecked());
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuModeTest")->isChecked());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_EQ(tw->size(), QSize(300, 200));
-    EXPECT_TRUE(tw->PANEL->isHidden());
-    EXPECT_FALSE(tw->TESTING->isHidden());
+    EXPECT_TRUE(ctl<QFrame>(tw, "PANEL")->isHidden());
+    EXPECT_FALSE(ctl<QFrame>(tw, "TESTING")->isHidden());
     EXPECT_FALSE(tw.radio().pollTimer()->isActive());
     // The test panel's controls keep their left edges and widen with the panel.
-    EXPECT_EQ(tw->TEST_ID->geometry(), QRect(40, 48, 161 + 59, 32));
-    EXPECT_EQ(tw->TEST_RUN->geometry(), QRect(32, 128, 177 + 59, 65));
-    EXPECT_EQ(tw->LabelTEST->width(), 298);
+    EXPECT_EQ(ctl<QLineEdit>(tw, "TEST_ID")->geometry(), QRect(40, 48, 161 + 59, 32));
+    EXPECT_EQ(ctl<QPushButton>(tw, "TEST_RUN")->geometry(), QRect(32, 128, 177 + 59, 65));
+    EXPECT_EQ(ctl<QLabel>(tw, "LabelTEST")->width(), 298);
     tw->move(7, 8);
-    tw->Menu_Mode(tw->MenuModeSimple);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
     EXPECT_EQ(tw->pos(), QPoint(100, 100));
     EXPECT_FALSE(tw.iniText().contains("TOP_"));
-    tw->Menu_Mode(tw->MenuModeTest);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeTest"));
     tw->close(); // closing in the test view stores no position either
     EXPECT_FALSE(tw.iniText().contains("TOP_"));
     EXPECT_FALSE(tw.iniText().contains("LEFT_"));
@@ -227,17 +227,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Drag, FirstMoveOnlySetsTheAnchorThenTheWindowFollows) {
     TestWindow tw;
     tw->move(500, 400);
-    sendMove(tw->FREQ_M, {10, 10}, Qt::NoButton);
-    EXPECT_FALSE(tw->DragActive);
-    sendPress(tw->FREQ_M, {10, 10});
-    sendMove(tw->FREQ_M, {10, 10}, Qt::LeftButton);
-    EXPECT_TRUE(tw->DragActive);
+    sendMove(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {10, 10}, Qt::NoButton);
+    EXPECT_FALSE(tw->dragging());
+    sendPress(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {10, 10});
+    sendMove(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {10, 10}, Qt::LeftButton);
+    EXPECT_TRUE(tw->dragging());
     EXPECT_EQ(tw->pos(), QPoint(500, 400));
-    sendMove(tw->FREQ_M, {40, 0}, Qt::LeftButton);
+    sendMove(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {40, 0}, Qt::LeftButton);
     EXPECT_EQ(tw->pos(), QPoint(530, 390));
-    sendRelease(tw->FREQ_M, {40, 0});
-    sendMove(tw->FREQ_M, {40, 0}, Qt::NoButton);
-    EXPECT_FALSE(tw->DragActive);
+    sendRelease(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {40, 0});
+    sendMove(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {40, 0}, Qt::NoButton);
+    EXPECT_FALSE(tw->dragging());
     EXPECT_EQ(tw->pos(), QPoint(530, 390));
 }
 
@@ -253,37 +253,37 @@ TEST(Drag, TheWindowSystemsOwnMoveIsAskedOncePerPress) {
         ++asked;
         return systemMoves;
     };
-    sendPress(tw->FREQ_M, {10, 10});
-    sendMove(tw->FREQ_M, {10, 10}, Qt::LeftButton);
+    sendPress(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {10, 10});
+    sendMove(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {10, 10}, Qt::LeftButton);
     EXPECT_EQ(asked, 0); // the first move only sets the anchor
-    sendMove(tw->FREQ_M, {40, 0}, Qt::LeftButton);
-    sendMove(tw->FREQ_M, {60, 0}, Qt::LeftButton);
+    sendMove(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {40, 0}, Qt::LeftButton);
+    sendMove(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {60, 0}, Qt::LeftButton);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(tw->pos(), QPoint(500, 400));
-    EXPECT_FALSE(tw->DragActive);
+    EXPECT_FALSE(tw->dragging());
     // The window system took the release; the next press starts afresh.
     systemMoves = false;
-    sendPress(tw->FREQ_M, {10, 10});
-    sendMove(tw->FREQ_M, {10, 10}, Qt::LeftButton);
-    sendMove(tw->FREQ_M, {40, 0}, Qt::LeftButton);
+    sendPress(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {10, 10});
+    sendMove(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {10, 10}, Qt::LeftButton);
+    sendMove(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {40, 0}, Qt::LeftButton);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(tw->pos(), QPoint(530, 390));
-    sendRelease(tw->FREQ_M, {40, 0});
+    sendRelease(ctl<SevenSegmentDigits>(tw, "FREQ_M"), {40, 0});
 }
 
 TEST(Drag, PressOnASliderDoesNotDrag) {
     TestWindow tw;
     tw->move(500, 400);
-    sendPress(tw->VOLUME, {5, 5});
-    sendMove(tw->VOLUME, {5, 5}, Qt::LeftButton);
-    sendMove(tw->VOLUME, {60, 5}, Qt::LeftButton);
-    sendRelease(tw->VOLUME, {60, 5});
+    sendPress(ctl<QSlider>(tw, "VOLUME"), {5, 5});
+    sendMove(ctl<QSlider>(tw, "VOLUME"), {5, 5}, Qt::LeftButton);
+    sendMove(ctl<QSlider>(tw, "VOLUME"), {60, 5}, Qt::LeftButton);
+    sendRelease(ctl<QSlider>(tw, "VOLUME"), {60, 5});
     EXPECT_EQ(tw->pos(), QPoint(500, 400));
     // The same over a check box, which does not take the moves itself.
-    sendPress(tw->BASSBOOST->findChild<QWidget*>(), {2, 2});
-    sendMove(tw->BASSBOOST->findChild<QWidget*>(), {40, 30}, Qt::LeftButton);
+    sendPress(ctl<QGroupBox>(tw, "BASSBOOST")->findChild<QWidget*>(), {2, 2});
+    sendMove(ctl<QGroupBox>(tw, "BASSBOOST")->findChild<QWidget*>(), {40, 30}, Qt::LeftButton);
     EXPECT_EQ(tw->pos(), QPoint(500, 400));
-    EXPECT_FALSE(tw->DragActive);
+    EXPECT_FALSE(tw->dragging());
 }
 
 TEST(Drag, MouseMovesPushThePollBack) {
@@ -291,7 +291,7 @@ TEST(Drag, MouseMovesPushThePollBack) {
     tw.radio().setUpdateStateInterval(500);
     tw.radio().pollTimer()->setInterval(500);
     tw.radio().pollTimer()->stop();
-    sendMove(tw->PANEL, {3, 3}, Qt::NoButton);
+    sendMove(ctl<QFrame>(tw, "PANEL"), {3, 3}, Qt::NoButton);
     EXPECT_TRUE(tw.radio().pollTimer()->isActive());
     EXPECT_GT(tw.radio().pollTimer()->remainingTime(), 400);
 }
@@ -300,55 +300,55 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
     TestWindow tw;
     QStringList top;
     // The menu as it opens; items shown only at times have tests of their own.
-    for (QAction* a : tw->PopupMenu->actions())
+    for (QAction* a : ctl<QMenu>(tw, "PopupMenu")->actions())
         if (a->isVisible())
             top << a->text();
     EXPECT_EQ(top, (QStringList{"Показать", "Станции", "Экспорт станций…", "Импорт станций…",
                                 "Сохранить память приёмника…", "Восстановить память приёмника…",
                                 "Сканировать диапазон…", "Настройки", "WWW", "Инфо", "Обновление", "Свернуть",
                                 "Выход"}));
-    EXPECT_FALSE(tw->MenuUpdate->isEnabled());
-    EXPECT_EQ(tw->MenuMinimize->shortcut(), QKeySequence(Qt::Key_Escape));
-    EXPECT_EQ(tw->MenuExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
-    EXPECT_TRUE(tw->actions().contains(tw->MenuMinimize));
-    EXPECT_TRUE(tw->actions().contains(tw->MenuExit));
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuUpdate")->isEnabled());
+    EXPECT_EQ(ctl<QAction>(tw, "MenuMinimize")->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(ctl<QAction>(tw, "MenuExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_TRUE(tw->actions().contains(ctl<QAction>(tw, "MenuMinimize")));
+    EXPECT_TRUE(tw->actions().contains(ctl<QAction>(tw, "MenuExit")));
 
     QStringList settings;
-    for (QAction* a : tw->MenuSettings->menu()->actions())
+    for (QAction* a : ctl<QAction>(tw, "MenuSettings")->menu()->actions())
         settings << a->text();
     EXPECT_EQ(settings, (QStringList{"Вид", "Свернуть при запуске", "Системные сообщения",
                                      "Вести лог действий", "Запускать при входе в систему", "Язык"}));
     QStringList modes;
-    for (QAction* a : tw->MenuMode->menu()->actions())
+    for (QAction* a : ctl<QAction>(tw, "MenuMode")->menu()->actions())
         modes << a->text();
     EXPECT_EQ(modes, (QStringList{"Простой", "Расширенный", "Тестовый"}));
-    EXPECT_FALSE(tw->MenuModeTest->isVisible());
+    EXPECT_FALSE(ctl<QAction>(tw, "MenuModeTest")->isVisible());
     QStringList www;
-    for (QAction* a : tw->MenuWWW->menu()->actions())
+    for (QAction* a : ctl<QAction>(tw, "MenuWWW")->menu()->actions())
         www << a->text();
     EXPECT_EQ(www, (QStringList{"Новинки Зорвин", "Помощь"}));
 
     for (int i = 0; i < 30; ++i) {
-        EXPECT_EQ(tw->MenuChannel_[i]->text(),
+        EXPECT_EQ(stationItem(tw, i)->text(),
                   i < 6 ? QStringLiteral("Приёмник %1").arg(i + 1) : QStringLiteral("Станция %1").arg(i + 1));
-        EXPECT_EQ(tw->MenuChannel_[i]->isVisible(), i < 6) << i;
-        EXPECT_TRUE(tw->MenuChannel_[i]->isCheckable());
+        EXPECT_EQ(stationItem(tw, i)->isVisible(), i < 6) << i;
+        EXPECT_TRUE(stationItem(tw, i)->isCheckable());
     }
 }
 
 // A hidden window comes back from the tray's menu as well as from its icon.
 TEST(Menu, TheFirstItemShowsOrHidesTheWindow) {
     TestWindow tw;
-    tw->TrayIconWrapper->setTrayProbe([] { return true; });
-    tw->Menu_Mode(tw->MenuModeSimple);
-    ASSERT_EQ(tw->PopupMenu->actions().first(), tw->MenuShow);
-    emit tw->PopupMenu->aboutToShow();
-    EXPECT_EQ(tw->MenuShow->text(), QStringLiteral("Скрыть"));
-    tw->MenuShow->trigger();
+    tw->trayIcon()->setTrayProbe([] { return true; });
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
+    ASSERT_EQ(ctl<QMenu>(tw, "PopupMenu")->actions().first(), ctl<QAction>(tw, "MenuShow"));
+    emit ctl<QMenu>(tw, "PopupMenu")->aboutToShow();
+    EXPECT_EQ(ctl<QAction>(tw, "MenuShow")->text(), QStringLiteral("Скрыть"));
+    ctl<QAction>(tw, "MenuShow")->trigger();
     EXPECT_FALSE(tw->isVisible());
-    emit tw->PopupMenu->aboutToShow();
-    EXPECT_EQ(tw->MenuShow->text(), QStringLiteral("Показать"));
-    tw->MenuShow->trigger();
+    emit ctl<QMenu>(tw, "PopupMenu")->aboutToShow();
+    EXPECT_EQ(ctl<QAction>(tw, "MenuShow")->text(), QStringLiteral("Показать"));
+    ctl<QAction>(tw, "MenuShow")->trigger();
     EXPECT_TRUE(tw->isVisible());
     EXPECT_FALSE(tw->isMinimized());
 }
@@ -357,23 +357,23 @@ TEST(Menu, TheFirstItemShowsOrHidesTheWindow) {
 // menu is open: there it only closes the menu. A click on the entry hides.
 TEST(Menu, EscInAnOpenMenuClosesOnlyTheMenu) {
     TestWindow tw;
-    tw->TrayIconWrapper->setTrayProbe([] { return true; });
-    tw->Menu_Mode(tw->MenuModeSimple);
-    tw->PopupMenu->popup(tw->mapToGlobal(QPoint(10, 10)));
+    tw->trayIcon()->setTrayProbe([] { return true; });
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
+    ctl<QMenu>(tw, "PopupMenu")->popup(tw->mapToGlobal(QPoint(10, 10)));
     TestWindow::pump(50);
-    ASSERT_EQ(QApplication::activePopupWidget(), tw->PopupMenu);
-    tw->MenuMinimize->trigger();
-    EXPECT_FALSE(tw->PopupMenu->isVisible());
+    ASSERT_EQ(QApplication::activePopupWidget(), ctl<QMenu>(tw, "PopupMenu"));
+    ctl<QAction>(tw, "MenuMinimize")->trigger();
+    EXPECT_FALSE(ctl<QMenu>(tw, "PopupMenu")->isVisible());
     EXPECT_TRUE(tw->isVisible());
     EXPECT_FALSE(tw->isMinimized());
 
-    tw->PopupMenu->popup(tw->mapToGlobal(QPoint(10, 10)));
+    ctl<QMenu>(tw, "PopupMenu")->popup(tw->mapToGlobal(QPoint(10, 10)));
     TestWindow::pump(50);
-    const QPointF at = tw->PopupMenu->actionGeometry(tw->MenuMinimize).center();
+    const QPointF at = ctl<QMenu>(tw, "PopupMenu")->actionGeometry(ctl<QAction>(tw, "MenuMinimize")).center();
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, at, tw->PopupMenu->mapToGlobal(at), Qt::LeftButton,
+        QMouseEvent click(type, at, ctl<QMenu>(tw, "PopupMenu")->mapToGlobal(at), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(tw->PopupMenu, &click);
+        QApplication::sendEvent(ctl<QMenu>(tw, "PopupMenu"), &click);
     }
     TestWindow::pump(50);
     EXPECT_FALSE(tw->isVisible());
@@ -381,10 +381,10 @@ TEST(Menu, EscInAnOpenMenuClosesOnlyTheMenu) {
 
 TEST(Menu, WebLinksOpenTheirPagesAndTheSubmenuItselfNothing) {
     TestWindow tw;
-    tw->Menu_WWW(tw->MenuWWW);
+    tw->Menu_WWW(ctl<QAction>(tw, "MenuWWW"));
     EXPECT_TRUE(tw.shell.opened.isEmpty());
-    tw->MenuWWWZorvinNews->trigger();
-    tw->MenuWWWSite->trigger();
+    ctl<QAction>(tw, "MenuWWWZorvinNews")->trigger();
+    ctl<QAction>(tw, "MenuWWWSite")->trigger();
     EXPECT_EQ(tw.shell.opened, (QStringList{QStringLiteral("http://%1/main/bynew.php").arg(VELKOR_NEWS_HOST),
                                             QStringLiteral("http://%1/Velkor_FAQ").arg(VELKOR_HELP_HOST)}));
 }
@@ -392,10 +392,10 @@ TEST(Menu, WebLinksOpenTheirPagesAndTheSubmenuItselfNothing) {
 TEST(Menu, MinimizeNeverLosesTheWindowAndAViewSwitchBringsItBack) {
     TestWindow tw;
     ASSERT_TRUE(tw->isVisible());
-    tw->MenuMinimize->trigger();
+    ctl<QAction>(tw, "MenuMinimize")->trigger();
     // Without a tray (as here) the window goes to the taskbar, not out of reach.
     EXPECT_TRUE(!tw->isVisible() || tw->isMinimized());
-    tw->Menu_Mode(tw->MenuModeAdvanced);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
     EXPECT_TRUE(tw->isVisible());
     EXPECT_FALSE(tw->isMinimized());
 }
@@ -404,7 +404,7 @@ TEST(Menu, MinimizeNeverLosesTheWindowAndAViewSwitchBringsItBack) {
 TEST(Menu, HidingGoesToTheTrayOnlyWhileThereIsOne) {
     TestWindow tw;
     bool tray = true;
-    tw->TrayIconWrapper->setTrayProbe([&tray] { return tray; });
+    tw->trayIcon()->setTrayProbe([&tray] { return tray; });
     struct Step {
         bool tray;
         void (TMain::*hide)();
@@ -413,7 +413,7 @@ TEST(Menu, HidingGoesToTheTrayOnlyWhileThereIsOne) {
          {Step{true, &TMain::Menu_Minimize}, Step{false, &TMain::Menu_Minimize},
           Step{true, &TMain::TimerAutoHideTimer}, Step{false, &TMain::TimerAutoHideTimer}}) {
         tray = step.tray;
-        tw->Menu_Mode(tw->MenuModeSimple);
+        tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
         ASSERT_TRUE(tw->isVisible() && !tw->isMinimized());
         ((*tw).*step.hide)();
         if (step.tray) {
@@ -425,7 +425,7 @@ TEST(Menu, HidingGoesToTheTrayOnlyWhileThereIsOne) {
     }
     // A double click on the window hides the same way.
     tray = false;
-    tw->Menu_Mode(tw->MenuModeSimple);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(60, 80), tw->mapToGlobal(QPointF(60, 80)),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(tw.w.get(), &dbl);
@@ -438,7 +438,7 @@ TEST(Menu, HidingGoesToTheTrayOnlyWhileThereIsOne) {
 TEST(Menu, ATrayThatComesLateOrGoesAwayIsFollowed) {
     TestWindow tw;
     bool tray = false;
-    TrayIcon& icon = *tw->TrayIconWrapper;
+    TrayIcon& icon = *tw->trayIcon();
     icon.setTrayProbe([&tray] { return tray; });
     icon.checkTray();
     EXPECT_FALSE(icon.iconShown());
@@ -446,7 +446,7 @@ TEST(Menu, ATrayThatComesLateOrGoesAwayIsFollowed) {
     tray = true;
     icon.checkTray();
     EXPECT_TRUE(icon.iconShown());
-    tw->Menu_Mode(tw->MenuModeSimple);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
     tw->Menu_Minimize();
     ASSERT_FALSE(tw->isVisible());
 
@@ -461,7 +461,7 @@ TEST(Menu, ATrayThatComesLateOrGoesAwayIsFollowed) {
         << icon.lastBalloon().text.toStdString();
 
     // Said once a run, not at every minimise.
-    tw->Menu_Mode(tw->MenuModeSimple);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
     tw->Menu_Minimize();
     EXPECT_TRUE(tw->isMinimized());
     EXPECT_EQ(icon.lastBalloon().count, before + 1);
@@ -471,11 +471,11 @@ TEST(Menu, AutoHideHidesAboutASecondAfterStart) {
     TestWindow tw({}, false);
     TestWindow::writeIni(tw.dir(), "[VIEW]\r\nAUTOHIDE=1\r\n");
     tw.create();
-    EXPECT_TRUE(tw->MenuSettingsAutoHide->isChecked());
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuSettingsAutoHide")->isChecked());
     EXPECT_TRUE(tw->isVisible());
-    EXPECT_TRUE(tw->TimerAutoHide->isActive());
+    EXPECT_TRUE(ctl<QTimer>(tw, "TimerAutoHide")->isActive());
     TestWindow::pump(1150);
-    EXPECT_FALSE(tw->TimerAutoHide->isActive());
+    EXPECT_FALSE(ctl<QTimer>(tw, "TimerAutoHide")->isActive());
     EXPECT_TRUE(!tw->isVisible() || tw->isMinimized());
 }
 
@@ -489,11 +489,11 @@ TEST(Menu, CornerLabelsAct) {
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &release);
     };
-    click(tw->MODE);
-    EXPECT_TRUE(tw->MenuModeAdvanced->isChecked());
-    click(tw->MODE);
-    EXPECT_TRUE(tw->MenuModeSimple->isChecked());
-    click(tw->CLOSE);
+    click(ctl<LabelButton>(tw, "MODE"));
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuModeAdvanced")->isChecked());
+    click(ctl<LabelButton>(tw, "MODE"));
+    EXPECT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
+    click(ctl<LabelButton>(tw, "CLOSE"));
     EXPECT_TRUE(tw.app().closed());
 }
 
@@ -502,18 +502,21 @@ TEST(Menu, StationItemsTenAndTwentyBeginAGroupWhenShown) {
     // The submenu holds the thirty entries themselves, in order, with bars before 10 and 20.
     QList<QAction*> entries;
     QList<int> barsBefore;
-    for (QAction* a : tw->MenuChannelMenu->actions()) {
+    for (QAction* a : ctl<QMenu>(tw, "MenuChannelMenu")->actions()) {
         if (a->isSeparator())
             barsBefore << int(entries.size());
         else
             entries << a;
     }
-    EXPECT_EQ(entries, QList<QAction*>(tw->MenuChannel_.begin(), tw->MenuChannel_.end()));
+    QList<QAction*> stationItems;
+    for (int i = 0; i < StationBook::Count; ++i)
+        stationItems << stationItem(tw, i);
+    EXPECT_EQ(entries, stationItems);
     EXPECT_EQ(barsBefore, (QList<int>{10, 20}));
 
     auto shownBars = [&tw] {
         int shown = 0;
-        for (QAction* a : tw->MenuChannelMenu->actions())
+        for (QAction* a : ctl<QMenu>(tw, "MenuChannelMenu")->actions())
             if (a->isSeparator() && a->isVisible())
                 ++shown;
         return shown;
@@ -525,7 +528,7 @@ TEST(Menu, StationItemsTenAndTwentyBeginAGroupWhenShown) {
     for (const Case c : {Case{5, 0}, Case{9, 0}, Case{10, 1}, Case{19, 1}, Case{20, 2}, Case{29, 2}}) {
         for (int i = 6; i < 30; ++i)
             tw.stations().setEntry(i, tw.stations().name(i), i <= c.lastUsed ? 100 + i : 1024);
-        tw->Menu_Channel(tw->MenuChannel);
+        tw->Menu_Channel(ctl<QAction>(tw, "MenuChannel"));
         EXPECT_EQ(shownBars(), c.bars) << c.lastUsed;
     }
 }
@@ -539,27 +542,27 @@ TEST(Menu, KeyboardPicksAStation) {
     tw.stations().setEntry(7, tw.stations().name(7), 510);
     int picked = -1;
     for (int i = 0; i < 30; ++i)
-        QObject::connect(tw->MenuChannel_[i], &QAction::triggered, [&picked, i] { picked = i; });
+        QObject::connect(stationItem(tw, i), &QAction::triggered, [&picked, i] { picked = i; });
     auto key = [](QWidget* w, Qt::Key k) {
         QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &down);
     };
-    tw->PopupMenu->popup(tw->mapToGlobal(QPoint(20, 20)));
+    ctl<QMenu>(tw, "PopupMenu")->popup(tw->mapToGlobal(QPoint(20, 20)));
     TestWindow::pump(50);
-    key(tw->PopupMenu, Qt::Key_Down);
-    key(tw->PopupMenu, Qt::Key_Down);
-    ASSERT_EQ(tw->PopupMenu->activeAction(), tw->MenuChannel);
-    key(tw->PopupMenu, Qt::Key_Right);
+    key(ctl<QMenu>(tw, "PopupMenu"), Qt::Key_Down);
+    key(ctl<QMenu>(tw, "PopupMenu"), Qt::Key_Down);
+    ASSERT_EQ(ctl<QMenu>(tw, "PopupMenu")->activeAction(), ctl<QAction>(tw, "MenuChannel"));
+    key(ctl<QMenu>(tw, "PopupMenu"), Qt::Key_Right);
     TestWindow::pump(50);
-    ASSERT_TRUE(tw->MenuChannelMenu->isVisible());
+    ASSERT_TRUE(ctl<QMenu>(tw, "MenuChannelMenu")->isVisible());
     // Six presets and entries 6 and 7 are shown; the eighth entry down is entry 7.
     for (int n = 0; n < 7; ++n)
-        key(tw->MenuChannelMenu, Qt::Key_Down);
-    EXPECT_EQ(tw->MenuChannelMenu->activeAction(), tw->MenuChannel_[7]);
-    key(tw->MenuChannelMenu, Qt::Key_Return);
+        key(ctl<QMenu>(tw, "MenuChannelMenu"), Qt::Key_Down);
+    EXPECT_EQ(ctl<QMenu>(tw, "MenuChannelMenu")->activeAction(), stationItem(tw, 7));
+    key(ctl<QMenu>(tw, "MenuChannelMenu"), Qt::Key_Return);
     TestWindow::pump(50);
     EXPECT_EQ(picked, 7);
-    EXPECT_FALSE(tw->PopupMenu->isVisible());
+    EXPECT_FALSE(ctl<QMenu>(tw, "PopupMenu")->isVisible());
 }
 
 // The scan window beside the main window: the first side with room, slid

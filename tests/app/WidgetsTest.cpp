@@ -128,26 +128,26 @@ TEST_F(DisablingHandlerTest, AClickAfterAClickIsAgainOneStep) {
 TEST(DisabledLook, EveryControlOfTheWindowLooksDifferentWhenDisabled) {
     TestWindow tw;
     tw.plug(); // without a receiver they are all disabled already
-    tw->Menu_Mode(tw->MenuModeAdvanced);
-    tw->STEREO->setCheckState(Qt::Checked);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    ctl<QCheckBox>(tw, "STEREO")->setCheckState(Qt::Checked);
     const std::vector<std::pair<const char*, QWidget*>> controls{
-        {"CHANNEL_ADD", tw->CHANNEL_ADD},
-        {"CHANNEL_EDIT", tw->CHANNEL_EDIT},
-        {"CHANNEL_DEL", tw->CHANNEL_DEL},
-        {"VOLUME_MUTE", tw->VOLUME_MUTE},
-        {"ChangeChannel", tw->ChangeChannel},
-        {"ChangeFreq", tw->ChangeFreq},
-        {"SEEK", tw->SEEK},
-        {"VOLUME", tw->VOLUME},
-        {"FREQENCY", tw->FREQENCY},
-        {"STEREO", tw->STEREO},
-        {"bass item", tw->BassBoostItems->button(0)},
-        {"CHANNEL_USB_READ", tw->CHANNEL_USB_READ},
-        {"CHANNEL_USB_SAVE", tw->CHANNEL_USB_SAVE},
-        {"CHANNEL_USB0", tw->CHANNEL_USBn[0]},
-        {"SNR", tw->SNR},
+        {"CHANNEL_ADD", ctl<QToolButton>(tw, "CHANNEL_ADD")},
+        {"CHANNEL_EDIT", ctl<QToolButton>(tw, "CHANNEL_EDIT")},
+        {"CHANNEL_DEL", ctl<QToolButton>(tw, "CHANNEL_DEL")},
+        {"VOLUME_MUTE", ctl<QToolButton>(tw, "VOLUME_MUTE")},
+        {"ChangeChannel", ctl<SpinButton>(tw, "ChangeChannel")},
+        {"ChangeFreq", ctl<SpinButton>(tw, "ChangeFreq")},
+        {"SEEK", ctl<SpinButton>(tw, "SEEK")},
+        {"VOLUME", ctl<QSlider>(tw, "VOLUME")},
+        {"FREQENCY", ctl<QSlider>(tw, "FREQENCY")},
+        {"STEREO", ctl<QCheckBox>(tw, "STEREO")},
+        {"bass item", ctl<QButtonGroup>(tw, "BassBoostItems")->button(0)},
+        {"CHANNEL_USB_READ", ctl<QPushButton>(tw, "CHANNEL_USB_READ")},
+        {"CHANNEL_USB_SAVE", ctl<QPushButton>(tw, "CHANNEL_USB_SAVE")},
+        {"CHANNEL_USB0", presetEdit(tw, 0)},
+        {"SNR", ctl<QLineEdit>(tw, "SNR")},
     };
-    tw->CHANNEL_USBn[0]->setText(QStringLiteral("88,1"));
+    presetEdit(tw, 0)->setText(QStringLiteral("88,1"));
     for (const auto& [name, w] : controls) {
         w->setEnabled(true);
         const QImage enabled = w->grab().toImage();
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, TextFits, ::testing::Values(UiLanguage::Russ
 
 TEST_P(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
     TestWindow tw;
-    tw->Menu_Mode(tw->MenuModeAdvanced);
+    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
     // CTest runs these again on a desktop scaled by 1.5 and by 2: the window
     // is then drawn at that scale.
     if (const QByteArray scale = qgetenv("QT_SCALE_FACTOR"); !scale.isEmpty()) {
@@ -189,10 +189,10 @@ TEST_P(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
         return w->fontMetrics().horizontalAdvance(text);
     };
     for (QLabel* l :
-         std::initializer_list<QLabel*>{tw->CH_NAME, tw->MODE, tw->MINMIZE, tw->CLOSE, tw->LabelTEST})
+         std::initializer_list<QLabel*>{ctl<QLabel>(tw, "CH_NAME"), ctl<LabelButton>(tw, "MODE"), ctl<LabelButton>(tw, "MINMIZE"), ctl<LabelButton>(tw, "CLOSE"), ctl<QLabel>(tw, "LabelTEST")})
         EXPECT_LE(textWidth(l, l->text()), l->contentsRect().width()) << l->text().toStdString();
     // What stands in the digits' place while there is no receiver to play: all of it.
-    QLabel* state = tw->RECEIVER_STATE;
+    QLabel* state = ctl<QLabel>(tw, "RECEIVER_STATE");
     for (const char* text :
          {"Приёмник не подключён", "Нет доступа к приёмнику (правило udev)", "Приёмник не отвечает"}) {
         const QString shown = QCoreApplication::translate("Application", text);
@@ -201,23 +201,23 @@ TEST_P(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
             << shown.toStdString();
     }
     // Push buttons: a few pixels clear of the bevel on each side.
-    for (QPushButton* b : {tw->CHANNEL_USB_READ, tw->CHANNEL_USB_SAVE, tw->TEST_RUN})
+    for (QPushButton* b : {ctl<QPushButton>(tw, "CHANNEL_USB_READ"), ctl<QPushButton>(tw, "CHANNEL_USB_SAVE"), ctl<QPushButton>(tw, "TEST_RUN")})
         EXPECT_LE(textWidth(b, b->text()) + 2 * 4, b->width()) << b->text().toStdString();
     // Check boxes and radio buttons: indicator, gap and text.
-    std::vector<QAbstractButton*> boxes{tw->STEREO, tw->AUTOTEST, tw->SaveID};
-    for (QAbstractButton* b : tw->BassBoostItems->buttons())
+    std::vector<QAbstractButton*> boxes{ctl<QCheckBox>(tw, "STEREO"), ctl<QCheckBox>(tw, "AUTOTEST"), ctl<QCheckBox>(tw, "SaveID")};
+    for (QAbstractButton* b : ctl<QButtonGroup>(tw, "BassBoostItems")->buttons())
         boxes.push_back(b);
     for (QAbstractButton* b : boxes)
         EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
     // Group box titles sit after the frame's corner.
-    for (QGroupBox* g : {tw->BASSBOOST, tw->CHANNEL_USB, tw->GroupFreq})
+    for (QGroupBox* g : {ctl<QGroupBox>(tw, "BASSBOOST"), ctl<QGroupBox>(tw, "CHANNEL_USB"), ctl<QGroupBox>(tw, "GroupFreq")})
         EXPECT_LE(textWidth(g, g->title()) + 2 * 8, g->width()) << g->title().toStdString();
     // The flat buttons' single letters, and the edits' longest texts.
-    for (QToolButton* b : {tw->CHANNEL_ADD, tw->CHANNEL_EDIT, tw->CHANNEL_DEL, tw->VOLUME_MUTE})
+    for (QToolButton* b : {ctl<QToolButton>(tw, "CHANNEL_ADD"), ctl<QToolButton>(tw, "CHANNEL_EDIT"), ctl<QToolButton>(tw, "CHANNEL_DEL"), ctl<QToolButton>(tw, "VOLUME_MUTE")})
         EXPECT_LE(textWidth(b, b->text()) + 2 * 4, b->width()) << b->text().toStdString();
-    const std::vector<std::pair<QLineEdit*, QString>> edits{{tw->CHANNEL_USBn[0], QStringLiteral("107,95")},
-                                                            {tw->SNR, QStringLiteral("255")},
-                                                            {tw->TEST_ID, QStringLiteral("0x00000001")}};
+    const std::vector<std::pair<QLineEdit*, QString>> edits{{presetEdit(tw, 0), QStringLiteral("107,95")},
+                                                            {ctl<QLineEdit>(tw, "SNR"), QStringLiteral("255")},
+                                                            {ctl<QLineEdit>(tw, "TEST_ID"), QStringLiteral("0x00000001")}};
     for (const auto& [e, text] : edits)
         EXPECT_LE(textWidth(e, text) + 2 * 3, e->width()) << text.toStdString();
 }
@@ -240,26 +240,26 @@ TEST(StationName, ALongNameIsElidedAndWholeInTheHint) {
     for (const auto& c : cases) {
         tw.stations().setEntry(6, c.name, 500);
         tw.stations().refresh();
-        const QString text = tw->CH_NAME->text();
-        EXPECT_LE(tw->CH_NAME->fontMetrics().horizontalAdvance(text), tw->CH_NAME->contentsRect().width())
+        const QString text = ctl<QLabel>(tw, "CH_NAME")->text();
+        EXPECT_LE(ctl<QLabel>(tw, "CH_NAME")->fontMetrics().horizontalAdvance(text), ctl<QLabel>(tw, "CH_NAME")->contentsRect().width())
             << c.name.toStdString();
         if (c.cut) {
             EXPECT_TRUE(text.endsWith(QStringLiteral("…"))) << text.toStdString();
             EXPECT_TRUE(c.name.startsWith(text.chopped(1))) << text.toStdString();
-            EXPECT_EQ(tw->CH_NAME->toolTip(), c.name);
+            EXPECT_EQ(ctl<QLabel>(tw, "CH_NAME")->toolTip(), c.name);
         } else {
             EXPECT_EQ(text, c.name);
-            EXPECT_EQ(tw->CH_NAME->toolTip(), QStringLiteral("Имя текущей радиостанции"));
+            EXPECT_EQ(ctl<QLabel>(tw, "CH_NAME")->toolTip(), QStringLiteral("Имя текущей радиостанции"));
         }
-        EXPECT_EQ(tw->CH_NAME->textFormat(), Qt::PlainText);
-        EXPECT_EQ(tw->FREQ_M->toolTip(), c.name);
+        EXPECT_EQ(ctl<QLabel>(tw, "CH_NAME")->textFormat(), Qt::PlainText);
+        EXPECT_EQ(ctl<SevenSegmentDigits>(tw, "FREQ_M")->toolTip(), c.name);
     }
 }
 
 TEST(TextFits, TheWindowUsesAFontWithArialsMetrics) {
     TestWindow tw;
     for (QWidget* w :
-         std::initializer_list<QWidget*>{tw->CHANNEL_USB_READ, tw->CH_NAME, tw->MODE, tw->LabelTEST})
+         std::initializer_list<QWidget*>{ctl<QPushButton>(tw, "CHANNEL_USB_READ"), ctl<QLabel>(tw, "CH_NAME"), ctl<LabelButton>(tw, "MODE"), ctl<QLabel>(tw, "LabelTEST")})
         EXPECT_EQ(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"))
             << w->metaObject()->className();
 }

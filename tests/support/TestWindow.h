@@ -2,6 +2,7 @@
 
 #include "window/TMain.h"
 #include "support/TestApp.h"
+#include "support/WindowControls.h"
 #include "ui/LabelButton.h" // the type of the corner buttons
 
 #include <memory>

@@ -14,13 +14,13 @@ TEST(UpdateMenu, EnabledByANewerVersionAndItsClickAsks) {
     QObject::connect(&f.app->updater(), &Updater::requestEnded, [&f] { ++f.requestsEnded; });
     TMain w(*f.app);
     w.FormCreate();
-    EXPECT_TRUE(w.MenuUpdate->isVisible());
-    EXPECT_FALSE(w.MenuUpdate->isEnabled());
+    EXPECT_TRUE(ctl<QAction>(w, "MenuUpdate")->isVisible());
+    EXPECT_FALSE(ctl<QAction>(w, "MenuUpdate")->isEnabled());
     ASSERT_TRUE(f.waitForRequests(1));
-    EXPECT_TRUE(w.MenuUpdate->isEnabled());
+    EXPECT_TRUE(ctl<QAction>(w, "MenuUpdate")->isEnabled());
 
     f.dialogs.yesNoAnswers.push_back(false);
-    w.MenuUpdate->trigger();
+    ctl<QAction>(w, "MenuUpdate")->trigger();
     EXPECT_EQ(f.dialogs.questions, QStringList{QStringLiteral("Загрузка обновления :|notes\n")});
     f.app->FormClose();
 }
@@ -31,6 +31,6 @@ TEST(UpdateMenu, HiddenInAnInstalledProgram) {
     f.app = std::make_unique<Application>(f.context());
     TMain w(*f.app);
     w.FormCreate();
-    EXPECT_FALSE(w.MenuUpdate->isVisible());
+    EXPECT_FALSE(ctl<QAction>(w, "MenuUpdate")->isVisible());
     f.app->FormClose();
 }

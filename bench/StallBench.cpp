@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     }
     TMain window(app);
     window.FormCreate();
-    window.Menu_Mode(window.findChild<QAction*>(QStringLiteral("MenuModeAdvanced")));
+    window.Menu_Mode(View::Advanced);
     pump(200);
     if (!app.radio().connected()) {
         std::fprintf(stderr, "the simulated receiver did not attach\n");

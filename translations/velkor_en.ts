@@ -313,6 +313,117 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
 </context>
 <context>
+    <name>PopupMenu</name>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Станции</source>
+        <translation>Stations</translation>
+    </message>
+    <message>
+        <source>Приёмник %1</source>
+        <translation>Receiver %1</translation>
+    </message>
+    <message>
+        <source>Станция %1</source>
+        <translation>Station %1</translation>
+    </message>
+    <message>
+        <source>Экспорт станций…</source>
+        <translation>Export stations…</translation>
+    </message>
+    <message>
+        <source>Импорт станций…</source>
+        <translation>Import stations…</translation>
+    </message>
+    <message>
+        <source>Сохранить память приёмника…</source>
+        <translation>Save receiver memory…</translation>
+    </message>
+    <message>
+        <source>Восстановить память приёмника…</source>
+        <translation>Restore receiver memory…</translation>
+    </message>
+    <message>
+        <source>Сканировать диапазон…</source>
+        <translation>Scan the band…</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Вид</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Простой</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>Расширенный</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>Тестовый</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Свернуть при запуске</source>
+        <translation>Minimized at start</translation>
+    </message>
+    <message>
+        <source>Системные сообщения</source>
+        <translation>System messages</translation>
+    </message>
+    <message>
+        <source>Вести лог действий</source>
+        <translation>Keep an action log</translation>
+    </message>
+    <message>
+        <source>Запускать при входе в систему</source>
+        <translation>Start at login</translation>
+    </message>
+    <message>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Новинки Зорвин</source>
+        <translation>Zorvin news</translation>
+    </message>
+    <message>
+        <source>Помощь</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Инфо</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Обновление</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Свернуть</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Отменить таймер отключения</source>
+        <translation>Cancel the power-off timer</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation>Hide</translation>
+    </message>
+</context>
+<context>
     <name>PowerOffTimer</name>
     <message>
         <source>Таймер отключения отменён</source>
@@ -887,76 +998,8 @@ Replace the list (%4 of %2):
         <translation>Run test</translation>
     </message>
     <message>
-        <source>Станции</source>
-        <translation>Stations</translation>
-    </message>
-    <message>
-        <source>Приёмник %1</source>
-        <translation>Receiver %1</translation>
-    </message>
-    <message>
-        <source>Настройки</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>Вид</source>
-        <translation>View</translation>
-    </message>
-    <message>
-        <source>Простой</source>
-        <translation>Simple</translation>
-    </message>
-    <message>
-        <source>Расширенный</source>
-        <translation>Advanced</translation>
-    </message>
-    <message>
-        <source>Тестовый</source>
-        <translation>Test</translation>
-    </message>
-    <message>
-        <source>Свернуть при запуске</source>
-        <translation>Minimized at start</translation>
-    </message>
-    <message>
-        <source>Системные сообщения</source>
-        <translation>System messages</translation>
-    </message>
-    <message>
-        <source>Вести лог действий</source>
-        <translation>Keep an action log</translation>
-    </message>
-    <message>
-        <source>Язык</source>
-        <translation>Language</translation>
-    </message>
-    <message>
-        <source>Новинки Зорвин</source>
-        <translation>Zorvin news</translation>
-    </message>
-    <message>
-        <source>Помощь</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>Инфо</source>
-        <translation>Info</translation>
-    </message>
-    <message>
-        <source>Обновление</source>
-        <translation>Update</translation>
-    </message>
-    <message>
         <source>Свернуть</source>
         <translation>Minimize</translation>
-    </message>
-    <message>
-        <source>Отменить таймер отключения</source>
-        <translation>Cancel the power-off timer</translation>
-    </message>
-    <message>
-        <source>Выход</source>
-        <translation>Exit</translation>
     </message>
     <message>
         <source>Годных: %1   Брак: %2</source>
@@ -967,44 +1010,12 @@ Replace the list (%4 of %2):
         <translation>TALVIR - Velkor</translation>
     </message>
     <message>
-        <source>Экспорт станций…</source>
-        <translation>Export stations…</translation>
-    </message>
-    <message>
-        <source>Импорт станций…</source>
-        <translation>Import stations…</translation>
-    </message>
-    <message>
-        <source>Сохранить память приёмника…</source>
-        <translation>Save receiver memory…</translation>
-    </message>
-    <message>
-        <source>Восстановить память приёмника…</source>
-        <translation>Restore receiver memory…</translation>
-    </message>
-    <message>
-        <source>Сканировать диапазон…</source>
-        <translation>Scan the band…</translation>
-    </message>
-    <message>
-        <source>Запускать при входе в систему</source>
-        <translation>Start at login</translation>
-    </message>
-    <message>
         <source>Звук выключен</source>
         <translation>Sound off</translation>
     </message>
     <message>
         <source>Звук включён</source>
         <translation>Sound on</translation>
-    </message>
-    <message>
-        <source>Показать</source>
-        <translation>Show</translation>
-    </message>
-    <message>
-        <source>Скрыть</source>
-        <translation>Hide</translation>
     </message>
     <message>
         <source>Состояние приёмника</source>

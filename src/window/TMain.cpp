@@ -70,11 +70,11 @@ void TMain::applyStartView(const QString& mode, bool autoHide) {
     if (autoHide)
         TimerAutoHide->start();
     if (mode == QLatin1String("SIMPLE"))
-        Menu_Mode(MenuModeSimple);
+        Menu_Mode(View::Simple);
     else if (mode == QLatin1String("ADVANCED"))
-        Menu_Mode(MenuModeAdvanced);
+        Menu_Mode(View::Advanced);
     if (m_app.testMode())
-        Menu_Mode(MenuModeTest);
+        Menu_Mode(View::Test);
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
@@ -167,16 +167,9 @@ void TMain::bindRadio() {
     connect(&r, &Radio::tintChanged, this, &TMain::showTint);
     connect(&m_app, &Application::trayHintChanged, this,
             [this](const QString& hint) { TrayIconWrapper->setHint(hint); });
-    connect(&m_app, &Application::optionChanged, this, [this](Application::Option option) {
-        QAction* item = option == Application::Option::AutoHide       ? MenuSettingsAutoHide
-                        : option == Application::Option::ShowMessages ? MenuSettingsShowMess
-                                                                      : MenuSettingsLog;
-        item->setChecked(m_app.option(option));
-    });
-    auto showLanguage = [this] {
-        MenuLanguageRussian->setChecked(m_app.languageChoice() == UiLanguage::Russian);
-        MenuLanguageEnglish->setChecked(m_app.languageChoice() == UiLanguage::English);
-    };
+    connect(&m_app, &Application::optionChanged, this,
+            [this](Application::Option option) { m_menu->setOption(option, m_app.option(option)); });
+    auto showLanguage = [this] { m_menu->setLanguage(m_app.languageChoice()); };
     showLanguage();
     connect(&m_app, &Application::languageChoiceChanged, this, showLanguage);
     connect(&m_app, &Application::showRequested, this, [this] { showOnSecondStart(); });
@@ -317,14 +310,12 @@ void TMain::showReceiverState() {
                                                       ChangeFreq, SEEK, SNR, RSSI, FREQENCY, STEREO})
         enableForReceiver(w, true);
     // The memory copy and the band scan say themselves that they need a receiver.
-    MenuChannel->setEnabled(ready);
+    m_menu->setStationsEnabled(ready);
 }
 
 void TMain::showStationTable() {
-    for (int i = 0; i < StationBook::Count; ++i) {
-        MenuChannel_[i]->setVisible(stations().listed(i));
-        MenuChannel_[i]->setChecked(stations().marked(i));
-    }
+    for (int i = 0; i < StationBook::Count; ++i)
+        m_menu->setStation(i, stations().listed(i), stations().marked(i));
 }
 
 void TMain::showStationButtons() {
@@ -334,16 +325,14 @@ void TMain::showStationButtons() {
     enableForReceiver(ChangeChannel, stations().switchEnabled());
 }
 
-void TMain::Menu_Channel(QObject* Sender) {
+void TMain::showStationNames() {
     for (int i = 0; i < StationBook::Count; ++i)
-        MenuChannel_[i]->setText(stations().shownName(i));
-    if (Sender == MenuChannel) {
-        stations().menuOpened();
-        return;
-    }
-    for (int i = 0; i < StationBook::Count; ++i)
-        if (Sender == MenuChannel_[i])
-            stations().chooseStation(i);
+        m_menu->setStationText(i, stations().shownName(i));
+}
+
+void TMain::Menu_Channel(int index) {
+    showStationNames();
+    stations().chooseStation(index);
 }
 
 bool TMain::FindKeyPress(QObject* Sender, int key) {
@@ -363,21 +352,12 @@ void TMain::toggleAutostart() {
     QString error;
     if (!entry.setEnabled(!entry.enabled(), &error))
         m_app.services().dialogs().showMessage(error);
-    // Qt flipped the mark on the click; the file decides.
-    MenuSettingsAutostart->setChecked(entry.enabled());
+    // The file decides the mark.
+    m_menu->setAutostart(entry.enabled());
 }
 
-void TMain::Menu_Settings(QObject* Sender) {
-    if (Sender == MenuInfo) {
-        // The receiver's lines as they always were; where the files are follows
-        // after a blank line.
-        m_app.services().dialogs().showMessage(m_app.infoText() + QStringLiteral("\n\n") + m_app.filesText());
-        return;
-    }
-    if (Sender == MenuSettingsAutoHide)
-        m_app.toggleOption(Application::Option::AutoHide);
-    else if (Sender == MenuSettingsLog)
-        m_app.toggleOption(Application::Option::Log);
-    else if (Sender == MenuSettingsShowMess)
-        m_app.toggleOption(Application::Option::ShowMessages);
+void TMain::Menu_Info() {
+    // The receiver's lines as they always were; where the files are follows
+    // after a blank line.
+    m_app.services().dialogs().showMessage(m_app.infoText() + QStringLiteral("\n\n") + m_app.filesText());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "window/PopupMenu.h"
 #include "platform/QtBeeper.h"
 
 #include <QPoint>
@@ -49,15 +50,18 @@ public:
     // Shows the view the settings chose and starts the application.
     void FormCreate();
     void Menu_Exit();
-    void Menu_Mode(QObject* Sender);
+    // Shows the window in `view` and keeps the choice.
+    void Menu_Mode(View view);
+    // The `м` label: the simple view and the advanced one take turns.
+    void toggleView();
     void Menu_Minimize();
     // A later start of the program asked this copy to show its window.
     void showOnSecondStart();
     void TimerAutoHideTimer();
     void FormMouseMove(QObject* Sender, Qt::MouseButtons buttons, QPoint pos);
-    void Menu_WWW(QObject* Sender);
-    void Menu_Settings(QObject* Sender);
-    void Menu_Channel(QObject* Sender);
+    void Menu_WWW(PopupMenu::Site site);
+    void Menu_Info();
+    void Menu_Channel(int index);
     // Returns false when the key is swallowed.
     bool FindKeyPress(QObject* Sender, int key);
     bool CHANNEL_USB_KeyPress(QObject* Sender, int key);
@@ -133,6 +137,8 @@ private:
     void showMute();
     void toggleAutostart();
     void showStationTable();
+    // The station submenu opens: the names as they are now.
+    void showStationNames();
     void showStationButtons();
     void setBassItemIndex(int index);
 
@@ -186,36 +192,7 @@ private:
     QPushButton* TEST_RUN = nullptr;
 
     // ---- menu ----
-    QMenu* PopupMenu = nullptr;
-    // First in the menu: "Показать" while the window is hidden, "Скрыть" while shown.
-    QAction* MenuShow = nullptr;
-    QMenu* MenuChannelMenu = nullptr;
-    QAction* MenuChannel = nullptr; // the submenu's own action
-    std::array<QAction*, StationBook::Count> MenuChannel_{};
-    QAction* MenuSettings = nullptr;
-    QAction* MenuMode = nullptr;
-    QAction* MenuModeSimple = nullptr;
-    QAction* MenuModeAdvanced = nullptr;
-    QAction* MenuModeTest = nullptr;
-    QAction* MenuSettingsAutoHide = nullptr;
-    QAction* MenuSettingsShowMess = nullptr;
-    QAction* MenuSettingsLog = nullptr;
-    QAction* MenuLanguageRussian = nullptr;
-    QAction* MenuLanguageEnglish = nullptr;
-    QAction* MenuSettingsAutostart = nullptr;
-    QAction* MenuWWW = nullptr;
-    QAction* MenuWWWZorvinNews = nullptr;
-    QAction* MenuWWWSite = nullptr;
-    QAction* MenuStationsExport = nullptr;
-    QAction* MenuStationsImport = nullptr;
-    QAction* MenuMemorySave = nullptr;
-    QAction* MenuMemoryRestore = nullptr;
-    QAction* MenuScan = nullptr;
-    QAction* MenuInfo = nullptr;
-    QAction* MenuUpdate = nullptr;
-    QAction* MenuMinimize = nullptr;
-    QAction* MenuPowerOffCancel = nullptr; // shown while the power-off countdown runs
-    QAction* MenuExit = nullptr;
+    PopupMenu* m_menu = nullptr;
 
     // ---- timers ----
     QTimer* TimerAutoHide = nullptr;

@@ -71,12 +71,12 @@ int keyCode(const QKeyEvent* e) {
 
 } // namespace
 
-void TMain::Menu_Mode(QObject* Sender) {
-    if (Sender == MODE) {
-        Menu_Mode(MenuModeAdvanced->isChecked() ? MenuModeSimple : MenuModeAdvanced);
-        return;
-    }
-    if (Sender != MenuModeSimple && Sender != MenuModeAdvanced && Sender != MenuModeTest)
+void TMain::toggleView() {
+    Menu_Mode(m_app.view() == View::Advanced ? View::Simple : View::Advanced);
+}
+
+void TMain::Menu_Mode(View view) {
+    if (view == View::None)
         return;
 
     const bool wasActive = isActiveWindow();
@@ -102,20 +102,19 @@ void TMain::Menu_Mode(QObject* Sender) {
                                ini.ReadInteger(kView, topKey, fallback.y()), size(), screenRects(),
                                fallback));
     };
-    if (Sender != MenuModeTest) {
+    if (view != View::Test) {
         // Each of the two views keeps its own position under its own keys.
-        struct View {
-            QAction* item;
+        struct Shape {
+            View view;
             QString mode;
             QString suffix;
             QSize size;
         };
-        const View simple{MenuModeSimple, QStringLiteral("SIMPLE"), QStringLiteral("_S"), QSize(200, 97)};
-        const View advanced{MenuModeAdvanced, QStringLiteral("ADVANCED"), QStringLiteral("_A"),
-                            QSize(385, 240)};
-        const View& to = Sender == MenuModeSimple ? simple : advanced;
-        const View& from = Sender == MenuModeSimple ? advanced : simple;
-        if (from.item->isChecked()) {
+        const Shape simple{View::Simple, QStringLiteral("SIMPLE"), QStringLiteral("_S"), QSize(200, 97)};
+        const Shape advanced{View::Advanced, QStringLiteral("ADVANCED"), QStringLiteral("_A"), QSize(385, 240)};
+        const Shape& to = view == View::Simple ? simple : advanced;
+        const Shape& from = view == View::Simple ? advanced : simple;
+        if (m_app.view() == from.view) {
             write(QStringLiteral("TOP") + from.suffix, QString::number(y()));
             write(QStringLiteral("LEFT") + from.suffix, QString::number(x()));
         }
@@ -129,20 +128,15 @@ void TMain::Menu_Mode(QObject* Sender) {
         failedPath = e.path();
     }
 
-    MenuModeSimple->setChecked(Sender == MenuModeSimple);
-    MenuModeAdvanced->setChecked(Sender == MenuModeAdvanced);
-    MenuModeTest->setChecked(Sender == MenuModeTest);
-    MenuModeTest->setVisible(m_app.testMode());
-    m_app.setView(Sender == MenuModeSimple     ? View::Simple
-                  : Sender == MenuModeAdvanced ? View::Advanced
-                                               : View::Test);
-    const bool test = Sender == MenuModeTest;
+    m_menu->setView(view, m_app.testMode());
+    m_app.setView(view);
+    const bool test = view == View::Test;
     TESTING->setVisible(test);
     PANEL->setVisible(!test);
     // What the simple view's window cuts off is hidden, not only out of sight:
     // Tab and a screen reader pass over it.
     for (QWidget* w : std::initializer_list<QWidget*>{CH_NAME, BASSBOOST, CHANNEL_USB, GroupFreq})
-        w->setVisible(Sender != MenuModeSimple);
+        w->setVisible(view != View::Simple);
     if (test) {
         radio().setPolling(false);
         resize(300, 200);
@@ -224,13 +218,17 @@ void TMain::FormMouseMove(QObject*, Qt::MouseButtons buttons, QPoint pos) {
     move(x() + (pos.x() - DragStartX), y() + (pos.y() - DragStartY));
 }
 
-void TMain::Menu_WWW(QObject* Sender) {
-    if (Sender == MenuWWWZorvinNews)
+void TMain::Menu_WWW(PopupMenu::Site site) {
+    switch (site) {
+    case PopupMenu::Site::News:
         m_app.services().shell().openUrl(
             QUrl(QStringLiteral("http://%1/main/bynew.php").arg(QString::fromUtf8(VELKOR_NEWS_HOST))));
-    else if (Sender == MenuWWWSite)
+        break;
+    case PopupMenu::Site::Help:
         m_app.services().shell().openUrl(
             QUrl(QStringLiteral("http://%1/Velkor_FAQ").arg(QString::fromUtf8(VELKOR_HELP_HOST))));
+        break;
+    }
 }
 
 void TMain::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -254,7 +252,7 @@ bool TMain::radioKey(const QObject* watched, const QKeyEvent* e) {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     if (menuKey(e)) {
-        PopupMenu->popup(mapToGlobal(rect().center()));
+        m_menu->popup(mapToGlobal(rect().center()));
         return true;
     }
     Radio& r = radio();

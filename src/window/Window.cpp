@@ -164,7 +164,7 @@ void TMain::buildWindow() {
 
     const QIcon icon = programIcon();
     TrayIconWrapper = new TrayIcon(this, icon, this);
-    TrayIconWrapper->setContextMenu(PopupMenu);
+    TrayIconWrapper->setContextMenu(m_menu);
     setWindowIcon(icon);
     nameObjects();
 }
@@ -368,80 +368,14 @@ void TMain::buildTesting() {
 }
 
 void TMain::buildMenu() {
-    PopupMenu = new QMenu(this);
-    // A hidden window's way back that does not depend on the tray's left click,
-    // which some trays keep for themselves.
-    MenuShow = PopupMenu->addAction(tr("Показать"));
-    connect(PopupMenu, &QMenu::aboutToShow, this,
-            [this] { MenuShow->setText(isVisible() && !isMinimized() ? tr("Скрыть") : tr("Показать")); });
-
-    MenuChannelMenu = new StationMenu(tr("Станции"), PopupMenu);
-    PopupMenu->addMenu(MenuChannelMenu);
-    MenuChannel = MenuChannelMenu->menuAction();
-    for (int i = 0; i < StationBook::Count; ++i) {
-        auto* a =
-            new QAction(i < StationBook::PresetCount ? tr("Приёмник %1").arg(i + 1) : tr("Станция %1").arg(i + 1), MenuChannelMenu);
-        a->setCheckable(true);
-        a->setVisible(i < 6);
-        MenuChannel_[i] = a;
-    }
-    static_cast<StationMenu*>(MenuChannelMenu)->setStations(MenuChannel_, {10, 20});
-
-    MenuStationsExport = PopupMenu->addAction(tr("Экспорт станций…"));
-    MenuStationsImport = PopupMenu->addAction(tr("Импорт станций…"));
-    MenuMemorySave = PopupMenu->addAction(tr("Сохранить память приёмника…"));
-    MenuMemoryRestore = PopupMenu->addAction(tr("Восстановить память приёмника…"));
-    MenuScan = PopupMenu->addAction(tr("Сканировать диапазон…"));
-
-    QMenu* settings = PopupMenu->addMenu(tr("Настройки"));
-    MenuSettings = settings->menuAction();
-    QMenu* mode = settings->addMenu(tr("Вид"));
-    MenuMode = mode->menuAction();
-    auto checkItem = [](QMenu* menu, const QString& text) {
-        QAction* a = menu->addAction(text);
-        a->setCheckable(true);
-        return a;
-    };
-    MenuModeSimple = checkItem(mode, tr("Простой"));
-    MenuModeAdvanced = checkItem(mode, tr("Расширенный"));
-    MenuModeTest = checkItem(mode, tr("Тестовый"));
-    MenuModeTest->setVisible(false);
-    MenuSettingsAutoHide = checkItem(settings, tr("Свернуть при запуске"));
-    MenuSettingsShowMess = checkItem(settings, tr("Системные сообщения"));
-    MenuSettingsLog = checkItem(settings, tr("Вести лог действий"));
-    MenuSettingsAutostart = checkItem(settings, tr("Запускать при входе в систему"));
-    // Each language is named in itself, so a user who cannot read the other
-    // one still finds theirs.
-    QMenu* languages = settings->addMenu(tr("Язык"));
-    MenuLanguageRussian = checkItem(languages, QStringLiteral("Русский"));
-    MenuLanguageEnglish = checkItem(languages, QStringLiteral("English"));
-
-    QMenu* www = PopupMenu->addMenu(QStringLiteral("WWW"));
-    MenuWWW = www->menuAction();
-    MenuWWWZorvinNews = www->addAction(tr("Новинки Зорвин"));
-    MenuWWWSite = www->addAction(tr("Помощь"));
-
-    MenuInfo = PopupMenu->addAction(tr("Инфо"));
-    MenuUpdate = PopupMenu->addAction(tr("Обновление"));
-    MenuUpdate->setEnabled(false);
-    // Only a copy that may replace itself offers the update.
-    MenuUpdate->setVisible(m_app.selfUpdate());
-    MenuMinimize = PopupMenu->addAction(tr("Свернуть"));
-    MenuMinimize->setShortcut(QKeySequence(Qt::Key_Escape));
-    MenuPowerOffCancel = PopupMenu->addAction(tr("Отменить таймер отключения"));
-    MenuPowerOffCancel->setVisible(false);
-    MenuExit = PopupMenu->addAction(tr("Выход"));
-    MenuExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    // The short-cuts work whenever the window has the focus, not only while the
-    // menu is open.
-    for (QAction* a : {MenuMinimize, MenuExit}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
+    m_menu = new PopupMenu(m_app.selfUpdate(), this);
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { m_menu->setWindowShown(isVisible() && !isMinimized()); });
+    addActions(m_menu->windowShortcuts());
 }
 
-// Every control and menu item carries its control's name as its object
-// name: that is how the tests, and anything else from outside, find it.
+// Every control carries its control's name as its object name (the menu's
+// items have theirs from the menu): that is how the tests, and anything else
+// from outside, find it.
 void TMain::nameObjects() {
 #define VELKOR_NAMED(member) {member, QStringLiteral(#member)}
     const std::pair<QObject*, QString> named[] = {
@@ -454,26 +388,14 @@ void TMain::nameObjects() {
         VELKOR_NAMED(RSSI), VELKOR_NAMED(SNR_CUR), VELKOR_NAMED(RSSI_CUR), VELKOR_NAMED(FREQENCY),
         VELKOR_NAMED(STEREO), VELKOR_NAMED(CHANNEL_ADD), VELKOR_NAMED(CHANNEL_EDIT), VELKOR_NAMED(CHANNEL_DEL),
         VELKOR_NAMED(TESTING), VELKOR_NAMED(LabelTEST), VELKOR_NAMED(LabelCOUNT), VELKOR_NAMED(TEST_ID),
-        VELKOR_NAMED(AUTOTEST), VELKOR_NAMED(SaveID), VELKOR_NAMED(TEST_RUN), VELKOR_NAMED(PopupMenu),
-        VELKOR_NAMED(MenuShow), VELKOR_NAMED(MenuChannelMenu), VELKOR_NAMED(MenuChannel),
-        VELKOR_NAMED(MenuSettings), VELKOR_NAMED(MenuMode), VELKOR_NAMED(MenuModeSimple),
-        VELKOR_NAMED(MenuModeAdvanced), VELKOR_NAMED(MenuModeTest), VELKOR_NAMED(MenuSettingsAutoHide),
-        VELKOR_NAMED(MenuSettingsShowMess), VELKOR_NAMED(MenuSettingsLog), VELKOR_NAMED(MenuLanguageRussian),
-        VELKOR_NAMED(MenuLanguageEnglish), VELKOR_NAMED(MenuSettingsAutostart), VELKOR_NAMED(MenuWWW),
-        VELKOR_NAMED(MenuWWWZorvinNews), VELKOR_NAMED(MenuWWWSite), VELKOR_NAMED(MenuStationsExport),
-        VELKOR_NAMED(MenuStationsImport), VELKOR_NAMED(MenuMemorySave), VELKOR_NAMED(MenuMemoryRestore),
-        VELKOR_NAMED(MenuScan), VELKOR_NAMED(MenuInfo), VELKOR_NAMED(MenuUpdate), VELKOR_NAMED(MenuMinimize),
-        VELKOR_NAMED(MenuPowerOffCancel), VELKOR_NAMED(MenuExit), VELKOR_NAMED(TimerAutoHide),
+        VELKOR_NAMED(AUTOTEST), VELKOR_NAMED(SaveID), VELKOR_NAMED(TEST_RUN), VELKOR_NAMED(TimerAutoHide),
         VELKOR_NAMED(TrayIconWrapper)};
 #undef VELKOR_NAMED
     for (const auto& [object, name] : named)
         object->setObjectName(name);
-    // The preset fields and the station items are numbered from 1, as the
-    // receiver's presets and the menu's stations are.
+    // The preset fields are numbered from 1, as the receiver's presets are.
     for (std::size_t k = 0; k < CHANNEL_USBn.size(); ++k)
         CHANNEL_USBn[k]->setObjectName(QStringLiteral("CHANNEL_USB%1").arg(k + 1));
-    for (std::size_t i = 0; i < MenuChannel_.size(); ++i)
-        MenuChannel_[i]->setObjectName(QStringLiteral("MenuChannel_%1").arg(i + 1));
     const auto bass = BassBoostItems->buttons();
     for (QAbstractButton* b : bass)
         b->setObjectName(QStringLiteral("BassBoostItem%1").arg(BassBoostItems->id(b)));
@@ -504,7 +426,7 @@ void TMain::connectHandlers() {
     connect(RSSI, &QLineEdit::textChanged, this,
             [this](const QString& text) { radio().setThresholdText(Radio::Threshold::Rssi, text); });
 
-    connect(MODE, &LabelButton::clicked, this, [this] { Menu_Mode(MODE); });
+    connect(MODE, &LabelButton::clicked, this, &TMain::toggleView);
     connect(MINMIZE, &LabelButton::clicked, this, &TMain::Menu_Minimize);
     connect(CLOSE, &LabelButton::clicked, this, &TMain::Menu_Exit);
 
@@ -518,70 +440,43 @@ void TMain::connectHandlers() {
     for (int k = 0; k < StationBook::PresetCount; ++k)
         connect(CHANNEL_USBn[k], &QLineEdit::textChanged, this,
                 [this, k](const QString& text) { stations().setPresetText(k, text); });
-    connect(MenuChannelMenu, &QMenu::aboutToShow, this, [this] { Menu_Channel(MenuChannel); });
-    // The marks show the tuned station; only the station refresh sets them, so
-    // the flip Qt gives a checkable entry on a click is undone first.
-    for (QAction* a : MenuChannel_)
-        connect(a, &QAction::triggered, this, [this, a](bool checked) {
-            a->setChecked(!checked);
-            Menu_Channel(a);
-        });
     connect(TEST_RUN, &QPushButton::clicked, this, [this] { TEST__RUN(TEST_RUN); });
 
-    for (QAction* a : {MenuModeSimple, MenuModeAdvanced, MenuModeTest})
-        connect(a, &QAction::triggered, this, [this, a] { Menu_Mode(a); });
-    // A checkable action flips its own mark before `triggered`; the
-    // application flips the option itself, so undo Qt's first.
-    for (QAction* a : {MenuSettingsAutoHide, MenuSettingsShowMess, MenuSettingsLog})
-        connect(a, &QAction::triggered, this, [this, a] {
-            a->setChecked(!a->isChecked());
-            Menu_Settings(a);
-        });
-    for (QAction* a : {MenuLanguageRussian, MenuLanguageEnglish})
-        connect(a, &QAction::triggered, this, [this, a] {
-            // The mark follows the choice the application keeps, not Qt's flip.
-            a->setChecked(!a->isChecked());
-            m_app.chooseLanguage(a == MenuLanguageEnglish ? UiLanguage::English : UiLanguage::Russian);
-        });
-    connect(MenuStationsExport, &QAction::triggered, &m_app.stationTransfer(),
-            &StationTransfer::exportStations);
-    connect(MenuStationsImport, &QAction::triggered, &m_app.stationTransfer(),
-            &StationTransfer::importStations);
-    connect(MenuMemorySave, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::saveMemory);
-    connect(MenuMemoryRestore, &QAction::triggered, &m_app.receiverBackup(), &ReceiverBackup::restoreMemory);
-    connect(MenuScan, &QAction::triggered, this, &TMain::Menu_Scan);
-    // The entry is the desktop's file: the user may remove it elsewhere, so
-    // the mark is read afresh whenever the submenu opens.
-    connect(MenuSettings->menu(), &QMenu::aboutToShow, this,
-            [this] { MenuSettingsAutostart->setChecked(m_app.autostart().enabled()); });
-    connect(MenuSettingsAutostart, &QAction::triggered, this, &TMain::toggleAutostart);
-    connect(MenuInfo, &QAction::triggered, this, [this] { Menu_Settings(MenuInfo); });
-    connect(MenuUpdate, &QAction::triggered, &m_app.updater(), &Updater::Menu_Update);
-    connect(&m_app.updater(), &Updater::menuUpdateEnabledChanged, MenuUpdate, &QAction::setEnabled);
-    for (QAction* a : {MenuWWWZorvinNews, MenuWWWSite})
-        connect(a, &QAction::triggered, this, [this, a] { Menu_WWW(a); });
-    connect(MenuShow, &QAction::triggered, this, [this] {
+    connect(m_menu, &PopupMenu::showOrHideChosen, this, [this] {
         if (isVisible() && !isMinimized())
             Menu_Minimize();
         else
             TrayIconWrapper->ShowApplication();
     });
-    connect(MenuMinimize, &QAction::triggered, this, [this] {
-        // Esc in an open menu closes the menu, and only that: the short-cut
-        // belongs to the menu's own entry and comes here too. A click on the
-        // entry has closed the menu already.
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-            return;
-        }
-        Menu_Minimize();
+    connect(m_menu, &PopupMenu::stationsOpening, this, [this] {
+        showStationNames();
+        stations().menuOpened();
     });
-    connect(MenuExit, &QAction::triggered, this, &TMain::Menu_Exit);
+    connect(m_menu, &PopupMenu::stationChosen, this, &TMain::Menu_Channel);
+    connect(m_menu, &PopupMenu::exportChosen, &m_app.stationTransfer(), &StationTransfer::exportStations);
+    connect(m_menu, &PopupMenu::importChosen, &m_app.stationTransfer(), &StationTransfer::importStations);
+    connect(m_menu, &PopupMenu::memorySaveChosen, &m_app.receiverBackup(), &ReceiverBackup::saveMemory);
+    connect(m_menu, &PopupMenu::memoryRestoreChosen, &m_app.receiverBackup(), &ReceiverBackup::restoreMemory);
+    connect(m_menu, &PopupMenu::scanChosen, this, &TMain::Menu_Scan);
+    // The entry is the desktop's file: the user may remove it elsewhere, so
+    // the mark is read afresh whenever the submenu opens.
+    connect(m_menu, &PopupMenu::settingsOpening, this,
+            [this] { m_menu->setAutostart(m_app.autostart().enabled()); });
+    connect(m_menu, &PopupMenu::viewChosen, this, &TMain::Menu_Mode);
+    connect(m_menu, &PopupMenu::optionToggled, &m_app, &Application::toggleOption);
+    connect(m_menu, &PopupMenu::autostartToggled, this, &TMain::toggleAutostart);
+    connect(m_menu, &PopupMenu::languageChosen, &m_app, &Application::chooseLanguage);
+    connect(m_menu, &PopupMenu::siteChosen, this, &TMain::Menu_WWW);
+    connect(m_menu, &PopupMenu::infoChosen, this, &TMain::Menu_Info);
+    connect(m_menu, &PopupMenu::updateChosen, &m_app.updater(), &Updater::Menu_Update);
+    connect(&m_app.updater(), &Updater::menuUpdateEnabledChanged, m_menu, &PopupMenu::setUpdateEnabled);
+    connect(m_menu, &PopupMenu::minimizeChosen, this, &TMain::Menu_Minimize);
+    connect(m_menu, &PopupMenu::exitChosen, this, &TMain::Menu_Exit);
 
     PowerOffTimer* powerOff = &m_app.powerOff();
-    connect(MenuPowerOffCancel, &QAction::triggered, powerOff, &PowerOffTimer::cancel);
+    connect(m_menu, &PopupMenu::powerOffCancelChosen, powerOff, &PowerOffTimer::cancel);
     connect(powerOff, &PowerOffTimer::countdownChanged, this,
-            [this] { MenuPowerOffCancel->setVisible(m_app.powerOff().counting()); });
+            [this] { m_menu->setPowerOffCancelShown(m_app.powerOff().counting()); });
 }
 
 void TMain::makeDragSurface(QWidget* w) {
@@ -590,7 +485,7 @@ void TMain::makeDragSurface(QWidget* w) {
 }
 
 void TMain::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu->popup(event->globalPos());
+    m_menu->popup(event->globalPos());
 }
 
 void TMain::Menu_Scan() {

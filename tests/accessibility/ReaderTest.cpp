@@ -59,7 +59,7 @@ protected:
         tw->stations().setEntry(6, kStation, kChannel);
         tw->radio().pollTick();
         if (advanced)
-            (*tw)->Menu_Mode(ctl<QAction>((*tw), "MenuModeAdvanced"));
+            (*tw)->Menu_Mode(View::Advanced);
         QApplication::setActiveWindow(tw->w.get());
         TestApp::pump();
         Announcements::clear();

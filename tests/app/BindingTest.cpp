@@ -165,7 +165,7 @@ TEST_F(BindingTest, TheStationBookShowsInCaptionMenuAndButtons) {
     EXPECT_FALSE(ctl<QToolButton>(tw, "CHANNEL_DEL")->isEnabled());
 
     // The entries take the names when the menu opens.
-    tw->Menu_Channel(ctl<QAction>(tw, "MenuChannel"));
+    emit ctl<QMenu>(tw, "MenuChannelMenu")->aboutToShow();
     EXPECT_EQ(stationItem(tw, 8)->text(), QStringLiteral("Маяк"));
 }
 
@@ -280,9 +280,9 @@ TEST_P(ReceiverStateView, TheStateStandsInFullOverTheDigitsAndGreysTheControls) 
     c.enter(tw);
     const QString text = QString::fromUtf8(c.text);
 
-    for (QAction* view : {ctl<QAction>(tw, "MenuModeSimple"), ctl<QAction>(tw, "MenuModeAdvanced")}) {
+    for (const View view : {View::Simple, View::Advanced}) {
         tw->Menu_Mode(view);
-        const std::string where = view->text().toStdString();
+        const std::string where = view == View::Simple ? "simple view" : "advanced view";
         QLabel* state = ctl<QLabel>(tw, "RECEIVER_STATE");
         EXPECT_TRUE(state->isVisibleTo(tw.w.get())) << where;
         EXPECT_EQ(state->text(), text) << where;

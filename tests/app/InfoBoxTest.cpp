@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InfoBox, WithoutReceiverOnlyTheProgramLines) {
     TestWindow tw;
     tw.enableLog();
-    tw->Menu_Settings(ctl<QAction>(tw, "MenuInfo"));
+    ctl<QAction>(tw, "MenuInfo")->trigger();
     EXPECT_EQ(tw.dialogs.messages,
               QStringList{QStringLiteral("Версия программы: 9\nUPDATE ON\n\n") + tw.app().filesText()});
     // Each failed command left its line in the log.
@@ -80,7 +80,7 @@ TEST(InfoBox, SaysWhereTheFilesAre) {
     Application app(ctx);
     ASSERT_TRUE(app.shouldRun());
     TMain w(app);
-    w.Menu_Settings(ctl<QAction>(w, "MenuInfo"));
+    ctl<QAction>(w, "MenuInfo")->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1);
     const QString expectedFiles = "Настройки: " + settings.path() +
                                   "/Velkor.ini\nРасписание: " + settings.path() +

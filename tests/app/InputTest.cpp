@@ -63,7 +63,7 @@ TEST_P(KeyFilterTest, EditingKeysWorkAsInAnyField) {
     const EditCase& c = GetParam();
     TestWindow tw;
     tw.plug(); // the thresholds take input only while there is a receiver to send them to
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    tw->Menu_Mode(View::Advanced);
     QLineEdit* edit = c.presetField ? presetEdit(tw, 1) : ctl<QLineEdit>(tw, "SNR");
     edit->setText(QString::fromUtf8(c.before));
     QApplication::clipboard()->clear();
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyFilter, TabLeavesTheField) {
     TestWindow tw;
     tw.plug();
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    tw->Menu_Mode(View::Advanced);
     QApplication::setActiveWindow(tw.w.get());
     for (QLineEdit* edit : {presetEdit(tw, 0), ctl<QLineEdit>(tw, "SNR")}) {
         edit->setFocus();
@@ -187,7 +187,7 @@ TEST(PresetKeyFilter, TypedLettersNeverReachTheEdit) {
 TEST(StationEntries, AClickDoesNotFlipItsOwnMark) {
     TestWindow tw; // no receiver: nothing is tuned, so nothing may change a mark
     tw.stations().setEntry(7, tw.stations().name(7), 500);
-    tw->Menu_Channel(ctl<QAction>(tw, "MenuChannel"));
+    emit ctl<QMenu>(tw, "MenuChannelMenu")->aboutToShow();
     ASSERT_TRUE(stationItem(tw, 7)->isVisible());
     for (int i : {0, 7}) {
         ASSERT_FALSE(stationItem(tw, i)->isChecked());

@@ -87,7 +87,7 @@ TEST_P(KeyReachesTheRadio, FromTheWindow) {
 // as well: the control passes them on.
 TEST_P(KeyReachesTheRadio, FromTheFocusedControl) {
     const KeyCase& c = GetParam();
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    tw->Menu_Mode(View::Advanced);
     QApplication::setActiveWindow(tw.w.get());
     ctl<SpinButton>(tw, "ChangeFreq")->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(ctl<SpinButton>(tw, "ChangeFreq")->hasFocus());
@@ -127,7 +127,7 @@ TEST_F(Keyboard, PageUpFromTheFirstPresetWrapsToTheLastOwnStation) {
 }
 
 TEST_F(Keyboard, AnEditFieldKeepsItsKeys) {
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    tw->Menu_Mode(View::Advanced);
     QApplication::setActiveWindow(tw.w.get());
     QLineEdit* edit = ctl<QLineEdit>(tw, "SNR");
     edit->setFocus();
@@ -186,7 +186,7 @@ class KeyPath : public Keyboard {
 protected:
     void SetUp() override {
         Keyboard::SetUp();
-        tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+        tw->Menu_Mode(View::Advanced);
         QApplication::setActiveWindow(tw.w.get());
         ctl<SevenSegmentDigits>(tw, "FREQ_M")->setFocus(Qt::ActiveWindowFocusReason);
         ASSERT_TRUE(ctl<SevenSegmentDigits>(tw, "FREQ_M")->hasFocus());
@@ -284,7 +284,7 @@ TEST_F(KeyPath, TabGoesThroughTheAdvancedViewInReadingOrderAndShiftTabBack) {
 }
 
 TEST_F(KeyPath, TabGoesOnlyThroughWhatTheSimpleViewShows) {
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
+    tw->Menu_Mode(View::Simple);
     QApplication::setActiveWindow(tw.w.get());
     ctl<SevenSegmentDigits>(tw, "FREQ_M")->setFocus(Qt::ActiveWindowFocusReason);
     EXPECT_EQ(walk(true, kSimpleOrder.size() - 1), kSimpleOrder);

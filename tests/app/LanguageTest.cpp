@@ -25,7 +25,7 @@ bool hasCyrillic(const QString& text) {
 // The station menu is filled as it opens; with a fresh settings file its names
 // are the program's own defaults and count as well.
 QStringList russianTexts(TMain& w) {
-    w.Menu_Channel(ctl<QAction>(w, "MenuChannel"));
+    emit ctl<QMenu>(w, "MenuChannelMenu")->aboutToShow();
     QStringList found;
     auto check = [&found](const QString& where, const QString& text) {
         if (hasCyrillic(text))

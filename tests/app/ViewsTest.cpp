@@ -62,7 +62,7 @@ class ViewGeometryTest : public ::testing::TestWithParam<ViewCase> {};
 TEST_P(ViewGeometryTest, SizeAndCornerLabels) {
     const ViewCase& c = GetParam();
     TestWindow tw;
-    tw->Menu_Mode(c.advanced ? ctl<QAction>(tw, "MenuModeAdvanced") : ctl<QAction>(tw, "MenuModeSimple"));
+    tw->Menu_Mode(c.advanced ? View::Advanced : View::Simple);
     EXPECT_EQ(tw->size(), c.size);
     EXPECT_EQ(ctl<QFrame>(tw, "PANEL")->geometry(), QRect(QPoint(0, 0), c.size));
     EXPECT_EQ(ctl<LabelButton>(tw, "MODE")->pos(), QPoint(c.modeLeft, 5));
@@ -93,19 +93,19 @@ TEST(Views, EachViewRemembersItsOwnPosition) {
     TestWindow tw;
     ASSERT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     tw->move(150, 160);
-    tw->Menu_Mode(ctl<LabelButton>(tw, "MODE")); // to advanced
+    tw->toggleView(); // to advanced
     EXPECT_TRUE(ctl<QAction>(tw, "MenuModeAdvanced")->isChecked());
     EXPECT_EQ(tw->pos(), QPoint(100, 100));
     EXPECT_TRUE(tw.iniText().contains("TOP_S=160\nLEFT_S=150\n"));
     EXPECT_TRUE(tw.iniText().contains("MODE=ADVANCED\n"));
 
     tw->move(300, 310);
-    tw->Menu_Mode(ctl<LabelButton>(tw, "MODE")); // back to simple
+    tw->toggleView(); // back to simple
     EXPECT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_EQ(tw->pos(), QPoint(150, 160));
     EXPECT_TRUE(tw.iniText().contains("TOP_A=310\nLEFT_A=300\n"));
 
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    tw->Menu_Mode(View::Advanced);
     EXPECT_EQ(tw->pos(), QPoint(300, 310));
 }
 
@@ -163,7 +163,7 @@ TEST(Views, SwitchWithFailingSettingsWriteHappensWhole) {
     const qsizetype before = tw.logText().count(message);
 
     tw->move(150, 160);
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    tw->Menu_Mode(View::Advanced);
     EXPECT_TRUE(ctl<QAction>(tw, "MenuModeAdvanced")->isChecked());
     EXPECT_FALSE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_EQ(tw->size(), QSize(385, 240));
@@ -174,7 +174,7 @@ TEST(Views, SwitchWithFailingSettingsWriteHappensWhole) {
     EXPECT_EQ(ctl<LabelButton>(tw, "CLOSE")->x(), 385 - 22);
     EXPECT_EQ(tw.logText().count(message), before + 1);
 
-    tw->Menu_Mode(ctl<LabelButton>(tw, "MODE"));
+    tw->toggleView();
     EXPECT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_EQ(tw->size(), QSize(200, 97));
     EXPECT_EQ(tw.logText().count(message), before + 2);
@@ -194,10 +194,10 @@ TEST(Views, TestViewStoresNoPositionAndStopsThePoll) {
     EXPECT_EQ(ctl<QPushButton>(tw, "TEST_RUN")->geometry(), QRect(32, 128, 177 + 59, 65));
     EXPECT_EQ(ctl<QLabel>(tw, "LabelTEST")->width(), 298);
     tw->move(7, 8);
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
+    tw->Menu_Mode(View::Simple);
     EXPECT_EQ(tw->pos(), QPoint(100, 100));
     EXPECT_FALSE(tw.iniText().contains("TOP_"));
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeTest"));
+    tw->Menu_Mode(View::Test);
     tw->close(); // closing in the test view stores no position either
     EXPECT_FALSE(tw.iniText().contains("TOP_"));
     EXPECT_FALSE(tw.iniText().contains("LEFT_"));
@@ -340,7 +340,7 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
 TEST(Menu, TheFirstItemShowsOrHidesTheWindow) {
     TestWindow tw;
     tw->trayIcon()->setTrayProbe([] { return true; });
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
+    tw->Menu_Mode(View::Simple);
     ASSERT_EQ(ctl<QMenu>(tw, "PopupMenu")->actions().first(), ctl<QAction>(tw, "MenuShow"));
     emit ctl<QMenu>(tw, "PopupMenu")->aboutToShow();
     EXPECT_EQ(ctl<QAction>(tw, "MenuShow")->text(), QStringLiteral("Скрыть"));
@@ -358,7 +358,7 @@ TEST(Menu, TheFirstItemShowsOrHidesTheWindow) {
 TEST(Menu, EscInAnOpenMenuClosesOnlyTheMenu) {
     TestWindow tw;
     tw->trayIcon()->setTrayProbe([] { return true; });
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
+    tw->Menu_Mode(View::Simple);
     ctl<QMenu>(tw, "PopupMenu")->popup(tw->mapToGlobal(QPoint(10, 10)));
     TestWindow::pump(50);
     ASSERT_EQ(QApplication::activePopupWidget(), ctl<QMenu>(tw, "PopupMenu"));
@@ -381,7 +381,7 @@ TEST(Menu, EscInAnOpenMenuClosesOnlyTheMenu) {
 
 TEST(Menu, WebLinksOpenTheirPagesAndTheSubmenuItselfNothing) {
     TestWindow tw;
-    tw->Menu_WWW(ctl<QAction>(tw, "MenuWWW"));
+    ctl<QAction>(tw, "MenuWWW")->trigger();
     EXPECT_TRUE(tw.shell.opened.isEmpty());
     ctl<QAction>(tw, "MenuWWWZorvinNews")->trigger();
     ctl<QAction>(tw, "MenuWWWSite")->trigger();
@@ -395,7 +395,7 @@ TEST(Menu, MinimizeNeverLosesTheWindowAndAViewSwitchBringsItBack) {
     ctl<QAction>(tw, "MenuMinimize")->trigger();
     // Without a tray (as here) the window goes to the taskbar, not out of reach.
     EXPECT_TRUE(!tw->isVisible() || tw->isMinimized());
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    tw->Menu_Mode(View::Advanced);
     EXPECT_TRUE(tw->isVisible());
     EXPECT_FALSE(tw->isMinimized());
 }
@@ -413,7 +413,7 @@ TEST(Menu, HidingGoesToTheTrayOnlyWhileThereIsOne) {
          {Step{true, &TMain::Menu_Minimize}, Step{false, &TMain::Menu_Minimize},
           Step{true, &TMain::TimerAutoHideTimer}, Step{false, &TMain::TimerAutoHideTimer}}) {
         tray = step.tray;
-        tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
+        tw->Menu_Mode(View::Simple);
         ASSERT_TRUE(tw->isVisible() && !tw->isMinimized());
         ((*tw).*step.hide)();
         if (step.tray) {
@@ -425,7 +425,7 @@ TEST(Menu, HidingGoesToTheTrayOnlyWhileThereIsOne) {
     }
     // A double click on the window hides the same way.
     tray = false;
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
+    tw->Menu_Mode(View::Simple);
     QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(60, 80), tw->mapToGlobal(QPointF(60, 80)),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(tw.w.get(), &dbl);
@@ -446,7 +446,7 @@ TEST(Menu, ATrayThatComesLateOrGoesAwayIsFollowed) {
     tray = true;
     icon.checkTray();
     EXPECT_TRUE(icon.iconShown());
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
+    tw->Menu_Mode(View::Simple);
     tw->Menu_Minimize();
     ASSERT_FALSE(tw->isVisible());
 
@@ -461,7 +461,7 @@ TEST(Menu, ATrayThatComesLateOrGoesAwayIsFollowed) {
         << icon.lastBalloon().text.toStdString();
 
     // Said once a run, not at every minimise.
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeSimple"));
+    tw->Menu_Mode(View::Simple);
     tw->Menu_Minimize();
     EXPECT_TRUE(tw->isMinimized());
     EXPECT_EQ(icon.lastBalloon().count, before + 1);
@@ -528,7 +528,7 @@ TEST(Menu, StationItemsTenAndTwentyBeginAGroupWhenShown) {
     for (const Case c : {Case{5, 0}, Case{9, 0}, Case{10, 1}, Case{19, 1}, Case{20, 2}, Case{29, 2}}) {
         for (int i = 6; i < 30; ++i)
             tw.stations().setEntry(i, tw.stations().name(i), i <= c.lastUsed ? 100 + i : 1024);
-        tw->Menu_Channel(ctl<QAction>(tw, "MenuChannel"));
+        emit ctl<QMenu>(tw, "MenuChannelMenu")->aboutToShow();
         EXPECT_EQ(shownBars(), c.bars) << c.lastUsed;
     }
 }

@@ -128,7 +128,7 @@ TEST_F(DisablingHandlerTest, AClickAfterAClickIsAgainOneStep) {
 TEST(DisabledLook, EveryControlOfTheWindowLooksDifferentWhenDisabled) {
     TestWindow tw;
     tw.plug(); // without a receiver they are all disabled already
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    tw->Menu_Mode(View::Advanced);
     ctl<QCheckBox>(tw, "STEREO")->setCheckState(Qt::Checked);
     const std::vector<std::pair<const char*, QWidget*>> controls{
         {"CHANNEL_ADD", ctl<QToolButton>(tw, "CHANNEL_ADD")},
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, TextFits, ::testing::Values(UiLanguage::Russ
 
 TEST_P(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
     TestWindow tw;
-    tw->Menu_Mode(ctl<QAction>(tw, "MenuModeAdvanced"));
+    tw->Menu_Mode(View::Advanced);
     // CTest runs these again on a desktop scaled by 1.5 and by 2: the window
     // is then drawn at that scale.
     if (const QByteArray scale = qgetenv("QT_SCALE_FACTOR"); !scale.isEmpty()) {

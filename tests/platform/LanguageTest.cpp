@@ -99,15 +99,15 @@ TEST(Translations, EnglishIsEmbeddedAndGoesAwayWithItsOwner) {
     {
         Translations translations;
         ASSERT_TRUE(translations.install(UiLanguage::English));
-        EXPECT_EQ(QCoreApplication::translate("TMain", "Выход"), QStringLiteral("Exit"));
+        EXPECT_EQ(QCoreApplication::translate("PopupMenu", "Выход"), QStringLiteral("Exit"));
         EXPECT_EQ(QCoreApplication::translate("Balloons", "Velkor - Информация"),
                   QStringLiteral("Velkor - Information"));
         // Switching to Russian drops the English catalogue.
         ASSERT_TRUE(translations.install(UiLanguage::Russian));
-        EXPECT_EQ(QCoreApplication::translate("TMain", "Выход"), exit);
+        EXPECT_EQ(QCoreApplication::translate("PopupMenu", "Выход"), exit);
         ASSERT_TRUE(translations.install(UiLanguage::English));
     }
-    EXPECT_EQ(QCoreApplication::translate("TMain", "Выход"), exit);
+    EXPECT_EQ(QCoreApplication::translate("PopupMenu", "Выход"), exit);
 }
 
 TEST(Translations, RussianTranslatesQtsOwnButtonsWhereTheyAreInstalled) {

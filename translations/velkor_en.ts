@@ -273,6 +273,45 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
 </context>
 <context>
+    <name>FactoryPanel</name>
+    <message>
+        <source>Годных: %1   Брак: %2</source>
+        <translation>Passed: %1   Failed: %2</translation>
+    </message>
+    <message>
+        <source>Тестовый режим</source>
+        <translation>Test mode</translation>
+    </message>
+    <message>
+        <source>запись ID</source>
+        <translation>write ID</translation>
+    </message>
+    <message>
+        <source>Запуск теста</source>
+        <translation>Run test</translation>
+    </message>
+    <message>
+        <source>Идентификатор приёмника</source>
+        <translation>Receiver ID</translation>
+    </message>
+    <message>
+        <source>Идентификатор, который тест запишет в приёмник</source>
+        <translation>The ID the test writes to the receiver</translation>
+    </message>
+    <message>
+        <source>Запускать тест при каждом подключении приёмника</source>
+        <translation>Run the test whenever a receiver is plugged in</translation>
+    </message>
+    <message>
+        <source>Записывать идентификатор в приёмник</source>
+        <translation>Write the ID to the receiver</translation>
+    </message>
+    <message>
+        <source>Проверить подключённый приёмник</source>
+        <translation>Test the plugged-in receiver</translation>
+    </message>
+</context>
+<context>
     <name>FactoryTest</name>
     <message>
         <source>Ошибка записи в файл %1</source>
@@ -986,24 +1025,8 @@ Replace the list (%4 of %2):
         <translation>Delete the current station</translation>
     </message>
     <message>
-        <source>Тестовый режим</source>
-        <translation>Test mode</translation>
-    </message>
-    <message>
-        <source>запись ID</source>
-        <translation>write ID</translation>
-    </message>
-    <message>
-        <source>Запуск теста</source>
-        <translation>Run test</translation>
-    </message>
-    <message>
         <source>Свернуть</source>
         <translation>Minimize</translation>
-    </message>
-    <message>
-        <source>Годных: %1   Брак: %2</source>
-        <translation>Passed: %1   Failed: %2</translation>
     </message>
     <message>
         <source>ТАЛВИР - Velkor</source>
@@ -1116,26 +1139,6 @@ Replace the list (%4 of %2):
     <message>
         <source>Удалить станцию</source>
         <translation>Delete station</translation>
-    </message>
-    <message>
-        <source>Идентификатор приёмника</source>
-        <translation>Receiver ID</translation>
-    </message>
-    <message>
-        <source>Идентификатор, который тест запишет в приёмник</source>
-        <translation>The ID the test writes to the receiver</translation>
-    </message>
-    <message>
-        <source>Запускать тест при каждом подключении приёмника</source>
-        <translation>Run the test whenever a receiver is plugged in</translation>
-    </message>
-    <message>
-        <source>Записывать идентификатор в приёмник</source>
-        <translation>Write the ID to the receiver</translation>
-    </message>
-    <message>
-        <source>Проверить подключённый приёмник</source>
-        <translation>Test the plugged-in receiver</translation>
     </message>
     <message>
         <source>%1 МГц</source>

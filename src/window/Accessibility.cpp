@@ -2,6 +2,8 @@
 // accessible names and descriptions, and the order Tab takes through them.
 #include "window/TMain.h"
 
+#include "window/FactoryPanel.h"
+
 #include "ui/GradientBar.h"
 #include "ui/LabelButton.h"
 #include "ui/SevenSegmentDigits.h"
@@ -80,12 +82,6 @@ void TMain::nameControls() {
     CHANNEL_EDIT->setAccessibleName(tr("Переименовать станцию"));
     CHANNEL_DEL->setAccessibleName(tr("Удалить станцию"));
 
-    TEST_ID->setAccessibleName(tr("Идентификатор приёмника"));
-    TEST_ID->setAccessibleDescription(tr("Идентификатор, который тест запишет в приёмник"));
-    AUTOTEST->setAccessibleDescription(tr("Запускать тест при каждом подключении приёмника"));
-    SaveID->setAccessibleDescription(tr("Записывать идентификатор в приёмник"));
-    TEST_RUN->setAccessibleDescription(tr("Проверить подключённый приёмник"));
-
     // Everything else says what its hint says. The hints that change later
     // (a greyed control's reason, the signal's figures) stay hints.
     for (QWidget* w : findChildren<QWidget*>())
@@ -101,7 +97,8 @@ void TMain::setReadingOrder() {
         order.push_back(item);
     order.insert(order.end(), CHANNEL_USBn.begin(), CHANNEL_USBn.end());
     order.insert(order.end(), {CHANNEL_USB_READ, CHANNEL_USB_SAVE, MODE, MINMIZE, CLOSE});
-    order.insert(order.end(), {TEST_ID, AUTOTEST, SaveID, TEST_RUN});
+    const QList<QWidget*> testing = TESTING->readingOrder();
+    order.insert(order.end(), testing.begin(), testing.end());
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

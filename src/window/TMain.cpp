@@ -1,5 +1,8 @@
 #include "window/TMain.h"
 
+#include "window/FactoryPanel.h"
+#include "window/Look.h"
+
 #include "platform/Dialogs.h"
 #include "platform/TrayIcon.h"
 #include "ui/GradientBar.h"
@@ -24,7 +27,7 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using look::kNavy;
 
 // The frequency as the digits show it: "101,7", "101,75" (the 10 kHz digit
 // only when it is not 0), with the locale's decimal separator.
@@ -45,7 +48,6 @@ TMain::TMain(Application& app) : QWidget(nullptr), m_app(app) {
     m_app.services().setBeeper(&m_beeper);
     bindRadio();
     bindStations();
-    bindFactory();
     connectHandlers();
 }
 
@@ -100,20 +102,11 @@ void TMain::Menu_Exit() {
 }
 
 void TMain::setGroupColor(QWidget* group, const QColor& color) {
-    group->setProperty("velkorColor", color);
-    QPalette pal = group->palette();
-    if (group->inherits("QLineEdit")) {
-        pal.setColor(QPalette::Base, color);
-    } else {
-        group->setAutoFillBackground(true);
-        pal.setColor(QPalette::Window, color);
-    }
-    group->setPalette(pal);
+    look::setGroupColor(group, color);
 }
 
 QColor TMain::groupColor(const QWidget* group) const {
-    const QVariant v = group->property("velkorColor");
-    return v.isValid() ? v.value<QColor>() : QColor();
+    return look::groupColor(group);
 }
 
 // ---- the radio's state, mirrored ----

@@ -25,6 +25,7 @@ class QSlider;
 class QTimer;
 class QToolButton;
 
+class FactoryPanel;
 class FocusMark;
 class GradientBar;
 class LabelButton;
@@ -77,9 +78,6 @@ public:
     // it cannot (the window then follows the pointer by hand). Replaceable for tests.
     std::function<bool()> startSystemMove;
 
-    // ---- factory test ----
-    // Named after the control it serves, TEST_RUN, as every handler here is.
-    void TEST__RUN(QObject* Sender); // NOLINT(bugprone-reserved-identifier)
 
     // The tray icon, whose balloons the desktop may show another way.
     TrayIcon* trayIcon() const { return TrayIconWrapper; }
@@ -102,11 +100,9 @@ protected:
 private:
     void buildWindow();
     void buildPanel();
-    void buildTesting();
     void buildMenu();
     void bindRadio();
     void bindStations();
-    void bindFactory();
     void connectHandlers();
     void nameObjects();
     void makeDragSurface(QWidget* w);
@@ -123,7 +119,6 @@ private:
     void placeLabels();
     // Puts the scan window beside this one, covering none of it where the screen allows.
     void placeScanWindow();
-    void layoutTesting();
     void showChannel();
     void showSignal();
     void showTint(Radio::Group group);
@@ -182,14 +177,8 @@ private:
     QToolButton* CHANNEL_EDIT = nullptr;
     QToolButton* CHANNEL_DEL = nullptr;
 
-    // ---- controls of TESTING ----
-    QFrame* TESTING = nullptr;
-    QLabel* LabelTEST = nullptr;
-    QLabel* LabelCOUNT = nullptr; // units passed and failed since the start
-    QLineEdit* TEST_ID = nullptr;
-    QCheckBox* AUTOTEST = nullptr;
-    QCheckBox* SaveID = nullptr;
-    QPushButton* TEST_RUN = nullptr;
+    // ---- the test view ----
+    FactoryPanel* TESTING = nullptr;
 
     // ---- menu ----
     PopupMenu* m_menu = nullptr;

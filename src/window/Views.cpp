@@ -1,6 +1,8 @@
 // Views, dragging, hiding to the tray and the web links.
 #include "window/TMain.h"
 
+#include "window/FactoryPanel.h"
+
 #include "window/ScanWindow.h"
 #include "window/ViewGeometry.h"
 #include "platform/IniFile.h"
@@ -147,7 +149,6 @@ void TMain::Menu_Mode(View view) {
     PANEL->setGeometry(rect());
     TESTING->setGeometry(rect());
     placeLabels();
-    layoutTesting();
     if (TrayIconWrapper)
         TrayIconWrapper->ShowApplication();
     else
@@ -175,16 +176,6 @@ void TMain::placeLabels() {
 
 // The test panel was drawn 241 pixels wide; its controls keep their left edges
 // and take up whatever width the panel has beyond that.
-void TMain::layoutTesting() {
-    const int extra = TESTING->width() - 241;
-    LabelTEST->setGeometry(1, 1, TESTING->width() - 2, 23);
-    LabelCOUNT->setGeometry(1, 26, TESTING->width() - 2, 18);
-    TEST_ID->resize(161 + extra, 32);
-    AUTOTEST->resize(113 + extra, 17);
-    SaveID->resize(113 + extra, 17);
-    TEST_RUN->resize(177 + extra, 65);
-}
-
 void TMain::Menu_Minimize() {
     TrayIconWrapper->HideApplication();
 }

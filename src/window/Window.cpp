@@ -2,6 +2,9 @@
 // their pixel positions, the pop-up menu (also the tray icon's) and the timers.
 #include "window/TMain.h"
 
+#include "window/FactoryPanel.h"
+#include "window/Look.h"
+
 #include "window/ScanWindow.h"
 #include "window/StationMenu.h"
 #include "window/ViewGeometry.h"
@@ -37,34 +40,7 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kAqua(0, 255, 255);
-const QColor kLime(0, 255, 0);
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 128, 0);
-const QColor kFuchsia(255, 0, 255);
-const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
-const QColor kMaroon(128, 0, 0);
-const QColor kYellow(255, 255, 0);
-// The receiver's state: no colour of the digits (aqua), a station's name
-// (lime) or a failure flash (red).
-const QColor kOrange(255, 165, 0);
-
-// Greyed, as disabled captions are on the desktop; readable on navy and on the
-// sky-blue edits alike.
-const QColor kDisabledText(128, 128, 128);
-
-// The colour goes to the enabled states only: a disabled control must look
-// disabled, whatever colour its caption has.
-void setTextColor(QWidget* w, const QColor& c) {
-    QPalette pal = w->palette();
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        pal.setColor(QPalette::Active, role, c);
-        pal.setColor(QPalette::Inactive, role, c);
-        pal.setColor(QPalette::Disabled, role, kDisabledText);
-    }
-    w->setPalette(pal);
-}
+using namespace look;
 
 // The program's icon, in the small sizes it is drawn at here: every size is
 // decoded as it is added, so no larger one is kept in memory for nothing. The
@@ -81,27 +57,6 @@ QIcon programIcon() {
             icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
-}
-
-// The captions were measured in the desktop fonts of the window's home system.
-// Where those are missing, Liberation Sans (metric-compatible with Arial) keeps
-// them the width they were drawn for; a desktop's default sans is wider and cuts
-// them.
-QFont pixelFont(const QString& family, int px, bool bold = false) {
-    QFont f;
-    f.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    f.setStyleHint(QFont::SansSerif);
-    // Unhinted advances keep a caption as wide as it was designed; rounding each
-    // letter to whole pixels adds up over a long name.
-    f.setHintingPreference(QFont::PreferVerticalHinting);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
-
-template <typename W> W* place(W* w, int left, int top, int width, int height) {
-    w->setGeometry(left, top, width, height);
-    return w;
 }
 
 LabelButton* smallLabel(QWidget* parent, const QString& text, const QColor& color, int width, int height,
@@ -143,7 +98,9 @@ void TMain::buildWindow() {
     installEventFilter(this);
 
     buildPanel();
-    buildTesting();
+    // The test view's panel, shown instead of the radio's in the factory's mode.
+    TESTING = new FactoryPanel(m_app.factory(), this);
+    makeDragSurface(TESTING);
     buildMenu();
     nameControls();
     setReadingOrder();
@@ -339,34 +296,6 @@ void TMain::buildPanel() {
     makeDragSurface(PANEL);
 }
 
-void TMain::buildTesting() {
-    TESTING = new QFrame(this);
-    TESTING->setGeometry(0, 0, 241, 200);
-    TESTING->hide();
-    setGroupColor(TESTING, kYellow);
-    makeDragSurface(TESTING);
-
-    LabelTEST = place(new QLabel(tr("Тестовый режим"), TESTING), 1, 1, 239, 23);
-    LabelTEST->setAlignment(Qt::AlignCenter);
-    LabelTEST->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
-    setTextColor(LabelTEST, kMaroon);
-
-    TEST_ID = place(new QLineEdit(QStringLiteral("0x00000001"), TESTING), 40, 48, 161, 32);
-    TEST_ID->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19));
-    setTextColor(TEST_ID, kMaroon);
-    AUTOTEST = place(new QCheckBox(QStringLiteral("AUTOTEST"), TESTING), 64, 88, 113, 17);
-    SaveID = place(new QCheckBox(tr("запись ID"), TESTING), 64, 104, 113, 17);
-    SaveID->setChecked(true);
-    TEST_RUN = place(new QPushButton(tr("Запуск теста"), TESTING), 32, 128, 177, 65);
-    TEST_RUN->setEnabled(false);
-
-    LabelCOUNT = place(new QLabel(TESTING), 1, 26, 239, 18);
-    LabelCOUNT->setAlignment(Qt::AlignCenter);
-    LabelCOUNT->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13, true));
-    // Black reads on all three colours of the panel.
-    setTextColor(LabelCOUNT, Qt::black);
-}
-
 void TMain::buildMenu() {
     m_menu = new PopupMenu(m_app.selfUpdate(), this);
     connect(m_menu, &QMenu::aboutToShow, this, [this] { m_menu->setWindowShown(isVisible() && !isMinimized()); });
@@ -387,8 +316,7 @@ void TMain::nameObjects() {
         VELKOR_NAMED(ChangeFreq), VELKOR_NAMED(SEEK), VELKOR_NAMED(SEEK_STOP), VELKOR_NAMED(SNR),
         VELKOR_NAMED(RSSI), VELKOR_NAMED(SNR_CUR), VELKOR_NAMED(RSSI_CUR), VELKOR_NAMED(FREQENCY),
         VELKOR_NAMED(STEREO), VELKOR_NAMED(CHANNEL_ADD), VELKOR_NAMED(CHANNEL_EDIT), VELKOR_NAMED(CHANNEL_DEL),
-        VELKOR_NAMED(TESTING), VELKOR_NAMED(LabelTEST), VELKOR_NAMED(LabelCOUNT), VELKOR_NAMED(TEST_ID),
-        VELKOR_NAMED(AUTOTEST), VELKOR_NAMED(SaveID), VELKOR_NAMED(TEST_RUN), VELKOR_NAMED(TimerAutoHide),
+        VELKOR_NAMED(TimerAutoHide),
         VELKOR_NAMED(TrayIconWrapper)};
 #undef VELKOR_NAMED
     for (const auto& [object, name] : named)
@@ -440,7 +368,6 @@ void TMain::connectHandlers() {
     for (int k = 0; k < StationBook::PresetCount; ++k)
         connect(CHANNEL_USBn[k], &QLineEdit::textChanged, this,
                 [this, k](const QString& text) { stations().setPresetText(k, text); });
-    connect(TEST_RUN, &QPushButton::clicked, this, [this] { TEST__RUN(TEST_RUN); });
 
     connect(m_menu, &PopupMenu::showOrHideChosen, this, [this] {
         if (isVisible() && !isMinimized())

@@ -243,7 +243,7 @@ void Radio::pollTick() {
 
     std::uint32_t value = 0;
     if (m_link.READ_I2C(REG_CHANNEL, value))
-        showChannel(value, SliderUpdate::Detached);
+        showChannelDetached(value);
     if (m_link.READ_I2C(REG_AUDIO, value)) {
         setVolumeDetached(volumeOf(value));
         setBassDetached(bassBoostOf(value));

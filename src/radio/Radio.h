@@ -169,10 +169,17 @@ signals:
     void silenceBegun();
 
 private:
-    // How a shown channel reaches the slider.
-    enum class SliderUpdate { Handler, Detached, Skip };
-    void showChannel(std::uint32_t registerValue, SliderUpdate slider);
-    void frequencySet();
+    // The digits show `channel`; true (and channelChanged) when they changed.
+    bool showDigits(std::uint32_t channel);
+    // The slider moves to `channel`, clamped; true (and channelChanged) when it
+    // moved. It sends nothing itself.
+    bool moveSlider(int channel);
+    // What a move of the slider asks of the receiver: the next poll put off,
+    // the record written back as it is, and the tuner on the slider's channel.
+    void sendSliderChannel();
+    // A channel just tuned (a tune, a step, a seek's step), as read back in
+    // `registerValue`: the digits, the slider and the slider's requests.
+    void showTunedChannel(std::uint32_t registerValue);
     void volumeChange();
     void monoStereo();
     void bassBoostHandler();

@@ -53,9 +53,15 @@ TEST_F(PollerTest, WithoutAReceiverATickOnlyEmptiesTheBarHints) {
     EXPECT_TRUE(sim().requests.empty());
 }
 
-TEST_F(PollerTest, InTestModeATickDoesNothing) {
+// The poll on the radio alone, for what needs nothing of the program around it.
+class PollerAloneTest : public RadioTest {
+protected:
+    void tick() { radio().pollTick(); }
+};
+
+TEST_F(PollerAloneTest, InTestModeATickDoesNothing) {
     attach();
-    app().services().setTestMode(true);
+    rig.services.setTestMode(true);
     radio().setUpdateStateInterval(1234);
     tick();
     EXPECT_TRUE(sim().requests.empty());
@@ -70,7 +76,7 @@ struct FillCase {
     const char* rssiAfter;
 };
 
-class ThresholdFillTest : public PollerTest, public ::testing::WithParamInterface<FillCase> {};
+class ThresholdFillTest : public PollerAloneTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(ThresholdFillTest, FillsOnlyTheStartUpZero) {
     const FillCase& c = GetParam();

@@ -8,12 +8,12 @@
 // thread, as the program and a real receiver run every call ("threaded"), and
 // once plugged in on the UI thread for comparison ("direct"). The threaded run
 // also prints the I/O thread's own CPU time per tick.
-#include "window/TMain.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "receiver/HidDeviceWatcher.h"
 #include "receiver/ThreadedDevice.h"
 #include "sim/SimulatedReceiver.h"
+#include "window/TMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -77,9 +77,11 @@ struct Rig {
         }
         QCoreApplication::processEvents();
         Radio& radio = app->radio();
-        for (QTimer* t : {radio.pollTimer(), app->scheduleTimer(), app->versionTimer(), window->findChild<QTimer*>(QStringLiteral("TimerAutoHide")),
-                          radio.volUpTimer(), radio.powerOffTimer()})
+        radio.setPolling(false);
+        for (QTimer* t : {app->scheduleTimer(), app->versionTimer(), window->findChild<QTimer*>(QStringLiteral("TimerAutoHide"))})
             t->stop();
+        app->schedule().ramp().stop();
+        app->powerOff().stopCountdown();
         radio.setUpdateStateInterval(24 * 3600 * 1000); // no tick of its own between ours
         return radio.connected();
     }
@@ -119,7 +121,7 @@ void BM_ConnectedPollTick(benchmark::State& state) {
         cpu += processCpuSeconds() - cpuStart;
         if (rig.threaded)
             ioCpu += rig.threaded->onDeviceThread(threadCpuSeconds) - ioStart;
-        radio.pollTimer()->stop();
+        radio.setPolling(false);
         const double waits = mandatedWaitSeconds(*rig.sim);
         rig.sim->clearRequests();
         state.SetIterationTime(elapsed.count());

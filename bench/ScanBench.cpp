@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     radio.setUpdateStateInterval(24 * 3600 * 1000);
-    radio.pollTimer()->stop();
+    radio.setPolling(false);
     radio.setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
     radio.setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
     BandScan& scan = app.bandScan();

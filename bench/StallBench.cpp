@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     }
     Radio& radio = app.radio();
     radio.setUpdateStateInterval(24 * 3600 * 1000);
-    radio.pollTimer()->stop();
+    radio.setPolling(false);
     radio.setChannel(400);
     pump(50);
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         });
         const quint32 clicked = clock.tickMs();
         click(step, upper);
-        radio.pollTimer()->stop();
+        radio.setPolling(false);
         const Requests seen = device->onDeviceThread([sim] {
             return Requests{sim->requests, sim->requestTimes};
         });

@@ -472,6 +472,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Выключение будет произведено через 5 секунд!</source>
         <translation>The computer will shut down in 5 seconds!</translation>
     </message>
+    <message>
+        <source>Задействован таймер отключения (%1 секунд)!</source>
+        <translation>Power-off timer started (%1 seconds)!</translation>
+    </message>
 </context>
 <context>
     <name>Radio</name>
@@ -498,10 +502,6 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Текущее значение RSSI=%1</source>
         <translation>Current RSSI=%1</translation>
-    </message>
-    <message>
-        <source>Задействован таймер отключения (%1 секунд)!</source>
-        <translation>Power-off timer started (%1 seconds)!</translation>
     </message>
 </context>
 <context>

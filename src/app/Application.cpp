@@ -73,8 +73,8 @@ Application::Application(const AppContext& context, QObject* parent)
     m_closeRetry->setInterval(10);
     connect(m_closeRetry, &QTimer::timeout, this, &Application::closeWhenIdle);
     connect(&m_radio, &Radio::polled, this, &Application::composeTrayHint);
-    connect(&m_radio, &Radio::closeRequested, this, [this] { requestClose(CloseReason::Unattended); });
-    // The countdown's end has asked for the shutdown; nobody is there to answer a box.
+    // The remote's power button, or the countdown's end, has switched the
+    // receiver off; nobody is there to answer a box.
     connect(&m_powerOff, &PowerOffTimer::closeRequested, this,
             [this] { requestClose(CloseReason::Unattended); });
     connect(&m_powerOff, &PowerOffTimer::countdownChanged, this, &Application::composeTrayHint);
@@ -160,7 +160,7 @@ Application::Application(const AppContext& context, QObject* parent)
         connect(m_ctx.controller, &HidDeviceWatcher::arrival, this, &Application::USB_CONNECT);
         connect(m_ctx.controller, &HidDeviceWatcher::removal, this, &Application::USB_DISCONNECT);
     }
-    m_radio.pollTimer()->start();
+    m_radio.setPolling(true);
 }
 
 Application::~Application() {
@@ -415,9 +415,11 @@ void Application::beginClosing() {
     if (m_services.closing())
         return;
     m_services.beginClosing();
-    for (QTimer* t : {m_radio.pollTimer(), m_scheduleTimer, m_versionTimer, m_radio.volUpTimer(),
-                      m_radio.powerOffTimer()})
+    m_radio.setPolling(false);
+    for (QTimer* t : {m_scheduleTimer, m_versionTimer})
         t->stop();
+    m_schedule.ramp().stop();
+    m_powerOff.stopCountdown();
     if (m_instanceLock)
         m_instanceLock->stopListening();
     m_updater.stop();

@@ -60,7 +60,7 @@ void Application::loadSettings(ViewHost* host) {
         }
     };
     const int powerOff = ini.ReadInteger(kSettings, QStringLiteral("POWER_OFF"), -1);
-    m_radio.setPowerOffSetting(powerOff);
+    m_powerOff.setSetting(powerOff);
     writeBack(kSettings, QStringLiteral("POWER_OFF"), powerOff);
     const int interval = ini.ReadInteger(kView, QStringLiteral("UpdateState"), 500);
     m_radio.setUpdateStateInterval(interval);

@@ -90,14 +90,6 @@ void Radio::volumeMute() {
     emit audioControlsEnabledChanged(m_audioEnabled);
 }
 
-void Radio::volUpTick() {
-    // A volume the user turned past the level meanwhile stays where it is.
-    if (m_volume >= m_volumeTarget || m_silenced)
-        setTimerEnabled(m_volUpTimer, false);
-    else
-        setVolume(m_volume + 1);
-}
-
 void Radio::setStereo(bool stereo) {
     setStereoDetached(stereo ? Stereo::Stereo : Stereo::Mono);
     monoStereo();

@@ -1,7 +1,5 @@
-// The receiver's arrival and removal, the poll, and the remote's requests.
+// The receiver's arrival and removal, the poll, and the silence before a power-off.
 #include "radio/Radio.h"
-
-#include "platform/Shell.h"
 
 #include "VelkorConfig.h"
 
@@ -9,7 +7,6 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -65,17 +62,17 @@ void closeQuietly(HidFeatureDevice& device) {
 Radio::Radio(Services& services, QObject* parent)
     : QObject(parent), m_services(services),
       m_link([&services](const QString& m) { services.log(m); }, services.clock()),
-      m_pollTimer(new QTimer(this)), m_volUpTimer(new QTimer(this)), m_powerOffTimer(new QTimer(this)),
-      m_snrHint(tr("Текущее значение SNR")), m_rssiHint(tr("Текущее значение RSSI")) {
+      m_pollTimer(new QTimer(this)), m_snrHint(tr("Текущее значение SNR")),
+      m_rssiHint(tr("Текущее значение RSSI")) {
+    // Named, so that a test can look at the poll's rhythm.
+    m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
     m_pollTimer->setInterval(10);
-    m_volUpTimer->setInterval(1000);
     m_link.setClosing([&services] { return services.closing(); });
     m_link.setAnsweringChanged([this](bool answering) {
         if (m_connected)
             emit answeringChanged(answering);
     });
     connect(m_pollTimer, &QTimer::timeout, this, &Radio::pollTick);
-    connect(m_volUpTimer, &QTimer::timeout, this, &Radio::volUpTick);
 }
 
 Radio::~Radio() {
@@ -93,6 +90,10 @@ void Radio::setTimerEnabled(QTimer* timer, bool on) {
 
 void Radio::setPolling(bool on) {
     setTimerEnabled(m_pollTimer, on);
+}
+
+bool Radio::polling() const {
+    return m_pollTimer->isActive();
 }
 
 void Radio::restartPoll() {
@@ -242,7 +243,7 @@ void Radio::pollTick() {
 
     std::uint32_t value = 0;
     if (m_link.READ_I2C(REG_CHANNEL, value))
-        showChannel(value, SliderUpdate::Detached);
+        showChannelDetached(value);
     if (m_link.READ_I2C(REG_AUDIO, value)) {
         setVolumeDetached(volumeOf(value));
         setBassDetached(bassBoostOf(value));
@@ -275,21 +276,9 @@ void Radio::pollTick() {
     if (m_link.READ_IR_CH_VL(irCode, channel, volume)) {
         // Whatever the request, it is taken off the record so it is served once.
         m_link.WRITE_IR_CH_VL(IR_NONE, static_cast<std::uint16_t>(channel), volume);
-        if (irCode == IR_POWER) {
-            powerOffRequest(irCode, channel);
-        } else if (irCode == IR_TIMER && m_powerOffSetting >= 0) {
-            m_services.balloon(infoBalloonTitle(),
-                               tr("Задействован таймер отключения (%1 секунд)!").arg(m_powerOffSetting),
-                               Balloons::btInfo, 5000);
-            // A second request starts the countdown again from the full delay.
-            // The interval is a signed 32-bit count of milliseconds; a longer
-            // delay waits as long as the timer can.
-            const qint64 ms = qint64(m_powerOffSetting) * 1000;
-            setTimerEnabled(m_powerOffTimer, false);
-            m_powerOffTimer->setInterval(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
-            setTimerEnabled(m_powerOffTimer, true);
-            emit powerOffArmed();
-        }
+        // The power-off follows the remote's power and timer buttons.
+        if (irCode != IR_NONE)
+            emit remoteRequest(irCode, channel);
     }
 
     // A power-off request closes the program: there is nothing left to poll.
@@ -297,57 +286,16 @@ void Radio::pollTick() {
         setTimerEnabled(m_pollTimer, true);
 }
 
-void Radio::powerOffRequest(std::uint8_t irCode, int channel) {
-    if (m_powerOffSetting < 0)
-        return;
-    if (m_powerOffSetting > 0)
-        m_services.shell().requestShutdown();
-
-    // The run-down pauses with the event loop running; nothing may raise the
-    // sound meanwhile or bring it back afterwards.
-    beginSilence();
-    runVolumeDown();
-    m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel), 0);
-    m_link.WRITE_EEPROM(EE_VOLUME, 0);
-    // The computer may be going down: nobody is there to answer a box.
-    emit closeRequested();
-}
-
 void Radio::beginSilence() {
     if (m_silenced)
         return;
     m_silenced = true;
-    m_volUpTimer->stop();
     // A running seek sees this at its next step; its end leaves the sound alone.
     seekStop();
     // The user cannot turn the sound up against the shutdown either.
     m_audioEnabled = false;
     emit audioControlsEnabledChanged(false);
     emit silenceBegun();
-}
-
-void Radio::runVolumeDown() {
-    // The remote's run-down and the countdown's can meet: the one under way
-    // takes the sound to 0 on its own.
-    if (m_runningDown)
-        return;
-    m_runningDown = true;
-    // No poll may show the old level between two steps.
-    const bool polling = m_pollTimer->isActive();
-    setTimerEnabled(m_pollTimer, false);
-    std::uint32_t audio = 0;
-    if (m_link.READ_I2C(REG_AUDIO, audio)) {
-        // Audibly, starting at the level playing now; every other bit as read.
-        for (int k = volumeOf(audio); k >= 1 && !m_services.closing(); --k) {
-            m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, k));
-            m_services.waitMs(kRunDownStepMs);
-        }
-        m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, 0));
-        setVolumeDetached(0);
-    }
-    if (polling && !m_services.closing())
-        setTimerEnabled(m_pollTimer, true);
-    m_runningDown = false;
 }
 
 void Radio::setSignal(int snr, int rssi, const QString& snrHint, const QString& rssiHint) {

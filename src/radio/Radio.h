@@ -12,11 +12,13 @@
 
 class QTimer;
 
-// The receiver and everything the user tunes on it: attach and removal, the
-// poll, the frequency (digits and slider), stepping and seek, volume and mute,
-// bass boost, mono/stereo, the two seek thresholds as typed, and the measured
-// SNR and RSSI. It owns the command link and the state that the window shows;
-// every change is announced by a signal.
+// The tuner: the receiver's attach and removal, the poll, the frequency
+// (digits and slider), stepping and seek, volume and mute, bass boost,
+// mono/stereo, the two seek thresholds as typed, and the measured SNR and RSSI.
+// It owns the command link, its poll timer and the state that the window
+// shows; every change is announced by a signal. What drives it without a
+// person (the schedule's volume ramp, the power-off) lives elsewhere and uses
+// this interface.
 //
 // Setters behave as the controls they stand for: setChannel() and setVolume()
 // clamp to the slider's range and run the change handler only when the value
@@ -53,34 +55,27 @@ public:
     void release();
 
     // ---- the poll ----
-    QTimer* pollTimer() const { return m_pollTimer; }
-    QTimer* volUpTimer() const { return m_volUpTimer; }
-    QTimer* powerOffTimer() const { return m_powerOffTimer; }
+    // How often the poll reads the receiver; 0 never polls.
     void setUpdateStateInterval(int ms) { m_updateStateInterval = ms; }
     int updateStateInterval() const { return m_updateStateInterval; }
-    void setPowerOffSetting(int seconds) { m_powerOffSetting = seconds; }
-    int powerOffSetting() const { return m_powerOffSetting; }
     void pollTick();
-    // Switches the poll on or off; an interval of 0 never polls.
+    // Switches the poll on or off; an interval of 0 never polls. Whoever
+    // pauses it (the close, a band scan, the power-off's run-down) switches
+    // it on again, if at all.
     void setPolling(bool on);
+    bool polling() const;
     // The next poll comes one full interval from now.
     void restartPoll();
-    // The remote's power-off request (IR code 0): sound down, record, close.
-    void powerOffRequest(std::uint8_t irCode, int channel);
 
     // ---- switching off ----
-    static constexpr std::uint32_t kRunDownStepMs = 50;
     // The receiver is about to be left silent for good (the remote's power-off,
-    // the end of the power-off countdown). The ramp, the mute fade and a seek
-    // or band scan end where they are without putting their own volume back,
-    // the schedule stops, and from here on no volume reaches the receiver: the
-    // volume controls take no input. For the rest of the run.
+    // the end of the power-off countdown). The mute fade and a seek or band
+    // scan end where they are without putting their own volume back, whatever
+    // follows silenceBegun() stops (the ramp, the schedule), and from here on
+    // no volume reaches the receiver: the volume controls take no input. For
+    // the rest of the run.
     void beginSilence();
     bool silenced() const { return m_silenced; }
-    // Runs the receiver's sound down audibly, one step every kRunDownStepMs from
-    // the level playing now, pausing with the event loop running, and ends at
-    // 0; a close ends it at once at 0. The poll stays off meanwhile.
-    void runVolumeDown();
 
     // ---- frequency ----
     // The slider's channel, 0..kMaxChannel.
@@ -120,9 +115,6 @@ public:
     // The mute button and the volume slider take no input while a fade runs.
     bool audioControlsEnabled() const { return m_audioEnabled; }
     void volumeMute();
-    void volUpTick();
-    int volumeTarget() const { return m_volumeTarget; }
-    void setVolumeTarget(int volume) { m_volumeTarget = volume; }
     int mutedVolume() const { return m_mutedVolume; }
     void setMutedVolume(int volume) { m_mutedVolume = volume; }
     // -1 until the receiver tells its level.
@@ -169,18 +161,25 @@ signals:
     void matchStations();
     // A poll has read what the receiver shows; the tray hint follows.
     void polled();
-    // The receiver asked the program to end (the remote's power-off).
-    void closeRequested();
-    // The remote's timer request (re)started the power-off countdown.
-    void powerOffArmed();
+    // A poll found a request of the remote (IR_POWER, IR_TIMER, ...) in the
+    // receiver's record, which it has taken off already; `channel` is the
+    // record's channel. Emitted while the poll is paused.
+    void remoteRequest(std::uint8_t irCode, int channel);
     // beginSilence(): whatever changes the volume on its own stops now.
     void silenceBegun();
 
 private:
-    // How a shown channel reaches the slider.
-    enum class SliderUpdate { Handler, Detached, Skip };
-    void showChannel(std::uint32_t registerValue, SliderUpdate slider);
-    void frequencySet();
+    // The digits show `channel`; true (and channelChanged) when they changed.
+    bool showDigits(std::uint32_t channel);
+    // The slider moves to `channel`, clamped; true (and channelChanged) when it
+    // moved. It sends nothing itself.
+    bool moveSlider(int channel);
+    // What a move of the slider asks of the receiver: the next poll put off,
+    // the record written back as it is, and the tuner on the slider's channel.
+    void sendSliderChannel();
+    // A channel just tuned (a tune, a step, a seek's step), as read back in
+    // `registerValue`: the digits, the slider and the slider's requests.
+    void showTunedChannel(std::uint32_t registerValue);
     void volumeChange();
     void monoStereo();
     void bassBoostHandler();
@@ -204,16 +203,12 @@ private:
     std::vector<HidDevicePtr> m_retired;
 
     QTimer* m_pollTimer;
-    QTimer* m_volUpTimer;
-    QTimer* m_powerOffTimer;
     int m_updateStateInterval = 500;
-    int m_powerOffSetting = -1;
 
     int m_channel = 0;
     ChannelDigits m_digits{64, 0, 0};
     int m_volume = 0;
     bool m_audioEnabled = true;
-    int m_volumeTarget = 0;
     int m_mutedVolume = 0;
     int m_bassBoost = -1;
     Stereo m_stereo = Stereo::Unknown;
@@ -228,6 +223,5 @@ private:
     // The volume a running seek puts back at its end; -1 while no seek runs.
     int m_seekVolume = -1;
     bool m_silenced = false;
-    bool m_runningDown = false;
     Tint m_tints[3] = {Tint::Normal, Tint::Normal, Tint::Normal};
 };

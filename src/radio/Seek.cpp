@@ -99,7 +99,7 @@ void Radio::seek(bool down) {
                 ++ch;
             }
             m_link.WRITE_I2C(REG_CHANNEL, channelWriteValue(ch));
-            showChannel(ch, SliderUpdate::Handler);
+            showTunedChannel(ch);
             m_services.waitMs(kSettleMs);
 
             std::uint32_t value = 0;

@@ -3,42 +3,53 @@
 
 #include <algorithm>
 
-void Radio::showChannel(std::uint32_t registerValue, SliderUpdate slider) {
-    const std::uint32_t ch = channelOf(registerValue);
-    const ChannelDigits digits = channelToDigits(ch);
-    if (digits != m_digits) {
-        m_digits = digits;
-        emit channelChanged();
-    }
-    switch (slider) {
-    case SliderUpdate::Handler:
-        setChannel(static_cast<int>(ch));
-        break;
-    case SliderUpdate::Detached: {
-        const int clamped = std::min(static_cast<int>(ch), kMaxChannel);
-        if (clamped != m_channel) {
-            m_channel = clamped;
-            emit channelChanged();
-        }
-        break;
-    }
-    case SliderUpdate::Skip: // the slider that caused the change already shows it
-        break;
-    }
-    emit matchStations();
+bool Radio::showDigits(std::uint32_t channel) {
+    const ChannelDigits digits = channelToDigits(channel);
+    if (digits == m_digits)
+        return false;
+    m_digits = digits;
+    emit channelChanged();
+    return true;
+}
+
+bool Radio::moveSlider(int channel) {
+    channel = std::clamp(channel, 0, kMaxChannel);
+    if (channel == m_channel)
+        return false;
+    m_channel = channel;
+    emit channelChanged();
+    return true;
 }
 
 void Radio::showChannelDetached(std::uint32_t registerValue) {
-    showChannel(registerValue, SliderUpdate::Detached);
+    // A poll's reading: digits and slider follow, nothing is sent.
+    const std::uint32_t ch = channelOf(registerValue);
+    showDigits(ch);
+    moveSlider(static_cast<int>(ch));
+    emit matchStations();
 }
 
 void Radio::setChannel(int channel) {
-    channel = std::clamp(channel, 0, kMaxChannel);
-    if (channel == m_channel)
+    // The slider's own move: the receiver follows it.
+    if (!moveSlider(channel))
         return;
-    m_channel = channel;
-    emit channelChanged();
-    frequencySet();
+    sendSliderChannel();
+    showDigits(static_cast<std::uint32_t>(m_channel));
+    emit matchStations();
+}
+
+void Radio::showTunedChannel(std::uint32_t registerValue) {
+    // The digits show what was tuned. The slider follows, and a slider that
+    // moved sends what any move of it sends, as the user's drag would, before
+    // the digits show its own (clamped) channel.
+    const std::uint32_t ch = channelOf(registerValue);
+    showDigits(ch);
+    if (moveSlider(static_cast<int>(ch))) {
+        sendSliderChannel();
+        showDigits(static_cast<std::uint32_t>(m_channel));
+        emit matchStations();
+    }
+    emit matchStations();
 }
 
 void Radio::tuneToChannel(std::uint32_t channel) {
@@ -52,7 +63,7 @@ void Radio::tuneToChannel(std::uint32_t channel) {
     if (m_link.READ_IR_CH_VL(irCode, recordChannel, volume))
         m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel), volume);
     m_link.WRITE_I2C(REG_CHANNEL, channelWriteValue(channel));
-    showChannel(channel, SliderUpdate::Handler);
+    showTunedChannel(channel);
 }
 
 void Radio::tuneToPreset(std::uint8_t cell) {
@@ -85,7 +96,7 @@ void Radio::changeFreq(bool up) {
             m_link.WRITE_I2C(REG_CHANNEL, channelWriteValue(ch));
             m_link.WRITE_EEPROM(EE_CHANNEL_LOW, channelLowByte(ch));
             m_link.WRITE_EEPROM(EE_CHANNEL_HIGH, static_cast<std::uint8_t>(ch >> 8));
-            showChannel(ch, SliderUpdate::Handler);
+            showTunedChannel(ch);
             std::uint8_t irCode = 0;
             int recordChannel = 0;
             std::uint8_t volume = 0;
@@ -96,7 +107,7 @@ void Radio::changeFreq(bool up) {
     setTimerEnabled(m_pollTimer, true);
 }
 
-void Radio::frequencySet() {
+void Radio::sendSliderChannel() {
     // A user dragging the slider should not be overtaken by a poll showing the
     // old channel: the next poll comes one full interval later.
     restartPoll();
@@ -114,5 +125,4 @@ void Radio::frequencySet() {
     std::uint32_t tuned = 0;
     if (!m_link.READ_I2C(REG_CHANNEL, tuned) || channelOf(tuned) != slider)
         m_link.WRITE_I2C(REG_CHANNEL, channelWriteValue(slider));
-    showChannel(slider, SliderUpdate::Skip);
 }

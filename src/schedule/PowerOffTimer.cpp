@@ -6,6 +6,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -14,23 +15,84 @@ constexpr int kMinuteMs = 60000;
 } // namespace
 
 PowerOffTimer::PowerOffTimer(Services& services, Radio& radio, QObject* parent)
-    : QObject(parent), m_services(services), m_radio(radio), m_closeTimer(new QTimer(this)),
-      m_minuteTimer(new QTimer(this)) {
+    : QObject(parent), m_services(services), m_radio(radio), m_countdown(new QTimer(this)),
+      m_closeTimer(new QTimer(this)), m_minuteTimer(new QTimer(this)) {
     m_closeTimer->setSingleShot(true);
     m_closeTimer->setInterval(kCloseDelayMs);
     m_minuteTimer->setSingleShot(true);
-    connect(m_radio.powerOffTimer(), &QTimer::timeout, this, &PowerOffTimer::TimerPowerOffTimer);
-    connect(&m_radio, &Radio::powerOffArmed, this, [this] {
-        m_deadline = m_services.clock().tickMs() + static_cast<quint32>(m_radio.powerOffTimer()->interval());
-        scheduleMinuteTick();
-        emit countdownChanged();
-    });
+    connect(m_countdown, &QTimer::timeout, this, &PowerOffTimer::TimerPowerOffTimer);
+    connect(&m_radio, &Radio::remoteRequest, this, &PowerOffTimer::remoteRequest);
     connect(m_minuteTimer, &QTimer::timeout, this, &PowerOffTimer::minuteTick);
     connect(m_closeTimer, &QTimer::timeout, this, &PowerOffTimer::closeRequested);
 }
 
+void PowerOffTimer::remoteRequest(std::uint8_t irCode, int channel) {
+    if (irCode == IR_POWER)
+        powerOffRequest(irCode, channel);
+    else if (irCode == IR_TIMER && m_setting >= 0)
+        arm();
+}
+
+void PowerOffTimer::arm() {
+    m_services.balloon(infoBalloonTitle(), tr("Задействован таймер отключения (%1 секунд)!").arg(m_setting),
+                       Balloons::btInfo, 5000);
+    // A second request starts the countdown again from the full delay. The
+    // interval is a signed 32-bit count of milliseconds; a longer delay waits
+    // as long as the timer can.
+    const qint64 ms = qint64(m_setting) * 1000;
+    m_countdown->stop();
+    m_countdown->setInterval(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+    if (m_countdown->interval() > 0)
+        m_countdown->start();
+    m_deadline = m_services.clock().tickMs() + static_cast<quint32>(m_countdown->interval());
+    scheduleMinuteTick();
+    emit countdownChanged();
+}
+
+void PowerOffTimer::powerOffRequest(std::uint8_t irCode, int channel) {
+    if (m_setting < 0)
+        return;
+    if (m_setting > 0)
+        m_services.shell().requestShutdown();
+
+    // The run-down pauses with the event loop running; nothing may raise the
+    // sound meanwhile or bring it back afterwards.
+    m_radio.beginSilence();
+    runVolumeDown();
+    ReceiverLink& link = m_radio.link();
+    link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel), 0);
+    link.WRITE_EEPROM(EE_VOLUME, 0);
+    // The computer may be going down: nobody is there to answer a box.
+    emit closeRequested();
+}
+
+void PowerOffTimer::runVolumeDown() {
+    // The remote's run-down and the countdown's can meet: the one under way
+    // takes the sound to 0 on its own.
+    if (m_runningDown)
+        return;
+    m_runningDown = true;
+    // No poll may show the old level between two steps.
+    const bool polling = m_radio.polling();
+    m_radio.setPolling(false);
+    ReceiverLink& link = m_radio.link();
+    std::uint32_t audio = 0;
+    if (link.READ_I2C(REG_AUDIO, audio)) {
+        // Audibly, starting at the level playing now; every other bit as read.
+        for (int k = volumeOf(audio); k >= 1 && !m_services.closing(); --k) {
+            link.WRITE_I2C(REG_AUDIO, withVolume(audio, k));
+            m_services.waitMs(kRunDownStepMs);
+        }
+        link.WRITE_I2C(REG_AUDIO, withVolume(audio, 0));
+        m_radio.setVolumeDetached(0);
+    }
+    if (polling && !m_services.closing())
+        m_radio.setPolling(true);
+    m_runningDown = false;
+}
+
 bool PowerOffTimer::counting() const {
-    return m_radio.powerOffTimer()->isActive() && !m_ending;
+    return m_countdown->isActive() && !m_ending;
 }
 
 int PowerOffTimer::minutesLeft() const {
@@ -49,10 +111,14 @@ void PowerOffTimer::cancel() {
     // Once the countdown has run out the shutdown goes ahead.
     if (!counting())
         return;
-    m_radio.powerOffTimer()->stop();
+    m_countdown->stop();
     m_minuteTimer->stop();
     m_services.balloon(infoBalloonTitle(), tr("Таймер отключения отменён"), Balloons::btInfo, 3000);
     emit countdownChanged();
+}
+
+void PowerOffTimer::stopCountdown() {
+    m_countdown->stop();
 }
 
 void PowerOffTimer::scheduleMinuteTick() {
@@ -73,7 +139,7 @@ void PowerOffTimer::minuteTick() {
 
 void PowerOffTimer::TimerPowerOffTimer() {
     // The countdown fires once.
-    m_radio.powerOffTimer()->stop();
+    m_countdown->stop();
     m_minuteTimer->stop();
     if (m_ending || m_services.closing())
         return;
@@ -86,7 +152,7 @@ void PowerOffTimer::TimerPowerOffTimer() {
     // schedule, a fade, a seek or a scan would raise the sound again there, or
     // put their own level back when they end.
     m_radio.beginSilence();
-    m_radio.runVolumeDown();
+    runVolumeDown();
     // The receiver keeps playing silently on its own after we are gone.
     ReceiverLink& link = m_radio.link();
     std::uint8_t irCode = 0;

@@ -67,8 +67,8 @@ QStringList problemsOf(const QString& line) {
 
 Schedule::Schedule(Services& services, Radio& radio, StationBook& stations, QTimer* timer,
                    const QString& folder, QObject* parent)
-    : QObject(parent), m_services(services), m_radio(radio), m_stations(stations), m_timer(timer),
-      m_path(folder + QStringLiteral("/Velkor.shd")) {
+    : QObject(parent), m_services(services), m_radio(radio), m_stations(stations), m_ramp(radio),
+      m_timer(timer), m_path(folder + QStringLiteral("/Velkor.shd")) {
     connect(m_timer, &QTimer::timeout, this, &Schedule::check);
     // The receiver is being switched off: no line may tune it or raise the sound.
     connect(&m_radio, &Radio::silenceBegun, m_timer, &QTimer::stop);
@@ -171,7 +171,6 @@ void Schedule::reportUnworkable(int number, const QString& line) {
 bool Schedule::apply(const QString& action) {
     if (!fadeOut())
         return false;
-    m_radio.setVolumeTarget(0);
 
     // The slider clamps the channel and tunes only when it changes.
     if (const std::optional<qint32> channel = strToInt(channelField(action))) {
@@ -183,27 +182,20 @@ bool Schedule::apply(const QString& action) {
     }
     m_stations.refresh();
 
-    if (const std::optional<qint32> volume = strToInt(volumeField(action)))
-        // The ramp stops only when it reaches its level, so the level must be
-        // one the volume can take.
-        m_radio.setVolumeTarget(std::clamp(*volume, 0, kMaxVolume));
-    if (const std::optional<qint32> interval = strToInt(intervalField(action)); interval && *interval > 0)
-        m_radio.volUpTimer()->setInterval(*interval);
-
-    // The tune waits for the receiver; the power-off may have come meanwhile.
-    if (m_radio.silenced())
-        return false;
-    if (m_radio.volumeTarget() > 0)
-        m_radio.volUpTimer()->start();
-    else
-        m_radio.volUpTimer()->stop();
-    return true;
+    // The ramp stops only when it reaches its level, so the level must be one
+    // the volume can take. A line without a pace keeps the last one.
+    const std::optional<qint32> volume = strToInt(volumeField(action));
+    const std::optional<qint32> interval = strToInt(intervalField(action));
+    // The tune waits for the receiver; the power-off may have come meanwhile,
+    // and then the ramp starts nothing.
+    m_ramp.rampTo(volume ? std::clamp(*volume, 0, kMaxVolume) : 0, interval ? *interval : 0);
+    return !m_radio.silenced();
 }
 
 bool Schedule::fadeOut() {
     // A ramp an earlier line started would raise the volume against the fade;
     // this line sets its own.
-    m_radio.volUpTimer()->stop();
+    m_ramp.stop();
     // A close during the fade leaves the receiver as the user had it, not part
     // way down: the line it was fading for never applies.
     const int before = m_radio.volume();

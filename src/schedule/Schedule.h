@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "schedule/VolumeRamp.h"
 
 #include <QObject>
 #include <QSet>
@@ -15,7 +16,7 @@ class StationBook;
 // The schedule file, Velkor.shd: every few seconds each line's time pattern is
 // compared with the local time, and a line that matches fades the sound out,
 // tunes its channel and lets the volume climb back to its level. It drives the
-// receiver only through the frequency and volume controls and the volume ramp,
+// receiver only through the frequency and volume controls and its VolumeRamp,
 // so the receiver hears exactly what a user's moves would send.
 //
 // Line: a 21-character pattern of the stamp "dd.mm.yyyy w hh:mm:ss" ("*"
@@ -42,6 +43,8 @@ public:
              QObject* parent = nullptr);
 
     QString filePath() const { return m_path; }
+    // The ramp that brings the sound back after a line's fade and tune.
+    VolumeRamp& ramp() { return m_ramp; }
 
     // One check: the file is read afresh and every matching line applied, in
     // file order. The timer is stopped meanwhile and started again at the end.
@@ -64,6 +67,7 @@ private:
     Services& m_services;
     Radio& m_radio;
     StationBook& m_stations;
+    VolumeRamp m_ramp;
     QTimer* m_timer;
     QString m_path;
     bool m_checking = false;

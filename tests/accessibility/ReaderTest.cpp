@@ -54,7 +54,7 @@ protected:
         tw = std::make_unique<TestWindow>();
         tw->plug();
         ASSERT_TRUE(tw->radio().connected());
-        tw->radio().pollTimer()->stop();
+        pollTimerOf(tw->radio()).stop();
         tw->radio().setUpdateStateInterval(600000);
         tw->stations().setEntry(6, kStation, kChannel);
         tw->radio().pollTick();

@@ -47,8 +47,8 @@ protected:
     // No poll of its own falls into a test.
     void quiet() {
         tw.radio().setUpdateStateInterval(600000);
-        tw.radio().pollTimer()->stop();
-        tw.radio().pollTimer()->setInterval(600000);
+        pollTimerOf(tw.radio()).stop();
+        pollTimerOf(tw.radio()).setInterval(600000);
         tw.sim->clearRequests();
     }
     Radio& radio() { return tw.radio(); }
@@ -124,7 +124,7 @@ TEST_F(BindingTest, APollMirrorsEveryMeasureIntoItsControl) {
     tw.sim->registers[REG_AUDIO] = 0x0106; // bass level 1, volume 6
     tw.sim->registers[REG_MONO] = 0x0000;  // stereo allowed
     radio().pollTick();
-    radio().pollTimer()->stop();
+    pollTimerOf(radio()).stop();
 
     EXPECT_EQ(ctl<QSlider>(tw, "FREQENCY")->value(), 600);
     EXPECT_EQ(ctl<QSlider>(tw, "VOLUME")->value(), 6);

@@ -196,7 +196,7 @@ TEST(WindowBoxes, EveryBoxOfTheWindowBelongsToIt) {
 TEST(WindowBoxes, DeleteQuestionLeavesTheWindowOnTopAndInPlace) {
     TestWindow tw;
     tw.plug();
-    tw.radio().pollTimer()->stop();
+    pollTimerOf(tw.radio()).stop();
     tw.stations().setEntry(6, tw.stations().name(6), 500);
     tw.sim->registers[3] = 500;
     tw.stations().refresh();

@@ -54,7 +54,7 @@ protected:
         // After the arrival, which reads the presets into the table.
         tw.stations().setEntry(0, QStringLiteral("Первая"), 200);
         tw.stations().setEntry(6, QStringLiteral("Седьмая"), 400);
-        tw.radio().pollTimer()->stop();
+        pollTimerOf(tw.radio()).stop();
         tw.radio().setUpdateStateInterval(600000);
         tw.radio().setChannel(300);
         tw.radio().setVolume(8);

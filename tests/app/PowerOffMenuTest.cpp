@@ -16,8 +16,8 @@ TEST(PowerOffMenu, ShownWhileCountingAndCallsTheCountdownOff) {
     TestWindow tw;
     tw.plug();
     ASSERT_TRUE(tw.radio().connected());
-    tw.radio().pollTimer()->stop();
-    tw.radio().setPowerOffSetting(600);
+    pollTimerOf(tw.radio()).stop();
+    tw.app().powerOff().setSetting(600);
     TMain& w = *tw;
 
     const QList<QAction*> items = ctl<QMenu>(w, "PopupMenu")->actions();
@@ -29,7 +29,7 @@ TEST(PowerOffMenu, ShownWhileCountingAndCallsTheCountdownOff) {
 
     tw.sim->injectIrCode(IR_TIMER);
     tw.radio().pollTick();
-    tw.radio().pollTimer()->stop();
+    pollTimerOf(tw.radio()).stop();
     ASSERT_TRUE(tw.app().powerOff().counting());
     EXPECT_TRUE(ctl<QAction>(w, "MenuPowerOffCancel")->isVisible());
     EXPECT_TRUE(w.trayIcon()->hint().endsWith(QStringLiteral("отключение через 10 мин")))
@@ -37,7 +37,7 @@ TEST(PowerOffMenu, ShownWhileCountingAndCallsTheCountdownOff) {
 
     ctl<QAction>(w, "MenuPowerOffCancel")->trigger();
     EXPECT_FALSE(tw.app().powerOff().counting());
-    EXPECT_FALSE(tw.radio().powerOffTimer()->isActive());
+    EXPECT_FALSE(tw.app().powerOff().countdownTimer()->isActive());
     EXPECT_FALSE(ctl<QAction>(w, "MenuPowerOffCancel")->isVisible());
     EXPECT_EQ(w.trayIcon()->lastBalloon().text, QStringLiteral("Таймер отключения отменён"));
     EXPECT_FALSE(w.trayIcon()->hint().contains(QStringLiteral("отключение")));

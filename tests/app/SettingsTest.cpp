@@ -37,7 +37,7 @@ TEST(Settings, FirstStartUsesDefaults) {
     EXPECT_EQ(tw.stations().name(29), QStringLiteral("Радиостанция 30"));
     for (int n = 6; n < 30; ++n)
         EXPECT_EQ(tw.stations().freq(n), 1024) << n;
-    EXPECT_EQ(tw.radio().powerOffSetting(), -1);
+    EXPECT_EQ(tw.app().powerOff().setting(), -1);
     EXPECT_EQ(tw.radio().updateStateInterval(), 500);
     EXPECT_EQ(nonBlankLines(tw.iniText()),
               (QStringList{"[VIEW]", "MODE=SIMPLE", "UpdateState=500", "[SETTINGS]", "POWER_OFF=-1"}));
@@ -116,7 +116,7 @@ TEST(Settings, OddNumbersAreReadAsWholeNumbersAndRewritten) {
     TestWindow tw({}, false);
     TestWindow::writeIni(tw.dir(), "[SETTINGS]\r\nPOWER_OFF=abc\r\n[VIEW]\r\nUpdateState=0x1F4\r\n");
     tw.create();
-    EXPECT_EQ(tw.radio().powerOffSetting(), -1);
+    EXPECT_EQ(tw.app().powerOff().setting(), -1);
     EXPECT_EQ(tw.radio().updateStateInterval(), 500);
     const QString text = tw.iniText();
     EXPECT_TRUE(text.contains("POWER_OFF=-1\n"));
@@ -177,7 +177,7 @@ TEST(Settings, GarbageFilesGiveDefaultsAndACleanClose) {
         tw.create();
         ASSERT_TRUE(tw.app().shouldRun());
         EXPECT_EQ(tw.radio().updateStateInterval(), 500) << kind;
-        EXPECT_EQ(tw.radio().powerOffSetting(), -1) << kind;
+        EXPECT_EQ(tw.app().powerOff().setting(), -1) << kind;
         tw->close();
         EXPECT_TRUE(tw.app().closed()) << kind;
         EXPECT_TRUE(tw.dialogs.messages.isEmpty()) << kind;

@@ -113,7 +113,7 @@ TEST_P(SecondStart, BringsTheRunningWindowBackAndEndsQuietly) {
     TestWindow first;
     first.enableLog();
     first.plug();
-    first.radio().pollTimer()->stop(); // the first copy's own polls are not the second's doing
+    pollTimerOf(first.radio()).stop(); // the first copy's own polls are not the second's doing
     TestWindow::pump(20);
     if (GetParam() == Away::Hidden)
         first->hide();
@@ -216,7 +216,7 @@ TEST(Startup, CloseReleasesTheLockSavesAndLogs) {
     EXPECT_TRUE(probe.tryLock());
     EXPECT_TRUE(tw.iniText().contains("TOP_S=100"));
     EXPECT_TRUE(tw.logText().endsWith(QStringLiteral("Программа остановлена.\n")));
-    EXPECT_FALSE(tw.radio().pollTimer()->isActive());
+    EXPECT_FALSE(pollTimerOf(tw.radio()).isActive());
     // A second close does nothing more.
     tw.app().FormClose();
     EXPECT_EQ(tw.quitCalls, 1);

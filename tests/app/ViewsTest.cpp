@@ -70,7 +70,7 @@ TEST_P(ViewGeometryTest, SizeAndCornerLabels) {
     EXPECT_EQ(ctl<LabelButton>(tw, "CLOSE")->pos(), QPoint(c.closeLeft, 5));
     EXPECT_FALSE(ctl<QFrame>(tw, "PANEL")->isHidden());
     EXPECT_TRUE(ctl<QFrame>(tw, "TESTING")->isHidden());
-    EXPECT_TRUE(tw.radio().pollTimer()->isActive());
+    EXPECT_TRUE(pollTimerOf(tw.radio()).isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ViewGeometryTest,
@@ -188,7 +188,7 @@ TEST(Views, TestViewStoresNoPositionAndStopsThePoll) {
     EXPECT_EQ(tw->size(), QSize(300, 200));
     EXPECT_TRUE(ctl<QFrame>(tw, "PANEL")->isHidden());
     EXPECT_FALSE(ctl<QFrame>(tw, "TESTING")->isHidden());
-    EXPECT_FALSE(tw.radio().pollTimer()->isActive());
+    EXPECT_FALSE(pollTimerOf(tw.radio()).isActive());
     // The test panel's controls keep their left edges and widen with the panel.
     EXPECT_EQ(ctl<QLineEdit>(tw, "TEST_ID")->geometry(), QRect(40, 48, 161 + 59, 32));
     EXPECT_EQ(ctl<QPushButton>(tw, "TEST_RUN")->geometry(), QRect(32, 128, 177 + 59, 65));
@@ -289,11 +289,11 @@ TEST(Drag, PressOnASliderDoesNotDrag) {
 TEST(Drag, MouseMovesPushThePollBack) {
     TestWindow tw;
     tw.radio().setUpdateStateInterval(500);
-    tw.radio().pollTimer()->setInterval(500);
-    tw.radio().pollTimer()->stop();
+    pollTimerOf(tw.radio()).setInterval(500);
+    pollTimerOf(tw.radio()).stop();
     sendMove(ctl<QFrame>(tw, "PANEL"), {3, 3}, Qt::NoButton);
-    EXPECT_TRUE(tw.radio().pollTimer()->isActive());
-    EXPECT_GT(tw.radio().pollTimer()->remainingTime(), 400);
+    EXPECT_TRUE(pollTimerOf(tw.radio()).isActive());
+    EXPECT_GT(pollTimerOf(tw.radio()).remainingTime(), 400);
 }
 
 TEST(Menu, StructureCaptionsAndShortcuts) {

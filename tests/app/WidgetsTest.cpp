@@ -227,7 +227,7 @@ TEST_P(TextFits, CaptionsFitTheirControlsWithRoomAtTheEdges) {
 TEST(StationName, ALongNameIsElidedAndWholeInTheHint) {
     TestWindow tw;
     tw.plug();
-    tw.radio().pollTimer()->stop();
+    pollTimerOf(tw.radio()).stop();
     tw.sim->registers[3] = 500;
     const struct {
         QString name;

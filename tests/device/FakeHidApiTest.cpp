@@ -336,7 +336,7 @@ TEST_F(FakeHidTest, ANodeThatVanishesDuringASeekIsAnOrdinaryRemoval) {
         return ta.radio().connected() &&
                ta.radio().thresholdText(Radio::Threshold::Rssi) != QLatin1String("0");
     }));
-    ta.radio().pollTimer()->stop();
+    pollTimerOf(ta.radio()).stop();
     ASSERT_TRUE(TestApp::pumpUntil([] { return fakehid::callsInFlight() == 0; }));
 
     // After the fifth step the node is gone; udev would tell the watcher so.

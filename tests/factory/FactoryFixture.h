@@ -83,8 +83,8 @@ protected:
 
     void quietPoller() {
         ta.radio().setUpdateStateInterval(600000);
-        ta.radio().pollTimer()->stop();
-        ta.radio().pollTimer()->setInterval(600000);
+        pollTimerOf(ta.radio()).stop();
+        pollTimerOf(ta.radio()).setInterval(600000);
     }
 
     // Every request the receiver got since the last clearRequests().

@@ -8,10 +8,10 @@
 
 namespace {
 
-class AttachTest : public RadioTest {
+class AttachTest : public RadioAppTest {
 protected:
     void SetUp() override {
-        RadioTest::SetUp();
+        RadioAppTest::SetUp();
         ta.enableLog();
         app().services().setShowMessages(true);
         // What a view shows of the receiver follows each handled arrival and
@@ -74,7 +74,7 @@ class VendorTest : public AttachTest, public ::testing::WithParamInterface<const
 TEST_P(VendorTest, EitherAcceptedStringAttaches) {
     ta.sim = std::make_shared<SimulatedReceiver>(QString::fromUtf8(GetParam()));
     sim().injectIrCode(IR_POWER); // left pending before we came
-    radio().setPowerOffSetting(30);
+    powerOff().setSetting(30);
     const QString before = ta.logText();
 
     ta.plug();
@@ -85,8 +85,8 @@ TEST_P(VendorTest, EitherAcceptedStringAttaches) {
     EXPECT_EQ(radio().link().HidDevice, ta.sim.get());
     expectTestRunnable(true);
     // The first poll is brought forward.
-    EXPECT_TRUE(radio().pollTimer()->isActive());
-    EXPECT_EQ(radio().pollTimer()->interval(), 100);
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
+    EXPECT_EQ(pollTimerOf(radio()).interval(), 100);
     EXPECT_TRUE(logSince(before).contains("USB-устройство Velkor подключено."));
     const RecordingBalloons::Balloon& b = ta.balloons.last;
     EXPECT_EQ(b.title, "Velkor - Информация");

@@ -30,7 +30,7 @@ TEST_F(AudioTest, TheSliderSetsTunerRecordAndCell) {
     EXPECT_EQ(recordWrites(), (std::vector<std::tuple<int, int, int>>{{0xFF, 754, 3}}));
     EXPECT_EQ(sim().eepromWrites(), (Writes{{EE_VOLUME, 3}}));
     EXPECT_EQ(radio().volume(), 3);
-    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
 
     // The same level again is no change.
     sim().clearRequests();
@@ -94,7 +94,7 @@ TEST_F(AudioTest, AReceiverUnpluggedMidFadeStopsTheFadeWhereItWas) {
     QObject::connect(&radio(), &Radio::volumeChanged, &radio(), [this, &unplugPosted](int value) {
         if (value == 13 && !unplugPosted) {
             unplugPosted = true;
-            QTimer::singleShot(0, &radio(), [this] { ta.unplug(); });
+            QTimer::singleShot(0, &radio(), [this] { rig.unplug(); });
         }
     });
     radio().volumeMute();
@@ -106,91 +106,11 @@ TEST_F(AudioTest, AReceiverUnpluggedMidFadeStopsTheFadeWhereItWas) {
     EXPECT_GT(radio().volume(), 0);
     EXPECT_LE(radio().volume(), written.back());
     EXPECT_TRUE(radio().audioControlsEnabled());
-    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
 
     sim().unplugged = false;
-    ta.plug();
+    rig.plug();
     EXPECT_TRUE(radio().connected());
-}
-
-// ---- the volume ramp ----
-
-TEST_F(AudioTest, TheRampRaisesOneStepPerTickAndStopsAtTheTarget) {
-    attach();
-    volumeAt(0);
-    radio().setVolumeTarget(5);
-    radio().volUpTimer()->start(60000);
-    for (int i = 0; i < 5; ++i)
-        radio().volUpTick();
-    EXPECT_EQ(volumesWritten(), (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_TRUE(radio().volUpTimer()->isActive());
-
-    sim().clearRequests();
-    radio().volUpTick();
-    EXPECT_FALSE(radio().volUpTimer()->isActive());
-    EXPECT_TRUE(sim().requests.empty());
-    EXPECT_EQ(radio().volume(), 5);
-}
-
-TEST_F(AudioTest, ATargetAboveTheTopIsNeverReached) {
-    attach();
-    volumeAt(14);
-    radio().setVolumeTarget(20);
-    radio().volUpTimer()->start(60000);
-    for (int i = 0; i < 3; ++i)
-        radio().volUpTick();
-    EXPECT_EQ(volumesWritten(), std::vector<int>{15});
-    EXPECT_EQ(radio().volume(), 15);
-    EXPECT_TRUE(radio().volUpTimer()->isActive());
-}
-
-// One tick from where the volume stands against the ramp's level: below it
-// the tick raises one step; at or above it the ramp stops and the volume stays
-// where the user put it.
-struct RampTickCase {
-    int volume;
-    int target;
-    std::vector<int> written;
-    bool running;
-};
-
-void PrintTo(const RampTickCase& c, std::ostream* os) {
-    *os << "volume " << c.volume << ", level " << c.target;
-}
-
-class RampTickTest : public AudioTest, public ::testing::WithParamInterface<RampTickCase> {};
-
-TEST_P(RampTickTest, RaisesBelowTheLevelAndStopsAtOrAboveIt) {
-    const RampTickCase& c = GetParam();
-    attach();
-    volumeAt(c.volume);
-    radio().setVolumeTarget(c.target);
-    radio().volUpTimer()->start(60000);
-    radio().volUpTick();
-    EXPECT_EQ(volumesWritten(), c.written);
-    EXPECT_EQ(radio().volUpTimer()->isActive(), c.running);
-    EXPECT_EQ(radio().volume(), c.written.empty() ? c.volume : c.written.back());
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, RampTickTest,
-                         ::testing::Values(RampTickCase{4, 5, {5}, true}, RampTickCase{5, 5, {}, false},
-                                           RampTickCase{6, 5, {}, false}, RampTickCase{15, 1, {}, false},
-                                           RampTickCase{9, 0, {}, false}));
-
-// The user turns the volume up past the ramp's level while it runs: the ramp
-// ends at the next tick instead of climbing to the top and ticking on.
-TEST_F(AudioTest, TheUserTurningAboveTheLevelEndsTheRunningRamp) {
-    attach();
-    volumeAt(1);
-    radio().setVolumeTarget(4);
-    radio().volUpTimer()->start(10);
-    ASSERT_TRUE(TestApp::pumpUntil([this] { return radio().volume() >= 2; }));
-    radio().setVolume(9);
-    sim().clearRequests();
-    ASSERT_TRUE(TestApp::pumpUntil([this] { return !radio().volUpTimer()->isActive(); }, 3000));
-    EXPECT_EQ(radio().volume(), 9);
-    EXPECT_EQ(sim().volume(), 9);
-    EXPECT_TRUE(volumesWritten().empty());
 }
 
 // ---- mono / stereo and bass boost ----
@@ -277,7 +197,7 @@ class BassFlashTest : public AudioTest, public ::testing::WithParamInterface<Bas
 TEST_P(BassFlashTest, AFailureStaysRedForItsTime) {
     const BassFlashCase& c = GetParam();
     if (!c.readFails)
-        ta.sim = std::make_shared<NoEepromWrites>();
+        rig.sim = std::make_shared<NoEepromWrites>();
     attach();
     if (c.readFails)
         sim().failFetches = 9;
@@ -311,11 +231,11 @@ TEST_P(ThresholdEnterTest, StoresTheLowEightBitsOrRefuses) {
     radio().setThresholdText(which, c.text);
     EXPECT_TRUE(radio().thresholdKeyPress(which, 13)); // Enter itself reaches the edit
     if (c.stored < 0) {
-        EXPECT_EQ(ta.dialogs.messages, QStringList{c.snr ? "Недопустимое значение параметра SNR!"
-                                                         : "Недопустимое значение параметра RSSI!"});
+        EXPECT_EQ(rig.dialogs.messages, QStringList{c.snr ? "Недопустимое значение параметра SNR!"
+                                                          : "Недопустимое значение параметра RSSI!"});
         EXPECT_TRUE(sim().requests.empty());
     } else {
-        EXPECT_TRUE(ta.dialogs.messages.isEmpty());
+        EXPECT_TRUE(rig.dialogs.messages.isEmpty());
         EXPECT_EQ(sim().eepromWrites(), (Writes{{c.snr ? EE_SNR_THRESHOLD : EE_RSSI_THRESHOLD, c.stored}}));
         EXPECT_TRUE(sim().registerWrites().empty());
     }
@@ -338,7 +258,7 @@ TEST_F(AudioTest, OnlyDigitsBackspaceAndEnterReachTheEdits) {
             EXPECT_TRUE(radio().thresholdKeyPress(which, key)) << key;
     }
     EXPECT_TRUE(sim().requests.empty());
-    EXPECT_TRUE(ta.dialogs.messages.isEmpty());
+    EXPECT_TRUE(rig.dialogs.messages.isEmpty());
 }
 
 } // namespace

@@ -19,12 +19,12 @@ struct CloseCase {
     std::function<void(CloseDuringWork&)> check;
 };
 
-class CloseDuringWork : public RadioTest, public ::testing::WithParamInterface<CloseCase> {
+class CloseDuringWork : public RadioAppTest, public ::testing::WithParamInterface<CloseCase> {
 public:
-    using RadioTest::radio;
-    using RadioTest::setRegister;
-    using RadioTest::sim;
-    using RadioTest::stations;
+    using RadioAppTest::radio;
+    using RadioAppTest::setRegister;
+    using RadioAppTest::sim;
+    using RadioAppTest::stations;
 };
 
 TEST_P(CloseDuringWork, HandlerEndsFirstThenTheProgramCloses) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-class CloseInsideACall : public RadioTest {
+class CloseInsideACall : public RadioAppTest {
 protected:
     // Ends the program, once, from inside the device call that `when` picks.
     void closeInside(std::function<bool(const FeatureReport&)> when) {

@@ -2,7 +2,7 @@
 
 namespace {
 
-class PollerTest : public RadioTest {
+class PollerTest : public RadioAppTest {
 protected:
     void tick() { radio().pollTick(); }
     void forgetStations() {
@@ -32,34 +32,40 @@ TEST_F(PollerTest, ATickShowsTheReceiverWithoutWritingItBack) {
     EXPECT_TRUE(sim().eepromWrites().empty());
     EXPECT_EQ(recordWrites(), (std::vector<std::tuple<int, int, int>>{{0xFF, 600, 5}}));
     EXPECT_TRUE(app().trayHint().endsWith(", МОНО"));
-    EXPECT_TRUE(radio().pollTimer()->isActive());
-    EXPECT_EQ(radio().pollTimer()->interval(), kQuietMs);
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
+    EXPECT_EQ(pollTimerOf(radio()).interval(), kQuietMs);
 }
 
 TEST_F(PollerTest, WithoutAReceiverATickOnlyEmptiesTheBarHints) {
     radio().setUpdateStateInterval(1234);
     ASSERT_FALSE(radio().snrHint().isEmpty());
     ASSERT_FALSE(radio().rssiHint().isEmpty());
-    radio().pollTimer()->start();
+    pollTimerOf(radio()).start();
     const QString hint = app().trayHint();
     tick();
     EXPECT_EQ(radio().snrHint(), "");
     EXPECT_EQ(radio().rssiHint(), "");
-    EXPECT_EQ(radio().pollTimer()->interval(), 1234);
-    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_EQ(pollTimerOf(radio()).interval(), 1234);
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
     // The hint keeps saying there is no receiver.
     EXPECT_EQ(app().trayHint(), hint);
     EXPECT_TRUE(hint.endsWith("\nПриёмник не подключён")) << hint.toStdString();
     EXPECT_TRUE(sim().requests.empty());
 }
 
-TEST_F(PollerTest, InTestModeATickDoesNothing) {
+// The poll on the radio alone, for what needs nothing of the program around it.
+class PollerAloneTest : public RadioTest {
+protected:
+    void tick() { radio().pollTick(); }
+};
+
+TEST_F(PollerAloneTest, InTestModeATickDoesNothing) {
     attach();
-    app().services().setTestMode(true);
+    rig.services.setTestMode(true);
     radio().setUpdateStateInterval(1234);
     tick();
     EXPECT_TRUE(sim().requests.empty());
-    EXPECT_EQ(radio().pollTimer()->interval(), kQuietMs);
+    EXPECT_EQ(pollTimerOf(radio()).interval(), kQuietMs);
 }
 
 // ---- the seek thresholds are filled only while an edit shows "0" ----
@@ -70,7 +76,7 @@ struct FillCase {
     const char* rssiAfter;
 };
 
-class ThresholdFillTest : public PollerTest, public ::testing::WithParamInterface<FillCase> {};
+class ThresholdFillTest : public PollerAloneTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(ThresholdFillTest, FillsOnlyTheStartUpZero) {
     const FillCase& c = GetParam();
@@ -159,7 +165,7 @@ class RemoteRequestTest : public PollerTest, public ::testing::WithParamInterfac
 TEST_P(RemoteRequestTest, ServesTheRequestAsTheSettingSays) {
     const RequestCase& c = GetParam();
     attach();
-    radio().setPowerOffSetting(c.powerOff);
+    powerOff().setSetting(c.powerOff);
     setRegister(REG_CHANNEL, 0x8800 | 754);
     setRegister(REG_AUDIO, 0x0302); // bass 3, volume 2
     setRecord(754, 2);
@@ -178,14 +184,14 @@ TEST_P(RemoteRequestTest, ServesTheRequestAsTheSettingSays) {
         EXPECT_EQ(sim().registerWrites(), (Writes{{4, 0x0302}, {4, 0x0301}, {4, 0x0300}}));
         EXPECT_EQ(records, (std::vector<std::tuple<int, int, int>>{{0xFF, 754, 2}, {0, 754, 0}}));
         EXPECT_EQ(sim().eepromWrites(), (Writes{{EE_VOLUME, 0}}));
-        EXPECT_FALSE(radio().pollTimer()->isActive());
+        EXPECT_FALSE(pollTimerOf(radio()).isActive());
         // Nobody may be there to answer a box.
         EXPECT_TRUE(ta.dialogs.messages.isEmpty());
     } else {
         EXPECT_EQ(records.size(), 1u);
         EXPECT_TRUE(sim().registerWrites().empty());
         EXPECT_TRUE(sim().eepromWrites().empty());
-        EXPECT_TRUE(radio().pollTimer()->isActive());
+        EXPECT_TRUE(pollTimerOf(radio()).isActive());
     }
     const RecordingBalloons::Balloon& b = ta.balloons.last;
     if (c.balloon) {
@@ -194,11 +200,11 @@ TEST_P(RemoteRequestTest, ServesTheRequestAsTheSettingSays) {
         EXPECT_EQ(b.text, QString::fromUtf8(c.balloon));
         EXPECT_EQ(b.kind, Balloons::btInfo);
         EXPECT_EQ(b.ms, 5000);
-        EXPECT_EQ(radio().powerOffTimer()->interval(), c.powerOff * 1000);
+        EXPECT_EQ(powerOff().countdownTimer()->interval(), c.powerOff * 1000);
     } else {
         EXPECT_EQ(ta.balloons.count, balloonsBefore);
     }
-    EXPECT_EQ(radio().powerOffTimer()->isActive(), c.countdown);
+    EXPECT_EQ(powerOff().countdownTimer()->isActive(), c.countdown);
     EXPECT_EQ(sim().irCode, c.closes ? IR_POWER : IR_NONE);
 }
 
@@ -220,15 +226,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PollerTest, ASecondTimerRequestRestartsTheCountdown) {
     attach();
-    radio().setPowerOffSetting(1);
+    powerOff().setSetting(1);
     sim().injectIrCode(IR_TIMER);
     tick();
-    ASSERT_TRUE(radio().powerOffTimer()->isActive());
+    ASSERT_TRUE(powerOff().countdownTimer()->isActive());
     TestApp::pump(600);
     sim().injectIrCode(IR_TIMER);
     tick();
     // A full second again from the second request.
-    EXPECT_GT(radio().powerOffTimer()->remainingTime(), 700);
+    EXPECT_GT(powerOff().countdownTimer()->remainingTime(), 700);
 }
 
 // ---- the receiver leaving in the middle of a tick ----
@@ -254,7 +260,7 @@ TEST_F(PollerTest, AReceiverUnpluggedMidTickLeavesTheProgramAsItWas) {
     EXPECT_FALSE(radio().connected());
     EXPECT_EQ(radio().channel(), shownChannel);
     EXPECT_EQ(radio().volume(), shownVolume);
-    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
 
     // The next tick finds no receiver and keeps the program as it is; the
     // tray says the receiver is gone.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/RadioRig.h"
 #include "support/TestApp.h"
 
 #include "platform/Clock.h"
@@ -42,9 +43,9 @@ private:
     QObject m_context;
 };
 
-// The program without a window, with the simulated receiver attached and the
-// poller held back, so a test sees exactly the requests of the handler it runs.
-class RadioTest : public ::testing::Test {
+// What the radio's tests share, whatever the radio is built into: the poller
+// held back, and the requests the simulated receiver saw, read back.
+class RadioTestBase : public ::testing::Test {
 protected:
     // Long enough that no tick falls into a test, short enough to stay a timer.
     static constexpr int kQuietMs = 600000;
@@ -53,33 +54,17 @@ protected:
     // program's clock (the simulated receiver follows the same clock).
     enum class Pauses { Real, Jump };
 
-    explicit RadioTest(Pauses pauses = Pauses::Real) : ta({}, false) {
-        if (pauses == Pauses::Jump)
-            ta.clock = &m_jumpingClock;
-        ta.create();
-    }
-
-    void SetUp() override { quietPoller(); }
-
-    void attach() {
-        ta.plug();
-        ASSERT_TRUE(radio().connected());
-        quietPoller();
-        ta.sim->clearRequests();
-    }
+    virtual SimulatedReceiver& sim() = 0;
+    virtual const SimulatedReceiver& sim() const = 0;
+    virtual Radio& radio() = 0;
+    virtual const Clock& clock() = 0;
 
     // The poller keeps its long interval; handlers may still switch it on.
     void quietPoller() {
         radio().setUpdateStateInterval(kQuietMs);
-        radio().pollTimer()->stop();
-        radio().pollTimer()->setInterval(kQuietMs);
+        pollTimerOf(radio()).stop();
+        pollTimerOf(radio()).setInterval(kQuietMs);
     }
-
-    SimulatedReceiver& sim() { return *ta.sim; }
-    Application& app() { return ta.app(); }
-    Radio& radio() { return ta.radio(); }
-    StationBook& stations() { return ta.stations(); }
-    const Clock& clock() { return app().services().clock(); }
 
     void setRegister(std::uint8_t reg, std::uint16_t value) { sim().registers[reg] = value; }
     std::uint16_t reg(std::uint8_t r) { return sim().registers[r]; }
@@ -108,16 +93,68 @@ protected:
     // (IR code, channel, volume) of every record write, in order.
     std::vector<std::tuple<int, int, int>> recordWrites() const {
         std::vector<std::tuple<int, int, int>> out;
-        for (const FeatureReport& r : ta.sim->requestsWithCode(0x0C))
+        for (const FeatureReport& r : sim().requestsWithCode(0x0C))
             out.emplace_back(r[2], r[3] << 8 | r[4], r[5]);
         return out;
     }
 
     using Writes = std::vector<std::pair<int, int>>;
 
-private:
-    JumpingClock m_jumpingClock; // outlives the program built on it
+    JumpingClock m_jumpingClock; // outlives the radio built on it
+};
 
+// The radio alone (RadioRig): its services, the simulated receiver and the
+// link, with the poller held back, so a test sees exactly the requests of the
+// handler it runs.
+class RadioTest : public RadioTestBase {
 protected:
+    explicit RadioTest(Pauses pauses = Pauses::Real)
+        : rig(pauses == Pauses::Jump ? &m_jumpingClock : nullptr) {}
+
+    void SetUp() override { quietPoller(); }
+
+    void attach() {
+        rig.plug();
+        ASSERT_TRUE(radio().connected());
+        quietPoller();
+        rig.sim->clearRequests();
+    }
+
+    SimulatedReceiver& sim() override { return *rig.sim; }
+    const SimulatedReceiver& sim() const override { return *rig.sim; }
+    Radio& radio() override { return rig.radio; }
+    const Clock& clock() override { return rig.services.clock(); }
+
+    RadioRig rig;
+};
+
+// The radio inside the whole program without a window, for what the program
+// does around it: the station book following the tune, the tray hint, the
+// power-off, the close, the arrival and removal sequences.
+class RadioAppTest : public RadioTestBase {
+protected:
+    explicit RadioAppTest(Pauses pauses = Pauses::Real) : ta({}, false) {
+        if (pauses == Pauses::Jump)
+            ta.clock = &m_jumpingClock;
+        ta.create();
+    }
+
+    void SetUp() override { quietPoller(); }
+
+    void attach() {
+        ta.plug();
+        ASSERT_TRUE(radio().connected());
+        quietPoller();
+        ta.sim->clearRequests();
+    }
+
+    SimulatedReceiver& sim() override { return *ta.sim; }
+    const SimulatedReceiver& sim() const override { return *ta.sim; }
+    Application& app() { return ta.app(); }
+    Radio& radio() override { return ta.radio(); }
+    StationBook& stations() { return ta.stations(); }
+    PowerOffTimer& powerOff() { return app().powerOff(); }
+    const Clock& clock() override { return app().services().clock(); }
+
     TestApp ta;
 };

@@ -21,7 +21,7 @@ protected:
 
     void expectIdle() {
         EXPECT_FALSE(radio().seeking());
-        EXPECT_TRUE(radio().pollTimer()->isActive());
+        EXPECT_TRUE(pollTimerOf(radio()).isActive());
     }
 
     // The channel that the seek left stored in cells 17/18 and the record, and
@@ -191,9 +191,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeekVolumeTest, ::testing::ValuesIn(kVolumeCases
 
 // The remote's power-off served by a poll during a seek silences the receiver
 // for good: the seek's end does not bring the sound back.
-TEST_F(SeekTest, APowerOffDuringTheSweepStaysSilent) {
+// The power-off and the close are the program's: this one runs in the whole of it.
+class SeekInTheProgramTest : public RadioAppTest {
+protected:
+    void startAt(int channel, const QString& snr, const QString& rssi) {
+        attach();
+        setRegister(REG_CHANNEL, static_cast<std::uint16_t>(0x8800 | channel));
+        setRegister(REG_AUDIO, 0x0208);
+        radio().setVolumeDetached(8);
+        radio().setThresholdText(Radio::Threshold::Snr, snr);
+        radio().setThresholdText(Radio::Threshold::Rssi, rssi);
+    }
+};
+
+TEST_F(SeekInTheProgramTest, APowerOffDuringTheSweepStaysSilent) {
     startAt(100, "255", "31");
-    radio().setPowerOffSetting(0);
+    powerOff().setSetting(0);
     std::size_t writesAtPowerOff = 0;
     QTimer::singleShot(120, &radio(), [this, &writesAtPowerOff] {
         sim().injectIrCode(IR_POWER);
@@ -237,7 +250,7 @@ TEST_P(BadThresholdTest, TheSeekDoesNotStartAndTheEditFlashes) {
     startAt(754, c.snr, c.rssi);
     const Radio::Group faulty = c.snrAtFault ? Radio::Group::SnrThreshold : Radio::Group::RssiThreshold;
     const Radio::Group fine = c.snrAtFault ? Radio::Group::RssiThreshold : Radio::Group::SnrThreshold;
-    radio().pollTimer()->start();
+    pollTimerOf(radio()).start();
 
     TintTimeline tints(radio(), faulty, clock());
     std::optional<Tint> during;
@@ -281,7 +294,7 @@ TEST_F(SeekTest, AThresholdEmptiedDuringTheSeekEndsItCleanly) {
 
 TEST_F(SeekTest, AReceiverUnpluggedMidSeekLeavesAUsableProgram) {
     startAt(100, "255", "31");
-    QTimer::singleShot(150, &radio(), [this] { ta.unplug(); });
+    QTimer::singleShot(150, &radio(), [this] { rig.unplug(); });
     radio().seekUp();
 
     EXPECT_FALSE(radio().connected());
@@ -292,7 +305,7 @@ TEST_F(SeekTest, AReceiverUnpluggedMidSeekLeavesAUsableProgram) {
     expectIdle();
 
     sim().unplugged = false;
-    ta.plug();
+    rig.plug();
     EXPECT_TRUE(radio().connected());
 }
 

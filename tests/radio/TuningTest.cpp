@@ -76,7 +76,7 @@ TEST_P(StepTest, StepsOneChannelAndStoresIt) {
         EXPECT_EQ(radio().channel(), ch);
         EXPECT_EQ(radio().digits(), channelToDigits(static_cast<std::uint32_t>(ch)));
     }
-    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"DownAtZero", 0x8800 | 0, false, -1, {}}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
-TEST_F(TuningTest, AStepAtTheBandEdgeStillRefreshesTheStationMarks) {
+// The station book follows the radio in the program.
+class TuningInTheProgramTest : public RadioAppTest {};
+
+TEST_F(TuningInTheProgramTest, AStepAtTheBandEdgeStillRefreshesTheStationMarks) {
     attach();
     stations().setEntry(6, "Край", 880);
     setRegister(REG_CHANNEL, 0x8800 | 880);
@@ -105,7 +108,7 @@ TEST_F(TuningTest, AStepWithoutTheChannelReadDoesNothing) {
     radio().changeFreqUp();
     EXPECT_TRUE(sim().requests.empty());
     EXPECT_EQ(radio().channel(), 0);
-    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
 }
 
 // ---- the slider ----
@@ -124,7 +127,7 @@ TEST_F(TuningTest, TheSliderWritesOnlyTheTuner) {
     EXPECT_EQ(sim().eeprom[18], 2);
     EXPECT_EQ(radio().channel(), 760);
     EXPECT_EQ(radio().digits(), (ChannelDigits{102, 0, 0}));
-    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
 
     sim().clearRequests();
     radio().setChannel(760);

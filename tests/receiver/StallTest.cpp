@@ -115,7 +115,7 @@ TEST(StallTest, NoPollTickRunsInsideAnotherOne) {
     auto device = std::make_shared<ThreadedDevice>(ta.sim);
     ta.watcher.plug(device);
     ASSERT_TRUE(TestApp::pumpUntil([&] { return ta.radio().connected(); }));
-    ta.radio().pollTimer()->stop();
+    pollTimerOf(ta.radio()).stop();
     TestApp::pump(50);
     device->onDeviceThread([sim = ta.sim] {
         sim->clearRequests();
@@ -131,7 +131,7 @@ TEST(StallTest, NoPollTickRunsInsideAnotherOne) {
         stepped = true;
     });
     ta.radio().pollTick();
-    ta.radio().pollTimer()->stop();
+    pollTimerOf(ta.radio()).stop();
     ta.sim->stall(0);
     ASSERT_TRUE(stepped);
 
@@ -201,7 +201,7 @@ TEST(StallTest, ARemovalDuringAStalledCallIsAnOrdinaryRemoval) {
     ta.watcher.plug(device);
     TestApp::pump();
     ASSERT_TRUE(ta.radio().connected());
-    ta.radio().pollTimer()->stop();
+    pollTimerOf(ta.radio()).stop();
     ta.radio().setUpdateStateInterval(600000);
 
     ta.sim->stall(300, 1);
@@ -210,7 +210,7 @@ TEST(StallTest, ARemovalDuringAStalledCallIsAnOrdinaryRemoval) {
         ta.watcher.unplug(device);
     });
     ta.radio().pollTick();
-    ta.radio().pollTimer()->stop();
+    pollTimerOf(ta.radio()).stop();
     EXPECT_FALSE(ta.radio().connected());
     EXPECT_TRUE(ta.logText().contains(QStringLiteral("USB-устройство Velkor извлечено.")));
 

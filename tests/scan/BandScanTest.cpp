@@ -12,9 +12,9 @@ namespace {
 
 // The sweep's settle pauses are jumped over, except where a late receiver's
 // real delays meet them.
-class BandScanTest : public RadioTest {
+class BandScanTest : public RadioAppTest {
 protected:
-    explicit BandScanTest(Pauses pauses = Pauses::Jump) : RadioTest(pauses) {}
+    explicit BandScanTest(Pauses pauses = Pauses::Jump) : RadioAppTest(pauses) {}
 
     BandScan& scan() { return app().bandScan(); }
     ScriptedDialogs& dialogs() { return ta.dialogs; }
@@ -85,7 +85,7 @@ TEST_F(BandScanTest, FindsTheStationsOfTheBandAndPutsEverythingBack) {
         ASSERT_EQ(p.rssi, sim().rssiAt(p.channel)) << p.channel;
     }
     expectPutBack(500);
-    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
     EXPECT_EQ(scan().msLeft(), 0u);
 }
 
@@ -197,7 +197,7 @@ TEST_F(BandScanTest, AStopMidSweepPutsTheSoundAndTheChannelBack) {
     EXPECT_EQ(finishedCount, 1);
     EXPECT_TRUE(scan().status().contains(QStringLiteral("остановлено")));
     expectPutBack(754);
-    EXPECT_TRUE(radio().pollTimer()->isActive());
+    EXPECT_TRUE(pollTimerOf(radio()).isActive());
     // The seek works again afterwards.
     radio().seekUp();
     EXPECT_EQ(sim().channel(), 780);

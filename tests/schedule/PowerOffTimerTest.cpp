@@ -97,7 +97,7 @@ TEST_P(PowerRequest, FollowsTheSetting) {
     EXPECT_EQ(ta.shell.shutdowns, c.shutdowns);
     EXPECT_EQ(app().closed(), c.closed);
     if (c.counting) {
-        EXPECT_EQ(radio().powerOffTimer()->interval(), *c.powerOff * 1000);
+        EXPECT_EQ(powerOff().countdownTimer()->interval(), *c.powerOff * 1000);
         EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral(", отключение через 10 мин")))
             << app().trayHint().toStdString();
     } else {
@@ -125,7 +125,7 @@ TEST_F(PowerOffTest, EndRunsTheSoundDownRequestsTheShutdownAndClosesLater) {
     sim().clearRequests();
     powerOff().TimerPowerOffTimer();
 
-    EXPECT_FALSE(radio().powerOffTimer()->isActive());
+    EXPECT_FALSE(powerOff().countdownTimer()->isActive());
     EXPECT_EQ(ta.balloons.last.text, QStringLiteral("Выключение будет произведено через 5 секунд!"));
     EXPECT_EQ(ta.balloons.last.title, QStringLiteral("Velkor - Информация"));
     EXPECT_EQ(ta.balloons.last.kind, Balloons::btError);
@@ -150,10 +150,10 @@ TEST_F(PowerOffTest, EndRunsTheSoundDownRequestsTheShutdownAndClosesLater) {
 
 TEST_F(PowerOffTest, TheCountdownFiresTheEnd) {
     remote(IR_TIMER);
-    radio().powerOffTimer()->start(1);
+    powerOff().countdownTimer()->start(1);
     TestApp::pump(300);
     EXPECT_EQ(ta.shell.shutdowns, 1);
-    EXPECT_FALSE(radio().powerOffTimer()->isActive());
+    EXPECT_FALSE(powerOff().countdownTimer()->isActive());
 }
 
 TEST_F(PowerOffTest, ReceiverAtVolumeZeroGetsOnlyTheLastWrite) {
@@ -181,12 +181,12 @@ TEST_F(PowerOffTest, ReceiverRemovedDuringTheCountStillShutsDown) {
 TEST_F(PowerOffTest, SecondRequestMovesTheEnd) {
     remote(IR_TIMER);
     // Let the first count be nearly over.
-    radio().powerOffTimer()->start(100);
+    powerOff().countdownTimer()->start(100);
     remote(IR_TIMER);
     TestApp::pump(250);
     EXPECT_EQ(ta.shell.shutdowns, 0);
     EXPECT_TRUE(powerOff().counting());
-    EXPECT_EQ(radio().powerOffTimer()->interval(), 600000);
+    EXPECT_EQ(powerOff().countdownTimer()->interval(), 600000);
     EXPECT_EQ(powerOff().minutesLeft(), 10);
 }
 
@@ -262,8 +262,7 @@ protected:
         writeSchedule("********************* STATION=754,8,20");
         switch (what) {
         case Underway::Ramp:
-            radio().setVolumeTarget(6);
-            radio().volUpTimer()->start(20);
+            ramp().rampTo(6, 20);
             break;
         case Underway::ScheduleLine:
             app().scheduleTimer()->start(30);
@@ -343,7 +342,7 @@ TEST_P(PowerOffWhileBusy, TheReceiverEndsSilent) {
     EXPECT_EQ(levels.back(), 0);
     for (int v : volumeCells())
         EXPECT_EQ(v, 0) << ::testing::PrintToString(volumeCells());
-    EXPECT_FALSE(radio().volUpTimer()->isActive());
+    EXPECT_FALSE(ramp().running());
     EXPECT_FALSE(radio().seeking());
     EXPECT_FALSE(app().bandScan().running());
 }
@@ -372,9 +371,8 @@ TEST_F(PowerOffTest, AfterTheEndNothingRaisesTheSoundAgain) {
     radio().volumeMute();
     radio().seekUp();
     EXPECT_FALSE(app().bandScan().run(0, 880, BandScan::kStep100kHz));
-    radio().setVolumeTarget(5);
-    radio().volUpTimer()->start(60000);
-    radio().volUpTick();
+    ramp().rampTo(5, 60000);
+    ramp().step();
     writeSchedule("********************* STATION=754,8,20");
     app().schedule().check();
 
@@ -382,7 +380,7 @@ TEST_F(PowerOffTest, AfterTheEndNothingRaisesTheSoundAgain) {
     EXPECT_TRUE(ta.dialogs.messages.isEmpty());
     EXPECT_EQ(radio().volume(), 0);
     EXPECT_FALSE(radio().seeking());
-    EXPECT_FALSE(radio().volUpTimer()->isActive());
+    EXPECT_FALSE(ramp().running());
     EXPECT_FALSE(app().scheduleTimer()->isActive());
     EXPECT_EQ(sim().volume(), 0);
 }
@@ -430,7 +428,7 @@ TEST_F(PowerOffTest, CancelStopsTheCountdown) {
 
     powerOff().cancel();
     EXPECT_FALSE(powerOff().counting());
-    EXPECT_FALSE(radio().powerOffTimer()->isActive());
+    EXPECT_FALSE(powerOff().countdownTimer()->isActive());
     EXPECT_EQ(ta.balloons.last.text, QStringLiteral("Таймер отключения отменён"));
     EXPECT_FALSE(hints.back().contains(QStringLiteral("отключение"))) << hints.back().toStdString();
     TestApp::pump(20);
@@ -453,10 +451,10 @@ TEST_F(PowerOffTest, CancelAfterTheEndChangesNothing) {
 }
 
 TEST_F(PowerOffTest, MinutesLeftRoundUp) {
-    radio().setPowerOffSetting(61);
+    powerOff().setSetting(61);
     remote(IR_TIMER);
     EXPECT_EQ(powerOff().minutesLeft(), 2);
-    radio().setPowerOffSetting(60);
+    powerOff().setSetting(60);
     remote(IR_TIMER);
     EXPECT_EQ(powerOff().minutesLeft(), 1);
     EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral("отключение через 1 мин")));

@@ -30,8 +30,8 @@ protected:
 
     void quiet() {
         radio().setUpdateStateInterval(kQuietMs);
-        radio().pollTimer()->stop();
-        radio().pollTimer()->setInterval(kQuietMs);
+        pollTimerOf(radio()).stop();
+        pollTimerOf(radio()).setInterval(kQuietMs);
         app().scheduleTimer()->stop();
     }
 
@@ -55,6 +55,7 @@ protected:
 
     Application& app() { return ta.app(); }
     Radio& radio() { return ta.radio(); }
+    VolumeRamp& ramp() { return app().schedule().ramp(); }
     SimulatedReceiver& sim() { return *ta.sim; }
 
     // Volumes the receiver was sent, in order.

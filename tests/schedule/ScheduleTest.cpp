@@ -50,9 +50,9 @@ TEST_P(ScheduleLine, AppliesWhatTheLineSays) {
 
     EXPECT_EQ(radio().channel(), c.channel);
     EXPECT_EQ(sim().channel(), c.channel);
-    EXPECT_EQ(radio().volumeTarget(), c.target);
-    EXPECT_EQ(radio().volUpTimer()->interval(), c.interval);
-    EXPECT_EQ(radio().volUpTimer()->isActive(), c.applied && c.target > 0);
+    EXPECT_EQ(ramp().level(), c.target);
+    EXPECT_EQ(ramp().paceMs(), c.interval);
+    EXPECT_EQ(ramp().running(), c.applied && c.target > 0);
     // A line that applies has faded the sound out through the volume control.
     EXPECT_EQ(radio().volume(), c.applied ? 0 : 1);
     EXPECT_EQ(volumeWrites(), c.applied ? std::vector<int>{0} : std::vector<int>{});
@@ -104,8 +104,8 @@ TEST_F(ScheduleTest, ReadsWindows1251Text) {
     schedule().check();
     // A trailing word spoils the pace only.
     EXPECT_EQ(radio().channel(), 754);
-    EXPECT_EQ(radio().volumeTarget(), 8);
-    EXPECT_EQ(radio().volUpTimer()->interval(), 1000);
+    EXPECT_EQ(ramp().level(), 8);
+    EXPECT_EQ(ramp().paceMs(), 1000);
 
     writeSchedule(QStringLiteral("ж******************** STATION=300,8,300\r\n"));
     schedule().check();
@@ -145,7 +145,7 @@ TEST_F(ScheduleTest, FadesOutStepByStepThenTunesThenRamps) {
     TestApp::pump(100);
     EXPECT_EQ(radio().volume(), 2);
     EXPECT_EQ(sim().volume(), 2);
-    EXPECT_FALSE(radio().volUpTimer()->isActive());
+    EXPECT_FALSE(ramp().running());
 }
 
 TEST_F(ScheduleTest, SameChannelTunesNothingButFadesAndRamps) {
@@ -153,8 +153,8 @@ TEST_F(ScheduleTest, SameChannelTunesNothingButFadesAndRamps) {
     schedule().check();
     EXPECT_TRUE(channelWrites().empty());
     EXPECT_EQ(volumeWrites(), std::vector<int>{0});
-    EXPECT_EQ(radio().volumeTarget(), 8);
-    EXPECT_TRUE(radio().volUpTimer()->isActive());
+    EXPECT_EQ(ramp().level(), 8);
+    EXPECT_TRUE(ramp().running());
 }
 
 TEST_F(ScheduleTest, StationNameFollowsTheTune) {
@@ -169,9 +169,7 @@ TEST_F(ScheduleTest, StationNameFollowsTheTune) {
 // must not keep the fade from ending.
 TEST_F(ScheduleTest, FadeEndsAgainstARunningRamp) {
     radio().setVolume(4);
-    radio().setVolumeTarget(15);
-    radio().volUpTimer()->setInterval(10);
-    radio().volUpTimer()->start();
+    ramp().rampTo(15, 10);
     sim().clearRequests();
     std::vector<int> levels;
     QObject::connect(&radio(), &Radio::volumeChanged, &radio(), [&](int v) {
@@ -185,8 +183,8 @@ TEST_F(ScheduleTest, FadeEndsAgainstARunningRamp) {
 
     EXPECT_EQ(levels, (std::vector<int>{3, 2, 1, 0}));
     EXPECT_EQ(radio().channel(), 754);
-    EXPECT_EQ(radio().volumeTarget(), 2);
-    EXPECT_EQ(radio().volUpTimer()->interval(), 300);
+    EXPECT_EQ(ramp().level(), 2);
+    EXPECT_EQ(ramp().paceMs(), 300);
 }
 
 // The second line fades from where the first left the sound and its values stand.
@@ -204,8 +202,8 @@ TEST_F(ScheduleTest, WorksWithoutAReceiver) {
     schedule().check();
     EXPECT_EQ(radio().channel(), 754);
     EXPECT_EQ(radio().volume(), 0);
-    EXPECT_EQ(radio().volumeTarget(), 8);
-    EXPECT_TRUE(radio().volUpTimer()->isActive());
+    EXPECT_EQ(ramp().level(), 8);
+    EXPECT_TRUE(ramp().running());
     EXPECT_EQ(app().scheduleTimer()->interval(), Schedule::kAppliedCheckMs);
 }
 
@@ -417,7 +415,7 @@ TEST_F(ScheduleTest, CloseDuringTheFadeEndsTheCheck) {
     EXPECT_TRUE(app().closed());
     // Nothing was tuned, no ramp started, and nothing reached the receiver after the close.
     EXPECT_TRUE(channelWrites().empty());
-    EXPECT_FALSE(radio().volUpTimer()->isActive());
+    EXPECT_FALSE(ramp().running());
     EXPECT_FALSE(app().scheduleTimer()->isActive());
     EXPECT_EQ(sim().requestCount(), requestsAtQuit);
     EXPECT_GT(radio().volume(), 0);

@@ -25,7 +25,7 @@ void PrintTo(const ConfirmCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ConfirmationTest : public RadioTest, public ::testing::WithParamInterface<ConfirmCase> {
+class ConfirmationTest : public RadioAppTest, public ::testing::WithParamInterface<ConfirmCase> {
 public:
     void writePresets(const QString& text) {
         for (int k = 0; k < StationBook::PresetCount; ++k)

@@ -61,12 +61,12 @@ private:
 
 // The presets' reads and writes pause after each command; their tests jump
 // over those pauses unless the flash's real length is what they look at.
-class PresetsTest : public RadioTest {
+class PresetsTest : public RadioAppTest {
 protected:
-    explicit PresetsTest(Pauses pauses = Pauses::Jump) : RadioTest(pauses) {}
+    explicit PresetsTest(Pauses pauses = Pauses::Jump) : RadioAppTest(pauses) {}
 
     void SetUp() override {
-        RadioTest::SetUp();
+        RadioAppTest::SetUp();
         attach();
     }
     void TearDown() override { radio().link().HidDevice = ta.sim.get(); }

@@ -22,7 +22,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-class ReceiverBackupTest : public RadioTest {
+class ReceiverBackupTest : public RadioAppTest {
 protected:
     ReceiverBackup& backup() { return app().receiverBackup(); }
     ScriptedDialogs& dialogs() { return ta.dialogs; }

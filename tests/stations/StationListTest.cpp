@@ -68,10 +68,10 @@ private:
 
 // The program with the simulated receiver attached and the poller held still, so every
 // receiver command a test sees comes from the handler under test.
-class StationListTest : public RadioTest {
+class StationListTest : public RadioAppTest {
 protected:
     void SetUp() override {
-        RadioTest::SetUp();
+        RadioAppTest::SetUp();
         attach();
         if (HasFatalFailure())
             return;

@@ -70,7 +70,7 @@ TEST(StationNames, TheKeptFormsAreRussianWhateverTheInterfaceSpeaks) {
 
 // A station the scan found keeps one name, shown after a change of language in
 // the new one.
-class FoundStationTest : public RadioTest {};
+class FoundStationTest : public RadioAppTest {};
 
 TEST_F(FoundStationTest, IsKeptInOneFormAndShownInTheLanguageOfTheMoment) {
     attach();

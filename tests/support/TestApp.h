@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "receiver/HidDeviceWatcher.h"
 #include "sim/SimulatedReceiver.h"
+#include "support/RadioTimers.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -44,16 +44,11 @@ void Radio::volumeChange() {
     if (m_connected && m_link.READ_I2C(REG_AUDIO, audio)) {
         const int volume = m_volume;
         m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, volume));
-        std::uint8_t irCode = 0;
-        int channel = 0;
-        std::uint8_t recordVolume = 0;
         // The receiver keeps its volume in the record and in EEPROM, so it
         // plays at this level on its own too.
-        if (m_link.READ_IR_CH_VL(irCode, channel, recordVolume)) {
-            m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel),
-                                  static_cast<std::uint8_t>(volume));
+        if (m_link.updateRecord(
+                [volume](ReceiverLink::Record& record) { record.volume = static_cast<std::uint8_t>(volume); }))
             m_link.WRITE_EEPROM(EE_VOLUME, static_cast<std::uint8_t>(volume));
-        }
     }
     setTimerEnabled(m_pollTimer, true);
 }

@@ -166,11 +166,7 @@ void Radio::dropAttaching() {
 }
 
 void Radio::dropPendingRequest() {
-    std::uint8_t irCode = 0;
-    int channel = 0;
-    std::uint8_t volume = 0;
-    if (m_link.READ_IR_CH_VL(irCode, channel, volume))
-        m_link.WRITE_IR_CH_VL(IR_NONE, static_cast<std::uint16_t>(channel), volume);
+    m_link.updateRecord([](ReceiverLink::Record& record) { record.irCode = IR_NONE; });
 }
 
 bool Radio::detach(const HidDevicePtr& device, bool& failed) {
@@ -270,15 +266,15 @@ void Radio::pollTick() {
 
     emit polled();
 
-    std::uint8_t irCode = 0;
-    int channel = 0;
-    std::uint8_t volume = 0;
-    if (m_link.READ_IR_CH_VL(irCode, channel, volume)) {
-        // Whatever the request, it is taken off the record so it is served once.
-        m_link.WRITE_IR_CH_VL(IR_NONE, static_cast<std::uint16_t>(channel), volume);
+    // Whatever the request, it is taken off the record so it is served once.
+    ReceiverLink::Record seen;
+    if (m_link.updateRecord([&seen](ReceiverLink::Record& record) {
+            seen = record;
+            record.irCode = IR_NONE;
+        })) {
         // The power-off follows the remote's power and timer buttons.
-        if (irCode != IR_NONE)
-            emit remoteRequest(irCode, channel);
+        if (seen.irCode != IR_NONE)
+            emit remoteRequest(seen.irCode, seen.channel);
     }
 
     // A power-off request closes the program: there is nothing left to poll.

@@ -132,11 +132,7 @@ void Radio::seek(bool down) {
 
         m_link.WRITE_EEPROM(EE_CHANNEL_LOW, channelLowByte(ch));
         m_link.WRITE_EEPROM(EE_CHANNEL_HIGH, static_cast<std::uint8_t>(ch >> 8));
-        std::uint8_t irCode = 0;
-        int recordChannel = 0;
-        std::uint8_t volume = 0;
-        if (m_link.READ_IR_CH_VL(irCode, recordChannel, volume))
-            m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(ch), volume);
+        m_link.updateRecord([ch](ReceiverLink::Record& record) { record.channel = static_cast<int>(ch); });
         // Back to the volume the user set, which may have changed during the sweep.
         endQuietSweep(reg4);
     }

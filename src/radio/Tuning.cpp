@@ -55,13 +55,9 @@ void Radio::showTunedChannel(std::uint32_t registerValue) {
 void Radio::tuneToChannel(std::uint32_t channel) {
     m_link.WRITE_EEPROM(EE_CHANNEL_LOW, channelLowByte(channel));
     m_link.WRITE_EEPROM(EE_CHANNEL_HIGH, channelHighByte(channel));
-    std::uint8_t irCode = 0;
-    int recordChannel = 0;
-    std::uint8_t volume = 0;
     // The receiver's own copy of the channel follows the tune; a pending
     // request and the volume beside it stay as they are.
-    if (m_link.READ_IR_CH_VL(irCode, recordChannel, volume))
-        m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel), volume);
+    m_link.updateRecord([channel](ReceiverLink::Record& record) { record.channel = static_cast<int>(channel); });
     m_link.WRITE_I2C(REG_CHANNEL, channelWriteValue(channel));
     showTunedChannel(channel);
 }
@@ -97,11 +93,7 @@ void Radio::changeFreq(bool up) {
             m_link.WRITE_EEPROM(EE_CHANNEL_LOW, channelLowByte(ch));
             m_link.WRITE_EEPROM(EE_CHANNEL_HIGH, static_cast<std::uint8_t>(ch >> 8));
             showTunedChannel(ch);
-            std::uint8_t irCode = 0;
-            int recordChannel = 0;
-            std::uint8_t volume = 0;
-            if (m_link.READ_IR_CH_VL(irCode, recordChannel, volume))
-                m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(ch), volume);
+            m_link.updateRecord([ch](ReceiverLink::Record& record) { record.channel = static_cast<int>(ch); });
         }
     }
     setTimerEnabled(m_pollTimer, true);
@@ -111,13 +103,10 @@ void Radio::sendSliderChannel() {
     // A user dragging the slider should not be overtaken by a poll showing the
     // old channel: the next poll comes one full interval later.
     restartPoll();
-    std::uint8_t irCode = 0;
-    int recordChannel = 0;
-    std::uint8_t volume = 0;
-    // The slider only listens; the receiver's stored channel stays where the
-    // last tune, step or seek left it. An unknown record is not written back.
-    if (m_link.READ_IR_CH_VL(irCode, recordChannel, volume))
-        m_link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(recordChannel), volume);
+    // The slider only listens: the record goes back as it was, and the
+    // receiver's stored channel stays where the last tune, step or seek left
+    // it. An unknown record is not written back.
+    m_link.updateRecord([](ReceiverLink::Record&) {});
     // The tuner must end up on the slider's channel. The stored channel says
     // nothing about where the tuner is after earlier slider moves, so the
     // tuner itself is asked; when it cannot be, it is tuned all the same.

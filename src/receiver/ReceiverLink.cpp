@@ -247,6 +247,15 @@ bool ReceiverLink::READ_IR_CH_VL(std::uint8_t& irCode, int& channel, std::uint8_
         "Ошибка чтения IR-CH-VL");
 }
 
+bool ReceiverLink::updateRecord(const std::function<void(Record&)>& change) {
+    Record record;
+    if (!READ_IR_CH_VL(record.irCode, record.channel, record.volume))
+        return false;
+    change(record);
+    WRITE_IR_CH_VL(record.irCode, static_cast<std::uint16_t>(record.channel), record.volume);
+    return true;
+}
+
 bool ReceiverLink::WRITE_IR_CH_VL(std::uint8_t irCode, std::uint16_t channel, std::uint8_t volume) {
     const FeatureReport own{
         0, 0x0C, irCode, static_cast<std::uint8_t>(channel >> 8), static_cast<std::uint8_t>(channel), volume,

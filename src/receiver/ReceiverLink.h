@@ -64,6 +64,19 @@ public:
     bool READ_IR_CH_VL(std::uint8_t& irCode, int& channel, std::uint8_t& volume);
     bool WRITE_IR_CH_VL(std::uint8_t irCode, std::uint16_t channel, std::uint8_t volume);
 
+    // The IR-CH-VL record as a whole: the remote's pending request, and the
+    // channel and volume the receiver keeps for itself.
+    struct Record {
+        std::uint8_t irCode = 0;
+        int channel = 0;
+        std::uint8_t volume = 0;
+    };
+    // Reads the record, lets `change` alter it and writes it back: the one way
+    // a part of the record changes, so the rest is kept as the receiver has
+    // it. Nothing is written when the read fails. True when the record was
+    // read (and so written back).
+    bool updateRecord(const std::function<void(Record&)>& change);
+
     const Clock& clock() const { return m_clock; }
 
 private:

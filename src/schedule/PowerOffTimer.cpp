@@ -155,11 +155,7 @@ void PowerOffTimer::TimerPowerOffTimer() {
     runVolumeDown();
     // The receiver keeps playing silently on its own after we are gone.
     ReceiverLink& link = m_radio.link();
-    std::uint8_t irCode = 0;
-    int channel = 0;
-    std::uint8_t volume = 0;
-    if (link.READ_IR_CH_VL(irCode, channel, volume))
-        link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel), 0);
+    link.updateRecord([](ReceiverLink::Record& record) { record.volume = 0; });
     link.WRITE_EEPROM(EE_VOLUME, 0);
     // Requested whatever happened meanwhile: the user asked for it with the
     // remote, and a close during the run-down only shortens the run-down.

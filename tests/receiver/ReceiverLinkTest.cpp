@@ -372,6 +372,55 @@ TEST(ReceiverLinkTest, ReadWithoutAnyAnswerLeavesOutputsUntouched) {
     EXPECT_EQ(std::tuple(ir, ch, vol), std::tuple(std::uint8_t{1}, 3, std::uint8_t{2}));
 }
 
+// The record changes one part at a time; the rest goes back as the receiver
+// had it, and a record that could not be read is not written at all.
+TEST(ReceiverLinkTest, UpdateRecordChangesOnlyWhatItIsAskedTo) {
+    struct Case {
+        const char* name;
+        std::function<void(ReceiverLink::Record&)> change;
+        std::uint8_t irCode;
+        std::uint16_t channel;
+        std::uint8_t volume;
+    };
+    const Case cases[] = {
+        {"channel", [](ReceiverLink::Record& r) { r.channel = 700; }, 0x1C, 700, 9},
+        {"volume", [](ReceiverLink::Record& r) { r.volume = 0; }, 0x1C, 412, 0},
+        {"request", [](ReceiverLink::Record& r) { r.irCode = 0xFF; }, 0xFF, 412, 9},
+        {"nothing", [](ReceiverLink::Record&) {}, 0x1C, 412, 9},
+    };
+    for (const Case& c : cases) {
+        SimulatedReceiver sim;
+        sim.irCode = 0x1C;
+        sim.recordChannel = 412;
+        sim.recordVolume = 9;
+        LinkFixture f;
+        f.link.HidDevice = &sim;
+        ReceiverLink::Record seen;
+        EXPECT_TRUE(f.link.updateRecord([&](ReceiverLink::Record& r) {
+            seen = r;
+            c.change(r);
+        })) << c.name;
+        EXPECT_EQ(std::tuple(seen.irCode, seen.channel, seen.volume), std::tuple(std::uint8_t{0x1C}, 412, std::uint8_t{9}))
+            << c.name << ": the change sees the record as read";
+        EXPECT_EQ(std::tuple(sim.irCode, sim.recordChannel, sim.recordVolume),
+                  std::tuple(c.irCode, c.channel, c.volume))
+            << c.name;
+    }
+
+    SimulatedReceiver sim;
+    sim.recordVolume = 9;
+    sim.answerless = true;
+    CountingDevice counting(sim);
+    LinkFixture f;
+    f.link.HidDevice = &counting;
+    bool changed = false;
+    EXPECT_FALSE(f.link.updateRecord([&](ReceiverLink::Record&) { changed = true; }));
+    EXPECT_FALSE(changed);
+    const int setsAfterRead = counting.sets;
+    EXPECT_GT(setsAfterRead, 0) << "the read was tried";
+    EXPECT_EQ(sim.recordVolume, 9) << "nothing written";
+}
+
 TEST(ReceiverLinkTest, FailedFetchDoesNotTouchTheAnswerBuffer) {
     // A device that scribbles into the buffer and still reports failure.
     class Scribbler : public FixedAnswerDevice {

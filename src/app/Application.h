@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsFile.h"
 #include "platform/ActionLog.h"
 #include "desktop/Autostart.h"
 #include "desktop/CommandLine.h"
@@ -61,9 +62,6 @@ struct AppContext {
     UiLanguage language = UiLanguage::Russian;
     UpdateConfig update = UpdateConfig::fromBuild();
 };
-
-// The views the program shows itself in; none before the settings chose one.
-enum class View { None, Simple, Advanced, Test };
 
 // What the application asks of whatever shows it (the window, or nothing).
 class ViewHost {

@@ -3,7 +3,6 @@
 
 #include "window/ScanWindow.h"
 #include "window/ViewGeometry.h"
-#include "platform/IniFile.h"
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 #include "radio/Radio.h"
@@ -34,8 +33,6 @@
 #include "VelkorConfig.h"
 
 namespace {
-
-const QString kView = QStringLiteral("VIEW");
 
 QRect desktopRect() {
     QRect all;
@@ -81,52 +78,29 @@ void TMain::Menu_Mode(QObject* Sender) {
 
     const bool wasActive = isActiveWindow();
     hide();
-    // A switch is never half done: its writes reach the file as one save, and
-    // a save the file refuses is reported once, after the window stands in its
-    // new view.
-    IniFile ini(m_app.settingsPath());
-    ini.beginBatch();
-    QString failedPath;
-    auto write = [&ini, &failedPath](const QString& key, const QString& value) {
-        if (!failedPath.isEmpty())
-            return;
-        try {
-            ini.WriteString(kView, key, value);
-        } catch (const IniWriteError& e) {
-            failedPath = e.path();
-        }
-    };
-    auto place = [this, &ini](const QString& leftKey, const QString& topKey) {
-        const QPoint fallback(100, 100);
-        move(reachablePosition(ini.ReadInteger(kView, leftKey, fallback.x()),
-                               ini.ReadInteger(kView, topKey, fallback.y()), size(), screenRects(),
-                               fallback));
-    };
+    // A switch is never half done: its writes reach the file as one save, made
+    // once the window stands in its new view, so that a save the file refuses
+    // is reported over it.
+    SettingsFile& settings = m_app.settings();
+    settings.beginBatch();
     if (Sender != MenuModeTest) {
-        // Each of the two views keeps its own position under its own keys.
-        struct View {
+        // Each of the two views keeps its own position.
+        struct Mode {
             QAction* item;
+            View view;
             QString mode;
-            QString suffix;
             QSize size;
         };
-        const View simple{MenuModeSimple, QStringLiteral("SIMPLE"), QStringLiteral("_S"), QSize(200, 97)};
-        const View advanced{MenuModeAdvanced, QStringLiteral("ADVANCED"), QStringLiteral("_A"),
-                            QSize(385, 240)};
-        const View& to = Sender == MenuModeSimple ? simple : advanced;
-        const View& from = Sender == MenuModeSimple ? advanced : simple;
-        if (from.item->isChecked()) {
-            write(QStringLiteral("TOP") + from.suffix, QString::number(y()));
-            write(QStringLiteral("LEFT") + from.suffix, QString::number(x()));
-        }
-        write(QStringLiteral("MODE"), to.mode);
+        const Mode simple{MenuModeSimple, View::Simple, QStringLiteral("SIMPLE"), QSize(200, 97)};
+        const Mode advanced{MenuModeAdvanced, View::Advanced, QStringLiteral("ADVANCED"), QSize(385, 240)};
+        const Mode& to = Sender == MenuModeSimple ? simple : advanced;
+        const Mode& from = Sender == MenuModeSimple ? advanced : simple;
+        if (from.item->isChecked())
+            settings.setPosition(from.view, pos());
+        settings.setText(Setting::Mode, to.mode);
         resize(to.size);
-        place(QStringLiteral("LEFT") + to.suffix, QStringLiteral("TOP") + to.suffix);
-    }
-    try {
-        ini.commitBatch();
-    } catch (const IniWriteError& e) {
-        failedPath = e.path();
+        const QPoint stored = settings.position(to.view);
+        move(reachablePosition(stored.x(), stored.y(), size(), screenRects(), QPoint(100, 100)));
     }
 
     MenuModeSimple->setChecked(Sender == MenuModeSimple);
@@ -168,8 +142,7 @@ void TMain::Menu_Mode(QObject* Sender) {
     if (m_scanWindow && m_scanWindow->isVisible() &&
         m_scanWindow->frameGeometry().intersects(frameGeometry()))
         placeScanWindow();
-    if (!failedPath.isEmpty())
-        m_app.reportIniError(failedPath);
+    settings.commitBatch();
 }
 
 void TMain::placeLabels() {

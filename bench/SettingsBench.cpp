@@ -8,6 +8,7 @@
 // memory the two steps took beyond what the process held before, and that
 // peak against the file's size.
 #include "window/TMain.h"
+#include "app/SettingsFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Language.h"
 #include "platform/Shell.h"
@@ -87,7 +88,8 @@ void BM_SettingsLoadAndSave(benchmark::State& state) {
         resetPeak();
         const qint64 before = statusKb("VmRSS:");
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(language::choose(app.settingsPath(), QStringLiteral("ru_RU.UTF-8")));
+        benchmark::DoNotOptimize(
+            language::choose(SettingsFile(app.settingsPath()).language(), QStringLiteral("ru_RU.UTF-8")));
         window.FormCreate();
         const auto t1 = std::chrono::steady_clock::now();
         app.FormClose();

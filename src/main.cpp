@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/SettingsFile.h"
 #include "window/TMain.h"
 #include "desktop/DesktopNotifications.h"
 #include "desktop/Mpris.h"
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
 
     // The language is chosen once, before anything is shown or printed.
     const UiLanguage language =
-        language::choose(Application::settingsPathIn(folders.settings), language::localeFromEnvironment());
+        language::choose(SettingsFile(Application::settingsPathIn(folders.settings)).language(),
+                         language::localeFromEnvironment());
     Translations translations;
     translations.install(language);
 

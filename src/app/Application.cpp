@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/Shell.h"
 #include "platform/WaitMs.h"
@@ -82,15 +81,8 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(&m_receiverBackup, &ReceiverBackup::restored, &m_stations, &StationBook::presetsRead);
     // A confirmed import is kept at once: it was the user's explicit choice, and a
     // crash before the close must not lose it.
-    const auto keepStations = [this] {
-        try {
-            saveStations();
-        } catch (const IniWriteError& e) {
-            reportIniError(e.path());
-        }
-    };
-    connect(&m_stationTransfer, &StationTransfer::imported, this, keepStations);
-    connect(&m_bandScan, &BandScan::stationsAdded, this, keepStations);
+    connect(&m_stationTransfer, &StationTransfer::imported, this, &Application::saveStations);
+    connect(&m_bandScan, &BandScan::stationsAdded, this, &Application::saveStations);
     connect(&m_radio, &Radio::connectedChanged, this, [this] { updateReceiverState(); });
     connect(&m_radio, &Radio::answeringChanged, this, [this](bool answering) {
         WriteLog(answering ? QStringLiteral("USB-устройство Velkor снова отвечает.")
@@ -225,25 +217,11 @@ void Application::WriteLog(const QString& message) const {
 }
 
 QString Application::settingsPath() const {
-    return settingsPathIn(m_ctx.dataDir);
+    return m_settings.path();
 }
 
 QString Application::settingsPathIn(const QString& dataDir) {
     return dataDir + QStringLiteral("/Velkor.ini");
-}
-
-void Application::reportIniError(const QString& path) {
-    const QString text = QStringLiteral("Unable to write to ") + path;
-    WriteLog(text);
-    if (m_unattended) {
-        // Nobody is there to answer a box; whoever ended us may read this.
-        std::fprintf(stderr, "Velkor: %s\n", text.toLocal8Bit().constData());
-        return;
-    }
-    if (!m_iniErrorShown) {
-        m_iniErrorShown = true;
-        m_services.dialogs().showMessage(text);
-    }
 }
 
 // The restarted copy puts the downloaded program in place of the old one once
@@ -379,8 +357,10 @@ void Application::composeTrayHint() {
 // ---- the close ----
 
 void Application::requestClose(CloseReason reason) {
-    if (reason == CloseReason::Unattended)
+    if (reason == CloseReason::Unattended) {
         m_unattended = true;
+        m_settings.setUnattended();
+    }
     if (m_closed) {
         // A box of the closing steps themselves may be open.
         if (m_unattended)
@@ -436,12 +416,8 @@ void Application::FormClose() {
     // not news.
     if (m_ctx.controller)
         disconnect(m_ctx.controller, nullptr, this, nullptr);
-    m_iniErrorShown = false; // a failing close says so once, even after a failing start
-    try {
-        saveSettings();
-    } catch (const IniWriteError& e) {
-        reportIniError(e.path());
-    }
+    m_settings.reportAgain(); // a failing close says so once, even after a failing start
+    saveSettings();
     WriteLog(QStringLiteral("Программа остановлена."));
     // The lock goes only now: a copy started during the close waits for the
     // settings to be saved instead of reading them half written.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsFile.h"
 #include "platform/ActionLog.h"
 #include "desktop/Autostart.h"
 #include "desktop/CommandLine.h"
@@ -30,7 +31,6 @@
 #include <optional>
 #include <vector>
 
-class IniFile;
 class SimulatorWatcher;
 class InstanceLock;
 class QTimer;
@@ -61,9 +61,6 @@ struct AppContext {
     UiLanguage language = UiLanguage::Russian;
     UpdateConfig update = UpdateConfig::fromBuild();
 };
-
-// The views the program shows itself in; none before the settings chose one.
-enum class View { None, Simple, Advanced, Test };
 
 // What the application asks of whatever shows it (the window, or nothing).
 class ViewHost {
@@ -125,6 +122,8 @@ public:
     QString trayHint() const { return m_trayHint; }
 
     // ---- files and texts ----
+    // The settings file; a write it refuses is reported by it.
+    SettingsFile& settings() { return m_settings; }
     QString settingsPath() const;
     static QString settingsPathIn(const QString& dataDir);
     QString dataDir() const { return m_ctx.dataDir; }
@@ -134,8 +133,6 @@ public:
     QString infoText();
     // Where the settings, schedule and log files are.
     QString filesText() const;
-    // A settings file that took no write: logged, and said once per run.
-    void reportIniError(const QString& path);
 
     // ---- timers of the features that hang on the application ----
     QTimer* scheduleTimer() const { return m_scheduleTimer; }
@@ -214,7 +211,7 @@ private:
     void saveSettings();
     // The station table's section of the settings file, in one save.
     void saveStations();
-    void writeStations(IniFile& ini);
+    void writeStations();
     void beginClosing();
     void closeWhenIdle();
     // Whether a handler is in the middle of a wait or of a box.
@@ -227,6 +224,7 @@ private:
     const Clock& m_clock;
     ActionLog m_log;
     Services m_services;
+    SettingsFile m_settings{settingsPathIn(m_ctx.dataDir), &m_services};
     Radio m_radio;
     StationBook m_stations;
     Updater m_updater;
@@ -248,7 +246,6 @@ private:
     bool m_closed = false;
     bool m_unattended = false;
     bool m_logClosed = false;
-    bool m_iniErrorShown = false;
     Schedule m_schedule{m_services, m_radio, m_stations, m_scheduleTimer, m_ctx.dataDir};
     PowerOffTimer m_powerOff{m_services, m_radio};
     StationTransfer m_stationTransfer{m_services, m_stations};

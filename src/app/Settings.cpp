@@ -1,107 +1,90 @@
 // The settings file: read once at start, written piecemeal as things change,
-// station table and window position at close. And what the information box
-// tells.
+// station table and window position at close, all through SettingsFile. And
+// what the information box tells.
 #include "app/Application.h"
 
 #include "platform/HexText.h"
 #include "platform/Dialogs.h"
-#include "platform/IniFile.h"
 #include "receiver/RegisterMap.h"
-#include "stations/StationNames.h"
 
 #include <QDir>
 
 namespace {
 
-const QString kView = QStringLiteral("VIEW");
-const QString kSettings = QStringLiteral("SETTINGS");
-const QString kChannels = QStringLiteral("CHANNELS");
-const QString kLanguage = QStringLiteral("LANGUAGE");
+// The file's switch for each option.
+Setting settingOf(Application::Option option) {
+    switch (option) {
+    case Application::Option::AutoHide:
+        return Setting::AutoHide;
+    case Application::Option::ShowMessages:
+        return Setting::Message;
+    case Application::Option::Log:
+        return Setting::Log;
+    }
+    return Setting::Log;
+}
 
 } // namespace
 
 void Application::readLogOption() {
-    m_logOn = IniFile(settingsPath()).ReadBool(kSettings, QStringLiteral("LOG"), false);
+    m_logOn = m_settings.isOn(Setting::Log);
 }
 
 void Application::loadSettings(ViewHost* host) {
     m_radio.setUpdateStateInterval(500);
-    IniFile ini(settingsPath());
 
-    if (ini.ReadBool(kView, QStringLiteral("AUTOHIDE"), false))
+    if (m_settings.isOn(Setting::AutoHide))
         setOptionChecked(Option::AutoHide, true);
-    if (ini.ReadBool(kView, QStringLiteral("MESSAGE"), true))
+    if (m_settings.isOn(Setting::Message))
         setOptionChecked(Option::ShowMessages, true);
-    setOptionChecked(Option::Log, ini.ReadBool(kSettings, QStringLiteral("LOG"), false));
-    m_languageSetting = language::fromSetting(ini.ReadString(kSettings, kLanguage, {}));
+    setOptionChecked(Option::Log, m_settings.isOn(Setting::Log));
+    m_languageSetting = m_settings.language();
     emit languageChoiceChanged();
 
-    const QString mode = ini.ReadString(kView, QStringLiteral("MODE"), QStringLiteral("SIMPLE"));
+    const QString mode = m_settings.text(Setting::Mode);
     if (host)
         host->applyStartView(mode, m_autoHide);
 
     for (int n = 0; n < StationBook::Count; ++n) {
-        const QString name =
-            ini.ReadString(kChannels, QStringLiteral("NAME_%1").arg(n), defaultStationName(n));
+        const QString name = m_settings.text(Setting::StationName, n);
         // The presets' channels come from the receiver, never from the file.
-        const std::int32_t freq = n < StationBook::FirstOwn
-                                      ? 0
-                                      : ini.ReadInteger(kChannels, QStringLiteral("FREQ_%1").arg(n), 1024);
+        const std::int32_t freq = n < StationBook::FirstOwn ? 0 : m_settings.number(Setting::StationFreq, n);
         m_stations.setEntry(n, name, freq);
     }
 
     // The values are written straight back so the file always shows them. A file
     // that cannot take them is reported and the start goes on with what was read.
-    auto writeBack = [this, &ini](const QString& section, const QString& key, int value) {
-        try {
-            ini.WriteInteger(section, key, value);
-        } catch (const IniWriteError& e) {
-            reportIniError(e.path());
-        }
-    };
-    const int powerOff = ini.ReadInteger(kSettings, QStringLiteral("POWER_OFF"), -1);
+    const int powerOff = m_settings.number(Setting::PowerOff);
     m_powerOff.setSetting(powerOff);
-    writeBack(kSettings, QStringLiteral("POWER_OFF"), powerOff);
-    const int interval = ini.ReadInteger(kView, QStringLiteral("UpdateState"), 500);
+    m_settings.setNumber(Setting::PowerOff, powerOff);
+    const int interval = m_settings.number(Setting::UpdateState);
     m_radio.setUpdateStateInterval(interval);
-    writeBack(kView, QStringLiteral("UpdateState"), interval);
+    m_settings.setNumber(Setting::UpdateState, interval);
 }
 
 // The close's writes are one save: a kill or a full disk during it leaves the
 // file as it was or as it should be, never half of the station list.
 void Application::saveSettings() {
-    IniFile ini(settingsPath());
-    ini.beginBatch();
-    const QPoint at = m_host ? m_host->viewPosition() : QPoint();
-    if (m_view == View::Simple) {
-        ini.WriteInteger(kView, QStringLiteral("TOP_S"), at.y());
-        ini.WriteInteger(kView, QStringLiteral("LEFT_S"), at.x());
-    }
-    if (m_view == View::Advanced) {
-        ini.WriteInteger(kView, QStringLiteral("TOP_A"), at.y());
-        ini.WriteInteger(kView, QStringLiteral("LEFT_A"), at.x());
-    }
-    writeStations(ini);
-    ini.commitBatch();
+    m_settings.beginBatch();
+    m_settings.setPosition(m_view, m_host ? m_host->viewPosition() : QPoint());
+    writeStations();
+    m_settings.commitBatch();
 }
 
 void Application::saveStations() {
-    IniFile ini(settingsPath());
-    ini.beginBatch();
-    writeStations(ini);
-    ini.commitBatch();
+    m_settings.beginBatch();
+    writeStations();
+    m_settings.commitBatch();
 }
 
-void Application::writeStations(IniFile& ini) {
+void Application::writeStations() {
     for (int n = 0; n < StationBook::Count; ++n) {
-        const QString name = QStringLiteral("NAME_%1").arg(n);
-        const QString freq = QStringLiteral("FREQ_%1").arg(n);
         if (!isUsedStation(m_stations.freq(n))) {
-            ini.DeleteKey(kChannels, name);
-            ini.DeleteKey(kChannels, freq);
+            m_settings.remove(Setting::StationName, n);
+            m_settings.remove(Setting::StationFreq, n);
         } else {
-            ini.WriteString(kChannels, name, m_stations.name(n));
-            ini.WriteInteger(kChannels, freq, m_stations.freq(n));
+            m_settings.setText(Setting::StationName, m_stations.name(n), n);
+            m_settings.setNumber(Setting::StationFreq, m_stations.freq(n), n);
         }
     }
 }
@@ -134,37 +117,15 @@ void Application::setOptionChecked(Option option, bool on) {
 }
 
 void Application::toggleOption(Option option) {
-    QString section = kView;
-    QString key;
-    switch (option) {
-    case Option::AutoHide:
-        key = QStringLiteral("AUTOHIDE");
-        break;
-    case Option::Log:
-        section = kSettings;
-        key = QStringLiteral("LOG");
-        break;
-    case Option::ShowMessages:
-        key = QStringLiteral("MESSAGE");
-        break;
-    }
     setOptionChecked(option, !this->option(option));
-    try {
-        IniFile(settingsPath()).WriteBool(section, key, this->option(option));
-    } catch (const IniWriteError& e) {
-        reportIniError(e.path());
-    }
+    m_settings.setOn(settingOf(option), this->option(option));
 }
 
 void Application::chooseLanguage(UiLanguage language) {
     // The key is written only when the user chooses, so a file that never had
     // it stays as it was.
-    try {
-        IniFile(settingsPath()).WriteString(kSettings, kLanguage, language::settingValue(language));
-    } catch (const IniWriteError& e) {
-        reportIniError(e.path());
+    if (!m_settings.setLanguage(language))
         return;
-    }
     const bool changes = language != languageChoice();
     m_languageSetting = language;
     emit languageChoiceChanged();

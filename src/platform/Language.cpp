@@ -1,7 +1,5 @@
 #include "platform/Language.h"
 
-#include "platform/IniFile.h"
-
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -43,12 +41,8 @@ QString settingValue(UiLanguage language) {
     return language == UiLanguage::English ? QStringLiteral("en") : QStringLiteral("ru");
 }
 
-UiLanguage choose(const QString& settingsFile, const QString& localeName) {
-    const IniFile ini(settingsFile);
-    if (const auto chosen =
-            fromSetting(ini.ReadString(QStringLiteral("SETTINGS"), QStringLiteral("LANGUAGE"), {})))
-        return *chosen;
-    return forLocale(localeName);
+UiLanguage choose(std::optional<UiLanguage> chosen, const QString& localeName) {
+    return chosen.value_or(forLocale(localeName));
 }
 
 } // namespace language

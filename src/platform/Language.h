@@ -26,8 +26,9 @@ QString localeFromEnvironment();
 std::optional<UiLanguage> fromSetting(const QString& value);
 QString settingValue(UiLanguage language);
 
-// The user's choice in the settings file where there is one, else the locale.
-UiLanguage choose(const QString& settingsFile, const QString& localeName);
+// The user's choice (the settings file's, read by the caller) where there is
+// one, else the locale.
+UiLanguage choose(std::optional<UiLanguage> chosen, const QString& localeName);
 
 } // namespace language
 

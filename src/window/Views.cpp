@@ -5,7 +5,6 @@
 
 #include "window/ScanWindow.h"
 #include "window/ViewGeometry.h"
-#include "platform/IniFile.h"
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 #include "radio/Radio.h"
@@ -36,8 +35,6 @@
 #include "VelkorConfig.h"
 
 namespace {
-
-const QString kView = QStringLiteral("VIEW");
 
 QRect desktopRect() {
     QRect all;
@@ -83,51 +80,28 @@ void TMain::Menu_Mode(View view) {
 
     const bool wasActive = isActiveWindow();
     hide();
-    // A switch is never half done: its writes reach the file as one save, and
-    // a save the file refuses is reported once, after the window stands in its
-    // new view.
-    IniFile ini(m_app.settingsPath());
-    ini.beginBatch();
-    QString failedPath;
-    auto write = [&ini, &failedPath](const QString& key, const QString& value) {
-        if (!failedPath.isEmpty())
-            return;
-        try {
-            ini.WriteString(kView, key, value);
-        } catch (const IniWriteError& e) {
-            failedPath = e.path();
-        }
-    };
-    auto place = [this, &ini](const QString& leftKey, const QString& topKey) {
-        const QPoint fallback(100, 100);
-        move(reachablePosition(ini.ReadInteger(kView, leftKey, fallback.x()),
-                               ini.ReadInteger(kView, topKey, fallback.y()), size(), screenRects(),
-                               fallback));
-    };
+    // A switch is never half done: its writes reach the file as one save, made
+    // once the window stands in its new view, so that a save the file refuses
+    // is reported over it.
+    SettingsFile& settings = m_app.settings();
+    settings.beginBatch();
     if (view != View::Test) {
-        // Each of the two views keeps its own position under its own keys.
+        // Each of the two views keeps its own position.
         struct Shape {
             View view;
             QString mode;
-            QString suffix;
             QSize size;
         };
-        const Shape simple{View::Simple, QStringLiteral("SIMPLE"), QStringLiteral("_S"), QSize(200, 97)};
-        const Shape advanced{View::Advanced, QStringLiteral("ADVANCED"), QStringLiteral("_A"), QSize(385, 240)};
+        const Shape simple{View::Simple, QStringLiteral("SIMPLE"), QSize(200, 97)};
+        const Shape advanced{View::Advanced, QStringLiteral("ADVANCED"), QSize(385, 240)};
         const Shape& to = view == View::Simple ? simple : advanced;
         const Shape& from = view == View::Simple ? advanced : simple;
-        if (m_app.view() == from.view) {
-            write(QStringLiteral("TOP") + from.suffix, QString::number(y()));
-            write(QStringLiteral("LEFT") + from.suffix, QString::number(x()));
-        }
-        write(QStringLiteral("MODE"), to.mode);
+        if (m_app.view() == from.view)
+            settings.setPosition(from.view, pos());
+        settings.setText(Setting::Mode, to.mode);
         resize(to.size);
-        place(QStringLiteral("LEFT") + to.suffix, QStringLiteral("TOP") + to.suffix);
-    }
-    try {
-        ini.commitBatch();
-    } catch (const IniWriteError& e) {
-        failedPath = e.path();
+        const QPoint stored = settings.position(to.view);
+        move(reachablePosition(stored.x(), stored.y(), size(), screenRects(), QPoint(100, 100)));
     }
 
     m_menu->setView(view, m_app.testMode());
@@ -163,8 +137,7 @@ void TMain::Menu_Mode(View view) {
     if (m_scanWindow && m_scanWindow->isVisible() &&
         m_scanWindow->frameGeometry().intersects(frameGeometry()))
         placeScanWindow();
-    if (!failedPath.isEmpty())
-        m_app.reportIniError(failedPath);
+    settings.commitBatch();
 }
 
 void TMain::placeLabels() {

@@ -1,6 +1,5 @@
 // Which language the interface speaks, and the catalogues that make it speak it.
 #include "platform/Language.h"
-#include "platform/IniFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -78,20 +77,11 @@ TEST(LanguageSetting, OnlyRuAndEnAreAChoice) {
 }
 
 TEST(LanguageSetting, TheSettingsChoiceOverridesTheLocale) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString ini = dir.filePath(QStringLiteral("Velkor.ini"));
-    // No file at all: the locale decides.
-    EXPECT_EQ(language::choose(ini, QStringLiteral("en_US.UTF-8")), UiLanguage::English);
-    EXPECT_EQ(language::choose(ini, QStringLiteral("ru_RU.UTF-8")), UiLanguage::Russian);
-
-    IniFile(ini).WriteString(QStringLiteral("SETTINGS"), QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-    EXPECT_EQ(language::choose(ini, QStringLiteral("ru_RU.UTF-8")), UiLanguage::English);
-    IniFile(ini).WriteString(QStringLiteral("SETTINGS"), QStringLiteral("LANGUAGE"), QStringLiteral("ru"));
-    EXPECT_EQ(language::choose(ini, QStringLiteral("en_US.UTF-8")), UiLanguage::Russian);
-    // A value the program does not know is no choice.
-    IniFile(ini).WriteString(QStringLiteral("SETTINGS"), QStringLiteral("LANGUAGE"), QStringLiteral("fr"));
-    EXPECT_EQ(language::choose(ini, QStringLiteral("en_US.UTF-8")), UiLanguage::English);
+    // No choice: the locale decides.
+    EXPECT_EQ(language::choose(std::nullopt, QStringLiteral("en_US.UTF-8")), UiLanguage::English);
+    EXPECT_EQ(language::choose(std::nullopt, QStringLiteral("ru_RU.UTF-8")), UiLanguage::Russian);
+    EXPECT_EQ(language::choose(UiLanguage::English, QStringLiteral("ru_RU.UTF-8")), UiLanguage::English);
+    EXPECT_EQ(language::choose(UiLanguage::Russian, QStringLiteral("en_US.UTF-8")), UiLanguage::Russian);
 }
 
 TEST(Translations, EnglishIsEmbeddedAndGoesAwayWithItsOwner) {

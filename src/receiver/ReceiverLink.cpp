@@ -1,5 +1,7 @@
 #include "receiver/ReceiverLink.h"
 
+#include "receiver/Commands.h"
+
 #include <QScopeGuard>
 
 #include "platform/WaitMs.h"
@@ -163,9 +165,9 @@ bool ReceiverLink::write(const FeatureReport& own, std::uint32_t waitMs, int fro
 // each command keeps its own field, and only from an answer that echoes the code.
 bool ReceiverLink::readIdentity(const std::function<void()>& take, const char* failure) {
     return run(
-        0x1D, 0, nullptr,
+        command::ReadInfo, 0, nullptr,
         [&] {
-            if (InReport[1] != 0x1D)
+            if (InReport[1] != command::ReadInfo)
                 return false;
             take();
             return true;
@@ -193,7 +195,7 @@ bool ReceiverLink::READ_ID(std::uint32_t& id) {
 
 bool ReceiverLink::WRITE_ID(std::uint32_t id) {
     const FeatureReport own{0,
-                            0xD1,
+                            command::WriteId,
                             0,
                             0,
                             0,
@@ -206,43 +208,43 @@ bool ReceiverLink::WRITE_ID(std::uint32_t id) {
 
 bool ReceiverLink::READ_EEPROM(std::uint8_t cell, std::uint8_t& value) {
     return run(
-        0xE0, 0, [&] { OutReport[2] = cell; },
+        command::ReadEeprom, 0, [&] { OutReport[2] = cell; },
         [&] {
             value = InReport[3];
-            return InReport[1] == 0xE0 && InReport[2] == cell;
+            return InReport[1] == command::ReadEeprom && InReport[2] == cell;
         },
         "Ошибка чтения EEPROM");
 }
 
 bool ReceiverLink::WRITE_EEPROM(std::uint8_t cell, std::uint8_t value) {
-    const FeatureReport own{0, 0x0E, cell, value, 0, 0, 0, 0, 0};
+    const FeatureReport own{0, command::WriteEeprom, cell, value, 0, 0, 0, 0, 0};
     return write(own, kWaitEeprom, 2, 3, "Ошибка записи EEPROM");
 }
 
 bool ReceiverLink::READ_I2C(std::uint8_t reg, std::uint32_t& value) {
     return run(
-        0xA0, kWaitI2c, [&] { OutReport[2] = reg; },
+        command::ReadI2c, kWaitI2c, [&] { OutReport[2] = reg; },
         [&] {
             value = InReport[3] * 256u + InReport[4];
-            return InReport[1] == 0xA0 && InReport[2] == reg;
+            return InReport[1] == command::ReadI2c && InReport[2] == reg;
         },
         "Ошибка чтения I2C");
 }
 
 bool ReceiverLink::WRITE_I2C(std::uint8_t reg, std::uint16_t value) {
     const FeatureReport own{
-        0, 0x0A, reg, static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value), 0, 0, 0, 0};
+        0, command::WriteI2c, reg, static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value), 0, 0, 0, 0};
     return write(own, kWaitI2c, 2, 4, "Ошибка записи I2C");
 }
 
 bool ReceiverLink::READ_IR_CH_VL(std::uint8_t& irCode, int& channel, std::uint8_t& volume) {
     return run(
-        0xC0, 0, nullptr,
+        command::ReadRecord, 0, nullptr,
         [&] {
             irCode = InReport[2];
             channel = InReport[3] * 256 + InReport[4];
             volume = InReport[5];
-            return InReport[1] == 0xC0;
+            return InReport[1] == command::ReadRecord;
         },
         "Ошибка чтения IR-CH-VL");
 }
@@ -258,7 +260,7 @@ bool ReceiverLink::updateRecord(const std::function<void(Record&)>& change) {
 
 bool ReceiverLink::WRITE_IR_CH_VL(std::uint8_t irCode, std::uint16_t channel, std::uint8_t volume) {
     const FeatureReport own{
-        0, 0x0C, irCode, static_cast<std::uint8_t>(channel >> 8), static_cast<std::uint8_t>(channel), volume,
+        0, command::WriteRecord, irCode, static_cast<std::uint8_t>(channel >> 8), static_cast<std::uint8_t>(channel), volume,
         0, 0,    0};
     return write(own, 0, 2, 5, "Ошибка записи IR-CH-VL");
 }

@@ -1,5 +1,7 @@
 #include "sim/SimulatedReceiver.h"
 
+#include "receiver/Commands.h"
+
 #include "VelkorConfig.h"
 #include "receiver/RegisterMap.h"
 
@@ -264,7 +266,7 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         m_settling = false;
 
     switch (code) {
-    case 0x1D: // family, version (low byte first), id (high byte first)
+    case command::ReadInfo: // family, version (low byte first), id (high byte first)
         an[2] = family;
         an[3] = lo(firmwareVersion);
         an[4] = hi(firmwareVersion);
@@ -273,7 +275,7 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         an[7] = static_cast<std::uint8_t>(deviceId >> 8);
         an[8] = static_cast<std::uint8_t>(deviceId);
         break;
-    case 0xD1: // write id
+    case command::WriteId: // write id
         if (refuseIdWrite) {
             answered = false;
             break;
@@ -283,11 +285,11 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         an = rq;
         busyMs = kIdWriteBusyMs;
         break;
-    case 0xE0: // read cell; cells beyond the chip read as erased
+    case command::ReadEeprom: // read cell; cells beyond the chip read as erased
         an[2] = rq[2];
         an[3] = rq[2] < eeprom.size() ? eeprom[rq[2]] : 0xFF;
         break;
-    case 0x0E: // write cell
+    case command::WriteEeprom: // write cell
         if (refusedCells.count(rq[2]) != 0) {
             answered = false;
             break;
@@ -299,7 +301,7 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         an = rq;
         busyMs = kEepromWriteBusyMs;
         break;
-    case 0xA0: { // read register
+    case command::ReadI2c: { // read register
         const std::uint16_t v = readRegister(rq[2]);
         an[2] = rq[2];
         an[3] = hi(v);
@@ -307,7 +309,7 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         busyMs = kRegisterBusyMs;
         break;
     }
-    case 0x0A: { // write register; 18 and 31 are measurements and ignore writes
+    case command::WriteI2c: { // write register; 18 and 31 are measurements and ignore writes
         const auto value = static_cast<std::uint16_t>(rq[3] << 8 | rq[4]);
         if (rq[2] == 3)
             writeChannelRegister(value);
@@ -317,13 +319,13 @@ void SimulatedReceiver::answer(const FeatureReport& rq) {
         busyMs = kRegisterBusyMs;
         break;
     }
-    case 0xC0: // the record as last stored
+    case command::ReadRecord: // the record as last stored
         an[2] = irCode;
         an[3] = hi(recordChannel);
         an[4] = lo(recordChannel);
         an[5] = recordVolume;
         break;
-    case 0x0C: { // write record: the three fields are stored as sent; the tuner stays as it is
+    case command::WriteRecord: { // write record: the three fields are stored as sent; the tuner stays as it is
         const auto channel = static_cast<std::uint16_t>(rq[3] << 8 | rq[4]);
         // The poll writes the record back every half second, mostly as it was.
         memoryChanged = irCode != rq[2] || recordChannel != channel || recordVolume != rq[5];
@@ -359,7 +361,7 @@ std::vector<FeatureReport> SimulatedReceiver::requestsWithCode(std::uint8_t code
 
 std::vector<std::pair<int, int>> SimulatedReceiver::registerWrites() const {
     std::vector<std::pair<int, int>> out;
-    for (const FeatureReport& r : requestsWithCode(0x0A))
+    for (const FeatureReport& r : requestsWithCode(command::WriteI2c))
         out.emplace_back(r[2], r[3] << 8 | r[4]);
     return out;
 }
@@ -372,7 +374,7 @@ void SimulatedReceiver::clearRequests() {
 
 std::vector<std::pair<int, int>> SimulatedReceiver::eepromWrites() const {
     std::vector<std::pair<int, int>> out;
-    for (const FeatureReport& r : requestsWithCode(0x0E))
+    for (const FeatureReport& r : requestsWithCode(command::WriteEeprom))
         out.emplace_back(r[2], r[3]);
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/RadioRig.h"
+#include "receiver/Commands.h"
 #include "support/TestApp.h"
 
 #include "platform/Clock.h"
@@ -93,7 +94,7 @@ protected:
     // (IR code, channel, volume) of every record write, in order.
     std::vector<std::tuple<int, int, int>> recordWrites() const {
         std::vector<std::tuple<int, int, int>> out;
-        for (const FeatureReport& r : sim().requestsWithCode(0x0C))
+        for (const FeatureReport& r : sim().requestsWithCode(command::WriteRecord))
             out.emplace_back(r[2], r[3] << 8 | r[4], r[5]);
         return out;
     }

@@ -2,6 +2,7 @@
 // past its bound counts as failed, and the receiver is usable once it answers
 // again.
 #include "receiver/ReceiverLink.h"
+#include "receiver/Commands.h"
 #include "receiver/RegisterMap.h"
 #include "receiver/ThreadedDevice.h"
 #include "sim/SimulatedReceiver.h"
@@ -137,7 +138,7 @@ TEST(StallTest, NoPollTickRunsInsideAnotherOne) {
 
     const auto snrReads = device->onDeviceThread([sim = ta.sim] {
         int reads = 0;
-        for (const FeatureReport& r : sim->requestsWithCode(0xA0))
+        for (const FeatureReport& r : sim->requestsWithCode(command::ReadI2c))
             reads += r[2] == REG_SNR;
         return reads;
     });

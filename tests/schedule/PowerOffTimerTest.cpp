@@ -3,6 +3,7 @@
 // requested through the shell (recorded, never real), close 5 s later. Also the
 // countdown the user sees in the tray hint and calls off from the menu.
 #include "schedule/ScheduleFixture.h"
+#include "receiver/Commands.h"
 
 #include "scan/BandScan.h"
 #include "schedule/PowerOffTimer.h"
@@ -45,7 +46,7 @@ protected:
     // (IR code, channel, volume) of every record write.
     std::vector<std::tuple<int, int, int>> recordWrites() const {
         std::vector<std::tuple<int, int, int>> out;
-        for (const FeatureReport& r : ta.sim->requestsWithCode(0x0C))
+        for (const FeatureReport& r : ta.sim->requestsWithCode(command::WriteRecord))
             out.emplace_back(r[2], r[3] << 8 | r[4], r[5]);
         return out;
     }

@@ -59,6 +59,17 @@ protected:
     virtual const SimulatedReceiver& sim() const = 0;
     virtual Radio& radio() = 0;
     virtual const Clock& clock() = 0;
+    // Plugs the simulated receiver in, as its arrival.
+    virtual void plug() = 0;
+
+    // The receiver plugged in and attached, the poller quiet and the record
+    // of requests empty.
+    void attach() {
+        plug();
+        ASSERT_TRUE(radio().connected());
+        quietPoller();
+        sim().clearRequests();
+    }
 
     // The poller keeps its long interval; handlers may still switch it on.
     void quietPoller() {
@@ -114,12 +125,7 @@ protected:
 
     void SetUp() override { quietPoller(); }
 
-    void attach() {
-        rig.plug();
-        ASSERT_TRUE(radio().connected());
-        quietPoller();
-        rig.sim->clearRequests();
-    }
+    void plug() override { rig.plug(); }
 
     SimulatedReceiver& sim() override { return *rig.sim; }
     const SimulatedReceiver& sim() const override { return *rig.sim; }
@@ -142,12 +148,7 @@ protected:
 
     void SetUp() override { quietPoller(); }
 
-    void attach() {
-        ta.plug();
-        ASSERT_TRUE(radio().connected());
-        quietPoller();
-        ta.sim->clearRequests();
-    }
+    void plug() override { ta.plug(); }
 
     SimulatedReceiver& sim() override { return *ta.sim; }
     const SimulatedReceiver& sim() const override { return *ta.sim; }

@@ -6,18 +6,23 @@
 
 namespace {
 
-class SeekTest : public RadioTest {
+// A seek's starting point, on the radio alone or inside the whole program.
+template <typename Fixture> class SeekStart : public Fixture {
 protected:
     // Receiver at `channel` with volume 8 (bass bits set, so the restore shows
     // they are kept), the program's volume at the same level.
     void startAt(int channel, const QString& snr, const QString& rssi) {
-        attach();
-        setRegister(REG_CHANNEL, static_cast<std::uint16_t>(0x8800 | channel));
-        setRegister(REG_AUDIO, 0x0208);
-        radio().setVolumeDetached(8);
-        radio().setThresholdText(Radio::Threshold::Snr, snr);
-        radio().setThresholdText(Radio::Threshold::Rssi, rssi);
+        this->attach();
+        this->setRegister(REG_CHANNEL, static_cast<std::uint16_t>(0x8800 | channel));
+        this->setRegister(REG_AUDIO, 0x0208);
+        this->radio().setVolumeDetached(8);
+        this->radio().setThresholdText(Radio::Threshold::Snr, snr);
+        this->radio().setThresholdText(Radio::Threshold::Rssi, rssi);
     }
+};
+
+class SeekTest : public SeekStart<RadioTest> {
+protected:
 
     void expectIdle() {
         EXPECT_FALSE(radio().seeking());
@@ -192,17 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeekVolumeTest, ::testing::ValuesIn(kVolumeCases
 // The remote's power-off served by a poll during a seek silences the receiver
 // for good: the seek's end does not bring the sound back.
 // The power-off and the close are the program's: this one runs in the whole of it.
-class SeekInTheProgramTest : public RadioAppTest {
-protected:
-    void startAt(int channel, const QString& snr, const QString& rssi) {
-        attach();
-        setRegister(REG_CHANNEL, static_cast<std::uint16_t>(0x8800 | channel));
-        setRegister(REG_AUDIO, 0x0208);
-        radio().setVolumeDetached(8);
-        radio().setThresholdText(Radio::Threshold::Snr, snr);
-        radio().setThresholdText(Radio::Threshold::Rssi, rssi);
-    }
-};
+class SeekInTheProgramTest : public SeekStart<RadioAppTest> {};
 
 TEST_F(SeekInTheProgramTest, APowerOffDuringTheSweepStaysSilent) {
     startAt(100, "255", "31");

@@ -505,6 +505,157 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
 </context>
 <context>
+    <name>RadioPanel</name>
+    <message>
+        <source>Частота</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>Изменение громкости</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Выключение / включение звука (MUTE)</source>
+        <translation>Sound off / on (MUTE)</translation>
+    </message>
+    <message>
+        <source>Выбор уровня баса</source>
+        <translation>Bass level</translation>
+    </message>
+    <message>
+        <source>отключен</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>низкий</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>средний</source>
+        <translation>medium</translation>
+    </message>
+    <message>
+        <source>высокий</source>
+        <translation>high</translation>
+    </message>
+    <message>
+        <source> Настройка </source>
+        <translation> Tuning </translation>
+    </message>
+    <message>
+        <source>Настройки радиостанций, поиска</source>
+        <translation>Station and seek settings</translation>
+    </message>
+    <message>
+        <source>Перестройка частоты (шаг 50кГц)</source>
+        <translation>Tune the frequency (50 kHz steps)</translation>
+    </message>
+    <message>
+        <source>Автоматический поиск станции по критерию SNR/RSSI</source>
+        <translation>Seek a station by SNR/RSSI</translation>
+    </message>
+    <message>
+        <source>Остановка автопоиска</source>
+        <translation>Stop the seek</translation>
+    </message>
+    <message>
+        <source>Критерий поиска радиостанции по отношению сигнал/шум, SNR=1...255 (Enter - запись в приёмник)</source>
+        <translation>Seek threshold for the signal-to-noise ratio, SNR=1...255 (Enter writes it to the receiver)</translation>
+    </message>
+    <message>
+        <source>Критерий поиска радиостанции по мощности сигнала, RSSI=1...31 (Enter - запись в приёмник)</source>
+        <translation>Seek threshold for the signal strength, RSSI=1...31 (Enter writes it to the receiver)</translation>
+    </message>
+    <message>
+        <source>Текущее значение SNR</source>
+        <translation>Current SNR</translation>
+    </message>
+    <message>
+        <source>Текущее значение RSSI</source>
+        <translation>Current RSSI</translation>
+    </message>
+    <message>
+        <source>Изменение текущей частоты приемника</source>
+        <translation>Change the receiver&apos;s frequency</translation>
+    </message>
+    <message>
+        <source>Стерео</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Выбор режима моно/стерео</source>
+        <translation>Mono or stereo</translation>
+    </message>
+    <message>
+        <source>Состояние приёмника</source>
+        <translation>Receiver state</translation>
+    </message>
+    <message>
+        <source>Громкость</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Выключить звук</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>Усиление баса</source>
+        <translation>Bass boost</translation>
+    </message>
+    <message>
+        <source>Перестройка частоты</source>
+        <translation>Frequency step</translation>
+    </message>
+    <message>
+        <source>Частота выше</source>
+        <translation>Frequency up</translation>
+    </message>
+    <message>
+        <source>Частота ниже</source>
+        <translation>Frequency down</translation>
+    </message>
+    <message>
+        <source>Автопоиск</source>
+        <translation>Seek</translation>
+    </message>
+    <message>
+        <source>Поиск вверх</source>
+        <translation>Seek up</translation>
+    </message>
+    <message>
+        <source>Поиск вниз</source>
+        <translation>Seek down</translation>
+    </message>
+    <message>
+        <source>Остановить поиск</source>
+        <translation>Stop seeking</translation>
+    </message>
+    <message>
+        <source>Порог SNR</source>
+        <translation>SNR threshold</translation>
+    </message>
+    <message>
+        <source>Порог RSSI</source>
+        <translation>RSSI threshold</translation>
+    </message>
+    <message>
+        <source>Настройка частоты</source>
+        <translation>Frequency tuning</translation>
+    </message>
+    <message>
+        <source>%1 МГц</source>
+        <translation>%1 MHz</translation>
+    </message>
+    <message>
+        <source>Звук выключен</source>
+        <translation>Sound off</translation>
+    </message>
+    <message>
+        <source>Звук включён</source>
+        <translation>Sound on</translation>
+    </message>
+</context>
+<context>
     <name>ReceiverBackup</name>
     <message>
         <source>Память приёмника (*.txt);;Все файлы (*)</source>
@@ -879,62 +1030,14 @@ Replace the list (%4 of %2):
     </message>
 </context>
 <context>
-    <name>TMain</name>
-    <message>
-        <source>Частота</source>
-        <translation>Frequency</translation>
-    </message>
+    <name>StationsPanel</name>
     <message>
         <source>Переключение сохраненных радиостанций</source>
         <translation>Switch between saved stations</translation>
     </message>
     <message>
-        <source>м</source>
-        <translation>v</translation>
-    </message>
-    <message>
-        <source>Смена вида Простой / Расширенный</source>
-        <translation>Switch view: Simple / Advanced</translation>
-    </message>
-    <message>
-        <source>Свернуть - Esc</source>
-        <translation>Minimize - Esc</translation>
-    </message>
-    <message>
-        <source>Закрыть - Alt+F4</source>
-        <translation>Close - Alt+F4</translation>
-    </message>
-    <message>
-        <source>Изменение громкости</source>
-        <translation>Volume</translation>
-    </message>
-    <message>
-        <source>Выключение / включение звука (MUTE)</source>
-        <translation>Sound off / on (MUTE)</translation>
-    </message>
-    <message>
         <source>Имя текущей радиостанции</source>
         <translation>Current station name</translation>
-    </message>
-    <message>
-        <source>Выбор уровня баса</source>
-        <translation>Bass level</translation>
-    </message>
-    <message>
-        <source>отключен</source>
-        <translation>off</translation>
-    </message>
-    <message>
-        <source>низкий</source>
-        <translation>low</translation>
-    </message>
-    <message>
-        <source>средний</source>
-        <translation>medium</translation>
-    </message>
-    <message>
-        <source>высокий</source>
-        <translation>high</translation>
     </message>
     <message>
         <source> Радиостанции 1-6 </source>
@@ -965,54 +1068,6 @@ Replace the list (%4 of %2):
         <translation>Write the station frequencies to the receiver</translation>
     </message>
     <message>
-        <source> Настройка </source>
-        <translation> Tuning </translation>
-    </message>
-    <message>
-        <source>Настройки радиостанций, поиска</source>
-        <translation>Station and seek settings</translation>
-    </message>
-    <message>
-        <source>Перестройка частоты (шаг 50кГц)</source>
-        <translation>Tune the frequency (50 kHz steps)</translation>
-    </message>
-    <message>
-        <source>Автоматический поиск станции по критерию SNR/RSSI</source>
-        <translation>Seek a station by SNR/RSSI</translation>
-    </message>
-    <message>
-        <source>Остановка автопоиска</source>
-        <translation>Stop the seek</translation>
-    </message>
-    <message>
-        <source>Критерий поиска радиостанции по отношению сигнал/шум, SNR=1...255 (Enter - запись в приёмник)</source>
-        <translation>Seek threshold for the signal-to-noise ratio, SNR=1...255 (Enter writes it to the receiver)</translation>
-    </message>
-    <message>
-        <source>Критерий поиска радиостанции по мощности сигнала, RSSI=1...31 (Enter - запись в приёмник)</source>
-        <translation>Seek threshold for the signal strength, RSSI=1...31 (Enter writes it to the receiver)</translation>
-    </message>
-    <message>
-        <source>Текущее значение SNR</source>
-        <translation>Current SNR</translation>
-    </message>
-    <message>
-        <source>Текущее значение RSSI</source>
-        <translation>Current RSSI</translation>
-    </message>
-    <message>
-        <source>Изменение текущей частоты приемника</source>
-        <translation>Change the receiver&apos;s frequency</translation>
-    </message>
-    <message>
-        <source>Стерео</source>
-        <translation>Stereo</translation>
-    </message>
-    <message>
-        <source>Выбор режима моно/стерео</source>
-        <translation>Mono or stereo</translation>
-    </message>
-    <message>
         <source>Добавление радиостанции с текущей частотой</source>
         <translation>Add a station at the current frequency</translation>
     </message>
@@ -1023,26 +1078,6 @@ Replace the list (%4 of %2):
     <message>
         <source>Удаление текущей радиостанции</source>
         <translation>Delete the current station</translation>
-    </message>
-    <message>
-        <source>Свернуть</source>
-        <translation>Minimize</translation>
-    </message>
-    <message>
-        <source>ТАЛВИР - Velkor</source>
-        <translation>TALVIR - Velkor</translation>
-    </message>
-    <message>
-        <source>Звук выключен</source>
-        <translation>Sound off</translation>
-    </message>
-    <message>
-        <source>Звук включён</source>
-        <translation>Sound on</translation>
-    </message>
-    <message>
-        <source>Состояние приёмника</source>
-        <translation>Receiver state</translation>
     </message>
     <message>
         <source>Переключение станций</source>
@@ -1057,26 +1092,6 @@ Replace the list (%4 of %2):
         <translation>Next station</translation>
     </message>
     <message>
-        <source>Сменить вид</source>
-        <translation>Switch view</translation>
-    </message>
-    <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>Громкость</source>
-        <translation>Volume</translation>
-    </message>
-    <message>
-        <source>Выключить звук</source>
-        <translation>Mute</translation>
-    </message>
-    <message>
-        <source>Усиление баса</source>
-        <translation>Bass boost</translation>
-    </message>
-    <message>
         <source>Станция %1, МГц</source>
         <translation>Station %1, MHz</translation>
     </message>
@@ -1087,46 +1102,6 @@ Replace the list (%4 of %2):
     <message>
         <source>Записать станции в приёмник</source>
         <translation>Write stations to the receiver</translation>
-    </message>
-    <message>
-        <source>Перестройка частоты</source>
-        <translation>Frequency step</translation>
-    </message>
-    <message>
-        <source>Частота выше</source>
-        <translation>Frequency up</translation>
-    </message>
-    <message>
-        <source>Частота ниже</source>
-        <translation>Frequency down</translation>
-    </message>
-    <message>
-        <source>Автопоиск</source>
-        <translation>Seek</translation>
-    </message>
-    <message>
-        <source>Поиск вверх</source>
-        <translation>Seek up</translation>
-    </message>
-    <message>
-        <source>Поиск вниз</source>
-        <translation>Seek down</translation>
-    </message>
-    <message>
-        <source>Остановить поиск</source>
-        <translation>Stop seeking</translation>
-    </message>
-    <message>
-        <source>Порог SNR</source>
-        <translation>SNR threshold</translation>
-    </message>
-    <message>
-        <source>Порог RSSI</source>
-        <translation>RSSI threshold</translation>
-    </message>
-    <message>
-        <source>Настройка частоты</source>
-        <translation>Frequency tuning</translation>
     </message>
     <message>
         <source>Добавить станцию</source>
@@ -1141,16 +1116,47 @@ Replace the list (%4 of %2):
         <translation>Delete station</translation>
     </message>
     <message>
-        <source>%1 МГц</source>
-        <translation>%1 MHz</translation>
-    </message>
-    <message>
         <source>Станция без имени</source>
         <translation>Unnamed station</translation>
     </message>
     <message>
         <source>Нет станции</source>
         <translation>No station</translation>
+    </message>
+</context>
+<context>
+    <name>TMain</name>
+    <message>
+        <source>м</source>
+        <translation>v</translation>
+    </message>
+    <message>
+        <source>Смена вида Простой / Расширенный</source>
+        <translation>Switch view: Simple / Advanced</translation>
+    </message>
+    <message>
+        <source>Свернуть - Esc</source>
+        <translation>Minimize - Esc</translation>
+    </message>
+    <message>
+        <source>Закрыть - Alt+F4</source>
+        <translation>Close - Alt+F4</translation>
+    </message>
+    <message>
+        <source>Свернуть</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>ТАЛВИР - Velkor</source>
+        <translation>TALVIR - Velkor</translation>
+    </message>
+    <message>
+        <source>Сменить вид</source>
+        <translation>Switch view</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
     </message>
     <message>
         <source>Управление USB FM-радиоприёмником</source>

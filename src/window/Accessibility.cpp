@@ -3,26 +3,13 @@
 #include "window/TMain.h"
 
 #include "window/FactoryPanel.h"
+#include "window/RadioPanel.h"
+#include "window/StationsPanel.h"
 
-#include "ui/GradientBar.h"
 #include "ui/LabelButton.h"
-#include "ui/SevenSegmentDigits.h"
-#include "ui/SpinButton.h"
 
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSlider>
-#include <QToolButton>
-
-#include <vector>
 
 namespace {
 
@@ -44,43 +31,10 @@ void TMain::nameControls() {
     (void)installed;
     setAccessibleDescription(tr("Управление USB FM-радиоприёмником"));
 
-    // The digits read "Частота 101,7 МГц" and the station after it (see
-    // showChannel and showStationName); the kilohertz groups are read with them.
-    FREQ_M->setAccessibleName(tr("Частота"));
-    RECEIVER_STATE->setAccessibleDescription(tr("Состояние приёмника"));
-    ChangeChannel->setAccessibleName(tr("Переключение станций"));
-    // The upper half goes up the list, to the previous station.
-    ChangeChannel->setHalfNames(tr("Предыдущая станция"), tr("Следующая станция"));
+    // The panels name their own controls.
     MODE->setAccessibleName(tr("Сменить вид"));
     MINMIZE->setAccessibleName(tr("Свернуть"));
     CLOSE->setAccessibleName(tr("Закрыть"));
-    VOLUME->setAccessibleName(tr("Громкость"));
-    // Pressed in while the sound is off.
-    VOLUME_MUTE->setAccessibleName(tr("Выключить звук"));
-
-    BASSBOOST->setAccessibleName(tr("Усиление баса"));
-    for (QAbstractButton* item : BassBoostItems->buttons())
-        item->setAccessibleDescription(BASSBOOST->toolTip());
-    CHANNEL_USB->setAccessibleName(CHANNEL_USB->title().trimmed());
-    for (int k = 0; k < int(CHANNEL_USBn.size()); ++k)
-        CHANNEL_USBn[k]->setAccessibleName(tr("Станция %1, МГц").arg(k + 1));
-    CHANNEL_USB_READ->setAccessibleName(tr("Прочитать станции из приёмника"));
-    CHANNEL_USB_SAVE->setAccessibleName(tr("Записать станции в приёмник"));
-
-    GroupFreq->setAccessibleName(GroupFreq->title().trimmed());
-    ChangeFreq->setAccessibleName(tr("Перестройка частоты"));
-    ChangeFreq->setHalfNames(tr("Частота выше"), tr("Частота ниже"));
-    SEEK->setAccessibleName(tr("Автопоиск"));
-    SEEK->setHalfNames(tr("Поиск вверх"), tr("Поиск вниз"));
-    SEEK_STOP->setAccessibleName(tr("Остановить поиск"));
-    SNR->setAccessibleName(tr("Порог SNR"));
-    RSSI->setAccessibleName(tr("Порог RSSI"));
-    SNR_CUR->setAccessibleName(QStringLiteral("SNR"));
-    RSSI_CUR->setAccessibleName(QStringLiteral("RSSI"));
-    FREQENCY->setAccessibleName(tr("Настройка частоты"));
-    CHANNEL_ADD->setAccessibleName(tr("Добавить станцию"));
-    CHANNEL_EDIT->setAccessibleName(tr("Переименовать станцию"));
-    CHANNEL_DEL->setAccessibleName(tr("Удалить станцию"));
 
     // Everything else says what its hint says. The hints that change later
     // (a greyed control's reason, the signal's figures) stay hints.
@@ -90,15 +44,14 @@ void TMain::nameControls() {
 }
 
 void TMain::setReadingOrder() {
-    std::vector<QWidget*> order{RECEIVER_STATE, FREQ_M, ChangeChannel, VOLUME,       VOLUME_MUTE,
-                                ChangeFreq,     SEEK,   SEEK_STOP,     SNR,          RSSI,
-                                FREQENCY,       STEREO, CHANNEL_ADD,   CHANNEL_EDIT, CHANNEL_DEL};
-    for (QAbstractButton* item : BassBoostItems->buttons())
-        order.push_back(item);
-    order.insert(order.end(), CHANNEL_USBn.begin(), CHANNEL_USBn.end());
-    order.insert(order.end(), {CHANNEL_USB_READ, CHANNEL_USB_SAVE, MODE, MINMIZE, CLOSE});
-    const QList<QWidget*> testing = TESTING->readingOrder();
-    order.insert(order.end(), testing.begin(), testing.end());
-    for (std::size_t i = 1; i < order.size(); ++i)
+    using RadioPart = RadioPanel::Part;
+    using StationsPart = StationsPanel::Part;
+    QList<QWidget*> order;
+    order << m_radioPanel->readingOrder(RadioPart::Top) << m_stationsPanel->readingOrder(StationsPart::Switch)
+          << m_radioPanel->readingOrder(RadioPart::Audio) << m_radioPanel->readingOrder(RadioPart::Tuning)
+          << m_stationsPanel->readingOrder(StationsPart::Edit) << m_radioPanel->readingOrder(RadioPart::Bass)
+          << m_stationsPanel->readingOrder(StationsPart::Presets) << MODE << MINMIZE << CLOSE
+          << TESTING->readingOrder();
+    for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

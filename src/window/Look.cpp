@@ -1,6 +1,9 @@
 #include "window/Look.h"
 
+#include <QKeyEvent>
 #include <QPalette>
+#include <QRegion>
+#include <QToolButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -43,6 +46,51 @@ void setGroupColor(QWidget* group, const QColor& color) {
 QColor groupColor(const QWidget* group) {
     const QVariant v = group->property("velkorColor");
     return v.isValid() ? v.value<QColor>() : QColor();
+}
+
+QToolButton* flatButton(QWidget* parent, const QString& text, const QColor& color, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setAutoRaise(true);
+    b->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    setTextColor(b, color);
+    b->setToolTip(hint);
+    return b;
+}
+
+void makeDragSurface(QWidget* w) {
+    w->setMouseTracking(true);
+    w->setProperty("velkorDrag", true);
+}
+
+void enableForReceiver(QWidget* control, bool own, bool ready, const QString& why) {
+    QVariant hint = control->property("velkorHint");
+    if (!hint.isValid()) {
+        hint = control->toolTip();
+        control->setProperty("velkorHint", hint);
+    }
+    control->setEnabled(own && ready);
+    control->setToolTip(ready ? hint.toString() : hint.toString() + QLatin1Char('\n') + why);
+}
+
+void maskToChildren(QWidget* panel) {
+    QRegion region;
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        region += child->geometry();
+    panel->setMask(region);
+}
+
+int keyCode(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Backspace)
+        return 8;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return 13;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    const QString text = e->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return 0;
+    return text.at(0).unicode();
 }
 
 } // namespace look

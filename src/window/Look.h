@@ -4,9 +4,11 @@
 #include <QFont>
 #include <QString>
 
+class QKeyEvent;
+class QToolButton;
 class QWidget;
 
-// The window's colours, fonts and pixel placing, shared by its parts.
+// The window's colours, fonts, pixel placing and small habits, shared by its parts.
 namespace look {
 
 inline const QColor kNavy(0, 0, 128);
@@ -39,6 +41,29 @@ QFont pixelFont(const QString& family, int px, bool bold = false);
 // ground), kept on the widget so that it can be asked for again.
 void setGroupColor(QWidget* group, const QColor& color);
 QColor groupColor(const QWidget* group);
+
+// A flat button with a one-letter caption, as the window's small buttons are.
+QToolButton* flatButton(QWidget* parent, const QString& text, const QColor& color, const QString& hint);
+
+// A surface the window is dragged by: the pointer's moves over it reach the
+// window's drag.
+void makeDragSurface(QWidget* w);
+
+// Enables a control that needs the receiver: `own` is its own condition. The
+// control's own hint is kept aside the first time; while there is no receiver
+// to play (`ready` false), the reason `why` follows it.
+void enableForReceiver(QWidget* control, bool own, bool ready, const QString& why);
+
+// A panel laid over another part of the window takes the pointer only where
+// its controls stand; between them the pointer reaches what lies below.
+void maskToChildren(QWidget* panel);
+
+// The typed character as a key code: 8 for backspace, 13 for Enter, the
+// character's code otherwise; 0 for keys that type nothing. Editing keys and
+// short-cuts (Delete, Tab, the arrows, Home/End, Ctrl+A/C/V/X/Z) type nothing,
+// even where the platform gives them a control character as text, so the
+// edits' key filters leave them to the edit.
+int keyCode(const QKeyEvent* e);
 
 template <typename W> W* place(W* w, int left, int top, int width, int height) {
     w->setGeometry(left, top, width, height);

@@ -2,6 +2,8 @@
 #include "window/TMain.h"
 
 #include "window/FactoryPanel.h"
+#include "window/RadioPanel.h"
+#include "window/StationsPanel.h"
 
 #include "window/ScanWindow.h"
 #include "window/ViewGeometry.h"
@@ -9,26 +11,20 @@
 #include "platform/TrayIcon.h"
 #include "radio/Radio.h"
 #include "ui/LabelButton.h"
-#include "ui/SevenSegmentDigits.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QFrame>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
-#include <QWheelEvent>
 #include <algorithm>
 #include <iterator>
 
@@ -48,24 +44,6 @@ QList<QRect> screenRects() {
     for (QScreen* s : QGuiApplication::screens())
         rects << s->availableGeometry();
     return rects;
-}
-
-// The typed character as a key code: 8 for backspace, 13 for Enter, the
-// character's code otherwise; 0 for keys that type nothing. Editing keys and
-// short-cuts (Delete, Tab, the arrows, Home/End, Ctrl+A/C/V/X/Z) type nothing,
-// even where the platform gives them a control character as text, so the
-// filters leave them to the edit.
-int keyCode(const QKeyEvent* e) {
-    if (e->key() == Qt::Key_Backspace)
-        return 8;
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        return 13;
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return 0;
-    const QString text = e->text();
-    if (text.isEmpty() || !text.at(0).isPrint())
-        return 0;
-    return text.at(0).unicode();
 }
 
 } // namespace
@@ -109,10 +87,8 @@ void TMain::Menu_Mode(View view) {
     const bool test = view == View::Test;
     TESTING->setVisible(test);
     PANEL->setVisible(!test);
-    // What the simple view's window cuts off is hidden, not only out of sight:
-    // Tab and a screen reader pass over it.
-    for (QWidget* w : std::initializer_list<QWidget*>{CH_NAME, BASSBOOST, CHANNEL_USB, GroupFreq})
-        w->setVisible(view != View::Simple);
+    m_radioPanel->setView(view);
+    m_stationsPanel->setView(view);
     if (test) {
         radio().setPolling(false);
         resize(300, 200);
@@ -282,23 +258,6 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             m_pressTarget = nullptr;
         break;
-    case QEvent::Wheel: {
-        if (watched != FREQ_M && watched != FREQ_100K && watched != FREQ_10K)
-            break;
-        if (!m_app.receiverReady())
-            return true;
-        // One notch steps one channel; a fine-grained wheel adds up to a notch.
-        m_wheelDelta += static_cast<QWheelEvent*>(event)->angleDelta().y();
-        while (m_wheelDelta >= QWheelEvent::DefaultDeltasPerStep) {
-            m_wheelDelta -= QWheelEvent::DefaultDeltasPerStep;
-            radio().changeFreqUp();
-        }
-        while (m_wheelDelta <= -QWheelEvent::DefaultDeltasPerStep) {
-            m_wheelDelta += QWheelEvent::DefaultDeltasPerStep;
-            radio().changeFreqDown();
-        }
-        return true;
-    }
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(event);
         if (radioKey(watched, e))
@@ -312,17 +271,7 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-        const int key = keyCode(e);
-        if (key == 0)
-            break;
-        if (watched == SNR || watched == RSSI) {
-            if (!FindKeyPress(watched, key))
-                return true;
-        } else {
-            for (QLineEdit* edit : CHANNEL_USBn)
-                if (watched == edit && !CHANNEL_USB_KeyPress(watched, key))
-                    return true;
-        }
+        // What an edit takes is its panel's to filter.
         break;
     }
     default:

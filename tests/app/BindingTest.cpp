@@ -3,6 +3,7 @@
 // the controls without running a handler a second time.
 #include "support/TestWindow.h"
 
+#include "window/Look.h"
 #include "window/ScanWindow.h"
 
 #include "platform/TrayIcon.h"
@@ -182,10 +183,10 @@ TEST_F(BindingTest, FlashesAndLocksShowWhileTheyLast) {
     tw.sim->unplugged = true;
     bool redMeanwhile = false;
     QTimer::singleShot(100, tw.w.get(),
-                       [&] { redMeanwhile = tw->groupColor(ctl<QGroupBox>(tw, "BASSBOOST")) == QColor(Qt::red); });
+                       [&] { redMeanwhile = look::groupColor(ctl<QGroupBox>(tw, "BASSBOOST")) == QColor(Qt::red); });
     ctl<QButtonGroup>(tw, "BassBoostItems")->button(1)->click();
     EXPECT_TRUE(redMeanwhile);
-    EXPECT_EQ(tw->groupColor(ctl<QGroupBox>(tw, "BASSBOOST")), QColor(0, 0, 128));
+    EXPECT_EQ(look::groupColor(ctl<QGroupBox>(tw, "BASSBOOST")), QColor(0, 0, 128));
     tw.sim->unplugged = false;
 
     // The mute fade locks the slider and the button while it runs.

@@ -3,6 +3,7 @@
 #include "support/Timeline.h"
 
 #include "factory/FactoryTest.h"
+#include "window/Look.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -31,19 +32,19 @@ protected:
 };
 
 TEST_F(FactoryPanel, TheButtonRunsTheTestAndThePanelShowsItsResult) {
-    EXPECT_EQ(tw->groupColor(ctl<QFrame>(tw, "TESTING")), kYellow);
+    EXPECT_EQ(look::groupColor(ctl<QFrame>(tw, "TESTING")), kYellow);
     EXPECT_FALSE(ctl<QPushButton>(tw, "TEST_RUN")->isEnabled());
     tw.plug();
     ASSERT_TRUE(ctl<QPushButton>(tw, "TEST_RUN")->isEnabled());
 
     bool duringRun = false;
     tw.sim->onRequest = [&](const FeatureReport&) {
-        duringRun = !ctl<QPushButton>(tw, "TEST_RUN")->isEnabled() && tw->groupColor(ctl<QFrame>(tw, "TESTING")) == kYellow;
+        duringRun = !ctl<QPushButton>(tw, "TEST_RUN")->isEnabled() && look::groupColor(ctl<QFrame>(tw, "TESTING")) == kYellow;
     };
     ctl<QPushButton>(tw, "TEST_RUN")->click();
     EXPECT_TRUE(duringRun);
     EXPECT_EQ(tw.sim->eepromWrites().size(), 20u);
-    EXPECT_EQ(tw->groupColor(ctl<QFrame>(tw, "TESTING")), kGreen);
+    EXPECT_EQ(look::groupColor(ctl<QFrame>(tw, "TESTING")), kGreen);
     EXPECT_TRUE(ctl<QPushButton>(tw, "TEST_RUN")->isEnabled());
     EXPECT_EQ(ctl<QLineEdit>(tw, "TEST_ID")->text(), "0x00000002");
     EXPECT_EQ(ctl<QLabel>(tw, "LabelCOUNT")->text(), QString::fromUtf8("Годных: 1   Брак: 0"));
@@ -58,7 +59,7 @@ TEST_F(FactoryPanel, ATypedIdThatIsNoNumberFlashesTheFieldAndTurnsThePanelRed) {
     ASSERT_FALSE(field.changes.empty());
     EXPECT_EQ(field.changes.front().second, kRed);
     EXPECT_EQ(field.changes.back().second, QColor(Qt::white));
-    EXPECT_EQ(tw->groupColor(ctl<QFrame>(tw, "TESTING")), kRed);
+    EXPECT_EQ(look::groupColor(ctl<QFrame>(tw, "TESTING")), kRed);
     EXPECT_EQ(ctl<QLineEdit>(tw, "TEST_ID")->text(), "12ab");
     EXPECT_EQ(ctl<QLabel>(tw, "LabelCOUNT")->text(), QString::fromUtf8("Годных: 0   Брак: 1"));
     EXPECT_TRUE(tw.sim->eepromWrites().empty());
@@ -82,7 +83,7 @@ TEST_F(FactoryPanel, CheckBoxesAndTheIdFieldGoBothWays) {
 TEST_F(FactoryPanel, AutotestFromTheCheckBoxRunsOnTheNextArrival) {
     ctl<QCheckBox>(tw, "AUTOTEST")->click();
     tw.plug();
-    EXPECT_EQ(tw->groupColor(ctl<QFrame>(tw, "TESTING")), kGreen);
+    EXPECT_EQ(look::groupColor(ctl<QFrame>(tw, "TESTING")), kGreen);
     EXPECT_EQ(ctl<QLineEdit>(tw, "TEST_ID")->text(), "0x00000002");
 }
 

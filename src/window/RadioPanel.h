@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/SettingsFile.h"
+#include "radio/Radio.h"
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QToolButton;
+
+class GradientBar;
+class SevenSegmentDigits;
+class SpinButton;
+
+// The radio's controls: the digits (or, while the receiver cannot be played,
+// why not), the volume and its mute, bass boost, and the tuning group (the
+// frequency step, the seek and its stop, the thresholds, the signal bars, the
+// frequency slider, stereo). It mirrors the radio's state, updating under
+// QSignalBlocker, and hands the user's input to the radio's setters.
+//
+// It lies over the whole window, as drawn; between its controls the pointer
+// reaches the window's ground below.
+class RadioPanel : public QFrame {
+    Q_OBJECT
+public:
+    RadioPanel(Radio& radio, QWidget* parent);
+    ~RadioPanel() override;
+
+    // The stretches of the window's Tab order that are this panel's, top to bottom.
+    enum class Part { Top, Audio, Tuning, Bass };
+    QList<QWidget*> readingOrder(Part part) const;
+
+    // What the simple view cuts off is hidden, not only out of sight: Tab and
+    // a screen reader pass over it.
+    void setView(View view);
+    // The receiver's state: its text stands over the digits while it cannot be
+    // played, and every control that needs a receiver is greyed with the reason.
+    void showReceiverState(bool ready, const QString& why);
+    // The station that plays, for the digits' hint and their reading after the
+    // frequency.
+    void showStation(const QString& name, const QString& spoken);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void bind();
+    void connectInput();
+    void nameControls();
+    void showChannel();
+    void showSignal();
+    void showTint(Radio::Group group);
+    // Whether the sound is off, on the mute button and in its hint.
+    void showMute();
+    void enableForReceiver(QWidget* control, bool own);
+
+    Radio& m_radio;
+    // As the application has it before its start: no receiver yet.
+    bool m_ready = false;
+    QString m_why;
+    int m_wheelDelta = 0; // the wheel turned over the digits, short of a notch
+
+    SevenSegmentDigits* FREQ_M = nullptr;
+    SevenSegmentDigits* FREQ_100K = nullptr;
+    SevenSegmentDigits* FREQ_10K = nullptr;
+    // Stands over the digits in either view while the receiver cannot be
+    // played, and says why.
+    QLabel* RECEIVER_STATE = nullptr;
+    QSlider* VOLUME = nullptr;
+    QToolButton* VOLUME_MUTE = nullptr;
+    QGroupBox* BASSBOOST = nullptr;
+    QButtonGroup* BassBoostItems = nullptr;
+    QGroupBox* GroupFreq = nullptr;
+    SpinButton* ChangeFreq = nullptr;
+    SpinButton* SEEK = nullptr;
+    QToolButton* SEEK_STOP = nullptr;
+    QLineEdit* SNR = nullptr;
+    QLineEdit* RSSI = nullptr;
+    GradientBar* SNR_CUR = nullptr;
+    GradientBar* RSSI_CUR = nullptr;
+    QSlider* FREQENCY = nullptr;
+    QCheckBox* STEREO = nullptr;
+};

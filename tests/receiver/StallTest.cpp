@@ -110,6 +110,12 @@ TEST(StallTest, ACallQueuedBehindASlowOneHasItsWholeBound) {
 // on when it is done; the tick that timer brings while the first one still
 // waits must not send anything of its own, or both would fight over the shared
 // reports.
+//
+// The step comes while the tick's first read waits for its answer: the answer
+// is then already being fetched, and the step's own commands queue behind it.
+// (A step that came before the fetch would refill the shared reports under the
+// read, as the receiver's protocol has it, and the read would fail.) That fetch
+// is held long enough for the step to come in it on a loaded machine too.
 TEST(StallTest, NoPollTickRunsInsideAnotherOne) {
     TestApp ta;
     ta.enableLog();
@@ -125,14 +131,31 @@ TEST(StallTest, NoPollTickRunsInsideAnotherOne) {
     const int before = ta.sim->channel();
 
     ta.radio().setUpdateStateInterval(10);
-    ta.sim->stall(20); // every call; a tick takes some 400 ms
     bool stepped = false;
-    QTimer::singleShot(30, [&] {
+    QObject context;
+    auto step = [&] {
         ta.radio().changeFreqUp();
         stepped = true;
+    };
+    // Every call takes 20 ms, so a tick takes some 400 ms; the first read's
+    // fetch takes 600 ms, and the step comes 150 ms after its request.
+    device->onDeviceThread([sim = ta.sim, &context, step] {
+        sim->onRequest = [sim, &context, step, first = true](const FeatureReport&) mutable {
+            sim->stall(first ? 600 : 20, first ? 1 : -1);
+            if (first)
+                QMetaObject::invokeMethod(
+                    &context, [&context, step] { QTimer::singleShot(150, &context, step); }, Qt::QueuedConnection);
+            first = false;
+        };
+        return true;
     });
+    ta.sim->stall(20);
     ta.radio().pollTick();
     pollTimerOf(ta.radio()).stop();
+    device->onDeviceThread([sim = ta.sim] {
+        sim->onRequest = nullptr;
+        return true;
+    });
     ta.sim->stall(0);
     ASSERT_TRUE(stepped);
 

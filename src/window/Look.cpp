@@ -63,7 +63,7 @@ void makeDragSurface(QWidget* w) {
     w->setProperty("velkorDrag", true);
 }
 
-void enableForReceiver(QWidget* control, bool own, bool ready, const QString& why) {
+void ReceiverGate::enable(QWidget* control, bool own) const {
     QVariant hint = control->property("velkorHint");
     if (!hint.isValid()) {
         hint = control->toolTip();

@@ -49,10 +49,17 @@ QToolButton* flatButton(QWidget* parent, const QString& text, const QColor& colo
 // window's drag.
 void makeDragSurface(QWidget* w);
 
-// Enables a control that needs the receiver: `own` is its own condition. The
-// control's own hint is kept aside the first time; while there is no receiver
-// to play (`ready` false), the reason `why` follows it.
-void enableForReceiver(QWidget* control, bool own, bool ready, const QString& why);
+// Whether the receiver can be played, and why not, as a panel last heard it.
+// It enables a control that needs the receiver (`own` is the control's own
+// condition); the control's own hint is kept aside the first time, and while
+// there is no receiver to play the reason follows it.
+struct ReceiverGate {
+    // As the application has it before its start: no receiver yet.
+    bool ready = false;
+    QString why;
+
+    void enable(QWidget* control, bool own) const;
+};
 
 // A panel laid over another part of the window takes the pointer only where
 // its controls stand; between them the pointer reaches what lies below.

@@ -166,14 +166,15 @@ void RadioPanel::build() {
     STEREO->setToolTip(tr("Выбор режима моно/стерео"));
     makeDragSurface(STEREO);
 
-#define VELKOR_NAMED(member) {member, QStringLiteral(#member)}
+#define VELKOR_NAMED(member)                                                                                 \
+    { member, QStringLiteral(#member) }
     const std::pair<QObject*, QString> named[] = {
-        VELKOR_NAMED(FREQ_M),     VELKOR_NAMED(FREQ_100K),     VELKOR_NAMED(FREQ_10K),
-        VELKOR_NAMED(VOLUME),     VELKOR_NAMED(VOLUME_MUTE),   VELKOR_NAMED(RECEIVER_STATE),
+        VELKOR_NAMED(FREQ_M),     VELKOR_NAMED(FREQ_100K),      VELKOR_NAMED(FREQ_10K),
+        VELKOR_NAMED(VOLUME),     VELKOR_NAMED(VOLUME_MUTE),    VELKOR_NAMED(RECEIVER_STATE),
         VELKOR_NAMED(BASSBOOST),  VELKOR_NAMED(BassBoostItems), VELKOR_NAMED(GroupFreq),
-        VELKOR_NAMED(ChangeFreq), VELKOR_NAMED(SEEK),          VELKOR_NAMED(SEEK_STOP),
-        VELKOR_NAMED(SNR),        VELKOR_NAMED(RSSI),          VELKOR_NAMED(SNR_CUR),
-        VELKOR_NAMED(RSSI_CUR),   VELKOR_NAMED(FREQENCY),      VELKOR_NAMED(STEREO)};
+        VELKOR_NAMED(ChangeFreq), VELKOR_NAMED(SEEK),           VELKOR_NAMED(SEEK_STOP),
+        VELKOR_NAMED(SNR),        VELKOR_NAMED(RSSI),           VELKOR_NAMED(SNR_CUR),
+        VELKOR_NAMED(RSSI_CUR),   VELKOR_NAMED(FREQENCY),       VELKOR_NAMED(STEREO)};
 #undef VELKOR_NAMED
     for (const auto& [object, name] : named)
         object->setObjectName(name);
@@ -237,8 +238,8 @@ void RadioPanel::bind() {
         showMute();
     });
     connect(&r, &Radio::audioControlsEnabledChanged, this, [this](bool on) {
-        enableForReceiver(VOLUME_MUTE, on);
-        enableForReceiver(VOLUME, on);
+        m_receiver.enable(VOLUME_MUTE, on);
+        m_receiver.enable(VOLUME, on);
     });
     connect(&r, &Radio::bassBoostChanged, this, [this](int level) {
         const QSignalBlocker quiet(BassBoostItems);
@@ -345,16 +346,11 @@ void RadioPanel::showMute() {
     VOLUME_MUTE->setPalette(pal);
     VOLUME_MUTE->setProperty("velkorHint", tr("Выключение / включение звука (MUTE)") + QLatin1Char('\n') +
                                                (muted ? tr("Звук выключен") : tr("Звук включён")));
-    enableForReceiver(VOLUME_MUTE, m_radio.audioControlsEnabled());
-}
-
-void RadioPanel::enableForReceiver(QWidget* control, bool own) {
-    look::enableForReceiver(control, own, m_ready, m_why);
+    m_receiver.enable(VOLUME_MUTE, m_radio.audioControlsEnabled());
 }
 
 void RadioPanel::showReceiverState(bool ready, const QString& why) {
-    m_ready = ready;
-    m_why = why;
+    m_receiver = {ready, why};
     RECEIVER_STATE->setText(why);
     RECEIVER_STATE->setToolTip(why);
     // The digits would show a channel nobody can hear. The two stand in each
@@ -367,10 +363,11 @@ void RadioPanel::showReceiverState(bool ready, const QString& why) {
     RECEIVER_STATE->setVisible(!ready);
     if (focused)
         now->setFocus(Qt::OtherFocusReason);
-    enableForReceiver(VOLUME, m_radio.audioControlsEnabled());
+    m_receiver.enable(VOLUME, m_radio.audioControlsEnabled());
     showMute();
-    for (QWidget* w : std::initializer_list<QWidget*>{BASSBOOST, ChangeFreq, SEEK, SNR, RSSI, FREQENCY, STEREO})
-        enableForReceiver(w, true);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BASSBOOST, ChangeFreq, SEEK, SNR, RSSI, FREQENCY, STEREO})
+        m_receiver.enable(w, true);
 }
 
 void RadioPanel::showStation(const QString& name, const QString& spoken) {
@@ -381,8 +378,9 @@ void RadioPanel::showStation(const QString& name, const QString& spoken) {
 }
 
 bool RadioPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && (watched == FREQ_M || watched == FREQ_100K || watched == FREQ_10K)) {
-        if (!m_ready)
+    if (event->type() == QEvent::Wheel &&
+        (watched == FREQ_M || watched == FREQ_100K || watched == FREQ_10K)) {
+        if (!m_receiver.ready)
             return true;
         // One notch steps one channel; a fine-grained wheel adds up to a notch.
         m_wheelDelta += static_cast<QWheelEvent*>(event)->angleDelta().y();

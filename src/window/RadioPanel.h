@@ -2,6 +2,7 @@
 
 #include "app/SettingsFile.h"
 #include "radio/Radio.h"
+#include "window/Look.h"
 
 #include <QFrame>
 #include <QList>
@@ -60,12 +61,9 @@ private:
     void showTint(Radio::Group group);
     // Whether the sound is off, on the mute button and in its hint.
     void showMute();
-    void enableForReceiver(QWidget* control, bool own);
 
     Radio& m_radio;
-    // As the application has it before its start: no receiver yet.
-    bool m_ready = false;
-    QString m_why;
+    look::ReceiverGate m_receiver;
     int m_wheelDelta = 0; // the wheel turned over the digits, short of a notch
 
     SevenSegmentDigits* FREQ_M = nullptr;

@@ -84,11 +84,12 @@ void StationsPanel::build() {
     CHANNEL_DEL = place(flatButton(this, QStringLiteral("D"), kRed, tr("Удаление текущей радиостанции")),
                         kTuningGroup.x() + 181, kTuningGroup.y() + 92, 20, 20);
 
-#define VELKOR_NAMED(member) {member, QStringLiteral(#member)}
+#define VELKOR_NAMED(member)                                                                                 \
+    { member, QStringLiteral(#member) }
     const std::pair<QObject*, QString> named[] = {
-        VELKOR_NAMED(ChangeChannel), VELKOR_NAMED(CH_NAME),          VELKOR_NAMED(CHANNEL_USB),
+        VELKOR_NAMED(ChangeChannel),    VELKOR_NAMED(CH_NAME),          VELKOR_NAMED(CHANNEL_USB),
         VELKOR_NAMED(CHANNEL_USB_READ), VELKOR_NAMED(CHANNEL_USB_SAVE), VELKOR_NAMED(CHANNEL_ADD),
-        VELKOR_NAMED(CHANNEL_EDIT),  VELKOR_NAMED(CHANNEL_DEL)};
+        VELKOR_NAMED(CHANNEL_EDIT),     VELKOR_NAMED(CHANNEL_DEL)};
 #undef VELKOR_NAMED
     for (const auto& [object, name] : named)
         object->setObjectName(name);
@@ -124,7 +125,8 @@ QList<QWidget*> StationsPanel::readingOrder(Part part) const {
 }
 
 void StationsPanel::setView(View view) {
-    for (QWidget* w : std::initializer_list<QWidget*>{CH_NAME, CHANNEL_USB, CHANNEL_ADD, CHANNEL_EDIT, CHANNEL_DEL})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CH_NAME, CHANNEL_USB, CHANNEL_ADD, CHANNEL_EDIT, CHANNEL_DEL})
         w->setVisible(view != View::Simple);
 }
 
@@ -159,7 +161,7 @@ void StationsPanel::connectInput() {
 
 void StationsPanel::showStationName() {
     // A name from before the receiver went quiet or left is no longer what plays.
-    const QString name = m_ready ? m_stations.caption() : QString();
+    const QString name = m_receiver.ready ? m_stations.caption() : QString();
     // A name longer than its place ends in an ellipsis rather than being cut
     // off inside a letter, and the hint shows it whole.
     const QString fitted =
@@ -168,30 +170,27 @@ void StationsPanel::showStationName() {
     CH_NAME->setToolTip(fitted == name ? tr("Имя текущей радиостанции") : name);
     // A reader hears the station after the frequency, and on the station line
     // also when the line is empty.
-    const QString station = !name.isEmpty() ? name : m_ready ? tr("Станция без имени") : tr("Нет станции");
+    const QString station = !name.isEmpty()    ? name
+                            : m_receiver.ready ? tr("Станция без имени")
+                                               : tr("Нет станции");
     if (CH_NAME->accessibleName() != station)
         CH_NAME->setAccessibleName(station);
     emit stationShown(name, station);
 }
 
 void StationsPanel::showStationButtons() {
-    enableForReceiver(CHANNEL_EDIT, m_stations.editEnabled());
-    enableForReceiver(CHANNEL_ADD, m_stations.addEnabled());
-    enableForReceiver(CHANNEL_DEL, m_stations.deleteEnabled());
-    enableForReceiver(ChangeChannel, m_stations.switchEnabled());
-}
-
-void StationsPanel::enableForReceiver(QWidget* control, bool own) {
-    look::enableForReceiver(control, own, m_ready, m_why);
+    m_receiver.enable(CHANNEL_EDIT, m_stations.editEnabled());
+    m_receiver.enable(CHANNEL_ADD, m_stations.addEnabled());
+    m_receiver.enable(CHANNEL_DEL, m_stations.deleteEnabled());
+    m_receiver.enable(ChangeChannel, m_stations.switchEnabled());
 }
 
 void StationsPanel::showReceiverState(bool ready, const QString& why) {
-    m_ready = ready;
-    m_why = why;
+    m_receiver = {ready, why};
     showStationName();
     showStationButtons();
     for (QWidget* w : std::initializer_list<QWidget*>{CHANNEL_USB_READ, CHANNEL_USB_SAVE})
-        enableForReceiver(w, true);
+        m_receiver.enable(w, true);
 }
 
 bool StationsPanel::eventFilter(QObject* watched, QEvent* event) {

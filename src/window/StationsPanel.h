@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SettingsFile.h"
+#include "window/Look.h"
 
 #include <QFrame>
 #include <QList>
@@ -56,12 +57,9 @@ private:
     void nameControls();
     void showStationName();
     void showStationButtons();
-    void enableForReceiver(QWidget* control, bool own);
 
     StationBook& m_stations;
-    // As the application has it before its start: no receiver yet.
-    bool m_ready = false;
-    QString m_why;
+    look::ReceiverGate m_receiver;
 
     SpinButton* ChangeChannel = nullptr;
     QLabel* CH_NAME = nullptr;

@@ -286,6 +286,46 @@ TEST(Drag, PressOnASliderDoesNotDrag) {
     EXPECT_FALSE(tw->dragging());
 }
 
+// The radio's and the stations' controls lie in two panels over the whole
+// window; the pointer reaches whatever stands at a point, and the window's
+// ground (a drag surface) wherever no control does.
+struct PointCase {
+    const char* name;
+    QPoint at; // in the window, advanced view
+    const char* reaches;
+};
+
+class WhatThePointerReaches : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(WhatThePointerReaches, InTheAdvancedView) {
+    TestWindow tw;
+    tw.plug();
+    ASSERT_TRUE(tw.app().receiverReady());
+    tw->Menu_Mode(View::Advanced);
+    QWidget* hit = tw->childAt(GetParam().at);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->objectName().toStdString(), GetParam().reaches);
+    if (std::string(GetParam().reaches) == "PANEL")
+        EXPECT_TRUE(hit->property("velkorDrag").toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, WhatThePointerReaches,
+    ::testing::Values(PointCase{"Digits", {30, 30}, "FREQ_M"},
+                      PointCase{"StationSwitch", {160, 35}, "ChangeChannel"},
+                      PointCase{"GroundBesideTheSwitch", {195, 40}, "PANEL"},
+                      PointCase{"GroundBetweenTheGroups", {228, 150}, "PANEL"},
+                      PointCase{"GroundUnderTheGroups", {100, 236}, "PANEL"},
+                      PointCase{"NameLine", {100, 104}, "CH_NAME"},
+                      PointCase{"TuningGroupBetweenItsControls", {95, 215}, "GroupFreq"},
+                      PointCase{"AddInTheTuningGroup", {120, 215}, "CHANNEL_ADD"},
+                      PointCase{"DeleteInTheTuningGroup", {198, 215}, "CHANNEL_DEL"},
+                      PointCase{"StereoInTheTuningGroup", {30, 214}, "STEREO"},
+                      PointCase{"SecondBassItem", {260, 60}, "BassBoostItem1"},
+                      PointCase{"FirstPreset", {255, 140}, "CHANNEL_USB1"},
+                      PointCase{"CloseLabel", {366, 12}, "CLOSE"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Drag, MouseMovesPushThePollBack) {
     TestWindow tw;
     tw.radio().setUpdateStateInterval(500);

@@ -47,7 +47,7 @@ public:
     // the attached receiver; the caller then reads what it keeps and announces it.
     bool attach(const HidDevicePtr& device);
     // A device leaves. True when it was the attached receiver and has been
-    // closed cleanly; `failed` tells a close that threw.
+    // closed cleanly; `failed` tells a close that failed.
     bool detach(const HidDevicePtr& device, bool& failed);
     // Takes a request left in the receiver's record before we attached off it.
     void dropPendingRequest();

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <ostream>
-#include <stdexcept>
 
 namespace {
 
@@ -49,7 +48,7 @@ public:
     bool vanishInOpen = false; // or the open itself
     std::function<void()> onVanish;
 
-    bool OpenFile() override {
+    bool OpenFile() noexcept override {
         if (vanishInOpen && onVanish) {
             auto announce = std::move(onVanish);
             onVanish = nullptr;
@@ -58,7 +57,7 @@ public:
         return SimulatedReceiver::OpenFile();
     }
 
-    bool GetFeature(FeatureReport& report) override {
+    bool GetFeature(FeatureReport& report) noexcept override {
         const bool ok = SimulatedReceiver::GetFeature(report);
         if (ok && report[1] == vanishOn && onVanish) {
             auto announce = std::move(onVanish);
@@ -218,9 +217,9 @@ TEST_F(AttachTest, RemovalDetachesAndKeepsTheShownValues) {
 
 // The removal is not announced as handled, so what the view shows of the
 // receiver stays as it was.
-TEST_F(AttachTest, ACloseThatThrowsOnRemovalIsLoggedAndLeavesTheButton) {
+TEST_F(AttachTest, ACloseThatFailsOnRemovalIsLoggedAndLeavesTheButton) {
     ta.plug();
-    sim().throwOnClose = true;
+    sim().closeFails = true;
     const QString log = ta.logText();
     const int before = balloons();
     const int handledBefore = handled;
@@ -232,7 +231,7 @@ TEST_F(AttachTest, ACloseThatThrowsOnRemovalIsLoggedAndLeavesTheButton) {
     EXPECT_EQ(logSince(log), QStringList{"Ошибка извлечения USB-устройства"});
     EXPECT_EQ(balloons(), before);
 
-    sim().throwOnClose = false;
+    sim().closeFails = false;
     sim().unplugged = false;
     ta.plug();
     EXPECT_TRUE(radio().connected());
@@ -241,11 +240,11 @@ TEST_F(AttachTest, ACloseThatThrowsOnRemovalIsLoggedAndLeavesTheButton) {
 // Until the next arrival of a device, nothing said of the receiver changes
 // after such a removal: neither another device leaving nor a null arrival is
 // announced as handled.
-TEST_F(AttachTest, AfterACloseThatThrewOnlyAnArrivalIsAnnounced) {
+TEST_F(AttachTest, AfterAFailedCloseOnlyAnArrivalIsAnnounced) {
     auto other = std::make_shared<SimulatedReceiver>(QStringLiteral("Other Maker"));
     ta.plug();
     ta.watcher.plug(other);
-    sim().throwOnClose = true;
+    sim().closeFails = true;
     ta.unplug();
     ASSERT_FALSE(radio().connected());
     ASSERT_TRUE(testRunnable);
@@ -364,15 +363,16 @@ INSTANTIATE_TEST_SUITE_P(Moments, ReplugTest,
                                            ReplugCase{"DuringThePresetRead", false, 0xE0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---- device calls that throw ----
+// ---- device calls that fail ----
 
-class ThrowingVendorReceiver : public SimulatedReceiver {
+// A device whose manufacturer string could not be read.
+class UnknownVendorReceiver : public SimulatedReceiver {
 public:
-    QString VendorName() const override { throw std::runtime_error("vendor string"); }
+    QString VendorName() const noexcept override { return {}; }
 };
 
-TEST_F(AttachTest, AnOpenThatThrowsIsAFailedAttach) {
-    sim().throwOnCall = true;
+TEST_F(AttachTest, ABrokenDeviceIsAFailedAttach) {
+    sim().callsFail = true;
     const QString log = ta.logText();
 
     ta.plug();
@@ -383,14 +383,14 @@ TEST_F(AttachTest, AnOpenThatThrowsIsAFailedAttach) {
     expectTestRunnable(false);
     EXPECT_EQ(logSince(log), QStringList{"Ошибка подключения к USB-устройству."});
 
-    sim().throwOnCall = false;
+    sim().callsFail = false;
     ta.watcher.unplug(ta.sim);
     ta.plug();
     EXPECT_TRUE(radio().connected());
 }
 
-TEST_F(AttachTest, AVendorStringThatThrowsIsNotTheReceiver) {
-    auto device = std::make_shared<ThrowingVendorReceiver>();
+TEST_F(AttachTest, AnUnknownVendorStringIsNotTheReceiver) {
+    auto device = std::make_shared<UnknownVendorReceiver>();
     const QString log = ta.logText();
     ta.watcher.plug(device);
     EXPECT_FALSE(radio().connected());

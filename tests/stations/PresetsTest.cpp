@@ -26,16 +26,16 @@ public:
     FailingAfterDevice(std::shared_ptr<SimulatedReceiver> sim, int okSends)
         : m_sim(std::move(sim)), m_okSends(okSends) {}
 
-    QString VendorName() const override { return m_sim->VendorName(); }
-    bool OpenFile() override { return m_sim->OpenFile(); }
-    void CloseFile() override { m_sim->CloseFile(); }
-    bool SetFeature(const FeatureReport& report) override {
+    QString VendorName() const noexcept override { return m_sim->VendorName(); }
+    bool OpenFile() noexcept override { return m_sim->OpenFile(); }
+    bool CloseFile() noexcept override { return m_sim->CloseFile(); }
+    bool SetFeature(const FeatureReport& report) noexcept override {
         if (m_okSends <= 0)
             return false;
         --m_okSends;
         return m_sim->SetFeature(report);
     }
-    bool GetFeature(FeatureReport& report) override { return m_sim->GetFeature(report); }
+    bool GetFeature(FeatureReport& report) noexcept override { return m_sim->GetFeature(report); }
 
 private:
     std::shared_ptr<SimulatedReceiver> m_sim;

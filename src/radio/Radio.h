@@ -34,8 +34,6 @@ public:
     explicit Radio(Services& services, QObject* parent = nullptr);
     ~Radio() override;
 
-    ReceiverLink& link() { return m_link; }
-    const ReceiverLink& link() const { return m_link; }
     // What the features ask of the receiver itself, by meaning.
     Receiver& receiver() { return m_receiver; }
     // Whether a command or a handler is in the middle of a wait.
@@ -174,6 +172,9 @@ signals:
     void silenceBegun();
 
 private:
+    // Tests reach the command link itself (tests/support/RadioTestAccess.h).
+    friend struct RadioTestAccess;
+
     // The digits show `channel`; true (and channelChanged) when they changed.
     bool showDigits(std::uint32_t channel);
     // The slider moves to `channel`, clamped; true (and channelChanged) when it

@@ -1,4 +1,5 @@
 #include "radio/RadioFixture.h"
+#include "support/RadioTestAccess.h"
 
 #include "VelkorConfig.h"
 
@@ -81,7 +82,7 @@ TEST_P(VendorTest, EitherAcceptedStringAttaches) {
     EXPECT_TRUE(radio().connected());
     EXPECT_TRUE(sim().opened);
     EXPECT_EQ(radio().device(), ta.sim);
-    EXPECT_EQ(radio().link().HidDevice, ta.sim.get());
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, ta.sim.get());
     expectTestRunnable(true);
     // The first poll is brought forward.
     EXPECT_TRUE(pollTimerOf(radio()).isActive());
@@ -143,7 +144,7 @@ TEST_F(AttachTest, AWrongFamilyIsClosedWithoutALogLine) {
     EXPECT_FALSE(radio().connected());
     EXPECT_FALSE(sim().opened);
     EXPECT_EQ(radio().device(), nullptr);
-    EXPECT_EQ(radio().link().HidDevice, nullptr);
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, nullptr);
     EXPECT_EQ(sim().requests.size(), 1u); // the family request, nothing after it
     EXPECT_EQ(logSince(log), QStringList());
     expectTestRunnable(false);
@@ -203,7 +204,7 @@ TEST_F(AttachTest, RemovalDetachesAndKeepsTheShownValues) {
 
     EXPECT_FALSE(radio().connected());
     EXPECT_EQ(radio().device(), nullptr);
-    EXPECT_EQ(radio().link().HidDevice, nullptr);
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, nullptr);
     EXPECT_FALSE(sim().opened);
     expectTestRunnable(false);
     EXPECT_EQ(radio().channel(), shown);
@@ -272,7 +273,7 @@ TEST_F(AttachTest, ARemovalDuringTheFamilyAnswerIsNotAttached) {
 
     EXPECT_FALSE(radio().connected());
     EXPECT_EQ(radio().device(), nullptr);
-    EXPECT_EQ(radio().link().HidDevice, nullptr);
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, nullptr);
     EXPECT_FALSE(device->opened);
     expectTestRunnable(false);
     EXPECT_FALSE(logSince(log).contains("USB-устройство Velkor подключено."));
@@ -342,7 +343,7 @@ TEST_P(ReplugTest, TheNewReceiverStaysAttached) {
 
     EXPECT_TRUE(radio().connected());
     EXPECT_EQ(radio().device(), ta.sim);
-    EXPECT_EQ(radio().link().HidDevice, ta.sim.get());
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, ta.sim.get());
     expectTestRunnable(true);
     EXPECT_TRUE(sim().opened);
     EXPECT_FALSE(old->opened);
@@ -379,7 +380,7 @@ TEST_F(AttachTest, ABrokenDeviceIsAFailedAttach) {
 
     EXPECT_FALSE(radio().connected());
     EXPECT_EQ(radio().device(), nullptr);
-    EXPECT_EQ(radio().link().HidDevice, nullptr);
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, nullptr);
     expectTestRunnable(false);
     EXPECT_EQ(logSince(log), QStringList{"Ошибка подключения к USB-устройству."});
 
@@ -545,11 +546,11 @@ TEST_F(AttachTest, AFewFailuresOrWrongEchoesDoNotMakeTheReceiverSilent) {
     std::uint32_t value = 0;
     sim().unplugged = true;
     for (int i = 0; i + 1 < ReceiverLink::kSilentCommands; ++i)
-        radio().link().READ_I2C(REG_CHANNEL, value);
+        RadioTestAccess::link(radio()).READ_I2C(REG_CHANNEL, value);
     sim().unplugged = false;
-    radio().link().READ_I2C(REG_CHANNEL, value);
+    RadioTestAccess::link(radio()).READ_I2C(REG_CHANNEL, value);
     sim().unplugged = true;
-    radio().link().READ_I2C(REG_CHANNEL, value);
+    RadioTestAccess::link(radio()).READ_I2C(REG_CHANNEL, value);
     EXPECT_EQ(app().receiverState(), Application::ReceiverState::Attached);
 }
 

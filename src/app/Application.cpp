@@ -268,7 +268,7 @@ void Application::USB_CONNECT(const HidDevicePtr& device) {
 
 void Application::USB_DISCONNECT(const HidDevicePtr& device) {
     // With no receiver attached a device leaving is not news: what a close that
-    // threw left shown stays until the next arrival.
+    // failed left shown stays until the next arrival.
     const bool wasConnected = m_radio.connected();
     const auto denied = std::find(m_deniedDevices.begin(), m_deniedDevices.end(), device);
     if (denied != m_deniedDevices.end()) {

@@ -136,19 +136,19 @@ void Application::chooseLanguage(UiLanguage language) {
 // What the program knows of itself and of the receiver, asked afresh on every
 // click. Lines whose command fails are left out.
 QString Application::infoText() {
-    ReceiverLink& link = m_radio.link();
+    Receiver& receiver = m_radio.receiver();
     QString text = tr("Версия программы: %1").arg(ProgramVersion) + QLatin1Char('\n');
     int version = 0;
-    if (link.READ_VERSION(version))
+    if (receiver.readFirmwareVersion(version))
         text += tr("Версия USB: %1").arg(DecText(static_cast<std::uint32_t>(version))) + QLatin1Char('\n');
     std::uint32_t id = 0;
-    if (link.READ_ID(id))
+    if (receiver.readDeviceId(id))
         text += QStringLiteral("ID USB: ") + HexDword(id) + QStringLiteral("h\n");
-    std::uint32_t reg = 0;
-    if (link.READ_I2C(REG_MANF_ID, reg))
-        text += QStringLiteral("MANF ID: ") + HexWord(reg) + QStringLiteral("h\n");
-    if (link.READ_I2C(REG_CHIP_ID, reg))
-        text += QStringLiteral("CHIP ID: ") + HexWord(reg) + QStringLiteral("h\n");
+    std::uint32_t chip = 0;
+    if (receiver.readManufacturerId(chip))
+        text += QStringLiteral("MANF ID: ") + HexWord(chip) + QStringLiteral("h\n");
+    if (receiver.readChipId(chip))
+        text += QStringLiteral("CHIP ID: ") + HexWord(chip) + QStringLiteral("h\n");
     text += m_ctx.selfUpdate ? QStringLiteral("UPDATE ON") : QStringLiteral("UPDATE OFF");
     return text;
 }

@@ -70,68 +70,78 @@ HidApiDevice::~HidApiDevice() {
     m_impl->io->post([handle = std::move(m_impl->handle)]() mutable { handle.reset(); });
 }
 
-bool HidApiDevice::OpenFile() {
-    const auto io = m_impl->io; // this object may go while we wait
-    return io
-        ->callWithin(m_boundMs,
-                     [handle = m_impl->handle, path = QFile::encodeName(m_path)] {
-                         int openErrno = 0;
-                         if (!handle->device) {
-                             errno = 0;
-                             handle->device.reset(hid_open_path(path.constData()));
-                             openErrno = errno;
-                         }
-                         handle->denied = !handle->device && rightsRefused(path, openErrno);
-                         return handle->device != nullptr;
-                     })
-        .value_or(false);
+bool HidApiDevice::OpenFile() noexcept {
+    return deviceCallOr(false, [this] {
+        const auto io = m_impl->io; // this object may go while we wait
+        return io
+            ->callWithin(m_boundMs,
+                         [handle = m_impl->handle, path = QFile::encodeName(m_path)] {
+                             int openErrno = 0;
+                             if (!handle->device) {
+                                 errno = 0;
+                                 handle->device.reset(hid_open_path(path.constData()));
+                                 openErrno = errno;
+                             }
+                             handle->denied = !handle->device && rightsRefused(path, openErrno);
+                             return handle->device != nullptr;
+                         })
+            .value_or(false);
+    });
 }
 
-bool HidApiDevice::AccessDenied() const {
+bool HidApiDevice::AccessDenied() const noexcept {
     return m_impl->handle && m_impl->handle->denied;
 }
 
-void HidApiDevice::CloseFile() {
-    const auto io = m_impl->io;
-    io->callWithin(m_boundMs, [handle = m_impl->handle] {
-        handle->device.reset();
+bool HidApiDevice::CloseFile() noexcept {
+    // hid_close reports nothing; a close past its bound finishes on the thread.
+    return deviceCallOr(false, [this] {
+        const auto io = m_impl->io;
+        io->callWithin(m_boundMs, [handle = m_impl->handle] {
+            handle->device.reset();
+            return true;
+        });
         return true;
     });
 }
 
-bool HidApiDevice::SetFeature(const FeatureReport& report) {
-    const auto io = m_impl->io;
-    return io
-        ->callWithin(m_boundMs,
-                     [handle = m_impl->handle, report] {
-                         if (!handle->device)
-                             return false;
-                         // "the actual number of bytes written and -1 on error",
-                         // the report ID counted: all nine, or the report did
-                         // not go out whole.
-                         return hid_send_feature_report(handle->device.get(), report.data(), report.size()) >=
-                                static_cast<int>(report.size());
-                     })
-        .value_or(false);
+bool HidApiDevice::SetFeature(const FeatureReport& report) noexcept {
+    return deviceCallOr(false, [&] {
+        const auto io = m_impl->io;
+        return io
+            ->callWithin(m_boundMs,
+                         [handle = m_impl->handle, report] {
+                             if (!handle->device)
+                                 return false;
+                             // "the actual number of bytes written and -1 on error",
+                             // the report ID counted: all nine, or the report did
+                             // not go out whole.
+                             return hid_send_feature_report(handle->device.get(), report.data(),
+                                                            report.size()) >= static_cast<int>(report.size());
+                         })
+            .value_or(false);
+    });
 }
 
-bool HidApiDevice::GetFeature(FeatureReport& report) {
-    const auto io = m_impl->io;
-    const auto answer =
-        io->callWithin(m_boundMs, [handle = m_impl->handle]() -> std::optional<FeatureReport> {
-            if (!handle->device)
-                return std::nullopt;
-            unsigned char buffer[kReadBufferSize] = {}; // byte 0: report id 0
-            const int length = hid_get_feature_report(handle->device.get(), buffer, sizeof buffer);
-            if (length < static_cast<int>(FeatureReport{}.size()))
-                return std::nullopt;
-            FeatureReport read{};
-            std::copy_n(buffer, read.size(), read.begin());
-            return read;
-        });
-    // A call past its bound counts as a failed fetch, as does a short read.
-    if (!answer || !*answer)
-        return false;
-    report = **answer;
-    return true;
+bool HidApiDevice::GetFeature(FeatureReport& report) noexcept {
+    return deviceCallOr(false, [&] {
+        const auto io = m_impl->io;
+        const auto answer =
+            io->callWithin(m_boundMs, [handle = m_impl->handle]() -> std::optional<FeatureReport> {
+                if (!handle->device)
+                    return std::nullopt;
+                unsigned char buffer[kReadBufferSize] = {}; // byte 0: report id 0
+                const int length = hid_get_feature_report(handle->device.get(), buffer, sizeof buffer);
+                if (length < static_cast<int>(FeatureReport{}.size()))
+                    return std::nullopt;
+                FeatureReport read{};
+                std::copy_n(buffer, read.size(), read.begin());
+                return read;
+            });
+        // A call past its bound counts as a failed fetch, as does a short read.
+        if (!answer || !*answer)
+            return false;
+        report = **answer;
+        return true;
+    });
 }

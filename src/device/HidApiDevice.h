@@ -15,13 +15,15 @@ public:
     HidApiDevice(QString path, QString vendor, int boundMs = kDeviceCallBoundMs);
     ~HidApiDevice() override;
 
-    QString VendorName() const override { return m_vendor; }
-    bool OpenFile() override;
-    bool AccessDenied() const override;
-    QString NodePath() const override { return m_path; }
-    void CloseFile() override;
-    bool SetFeature(const FeatureReport& report) override;
-    bool GetFeature(FeatureReport& report) override;
+    // Whatever goes wrong on the way to hidapi (the I/O thread's machinery) is
+    // a failed call.
+    QString VendorName() const noexcept override { return m_vendor; }
+    bool OpenFile() noexcept override;
+    bool AccessDenied() const noexcept override;
+    QString NodePath() const noexcept override { return m_path; }
+    bool CloseFile() noexcept override;
+    bool SetFeature(const FeatureReport& report) noexcept override;
+    bool GetFeature(FeatureReport& report) noexcept override;
 
     const QString& path() const { return m_path; }
 

@@ -10,42 +10,42 @@
 
 namespace {
 
-struct Cell {
-    std::uint8_t cell;
+struct Default {
+    KeptByte what;
     std::uint8_t value;
 };
 
-constexpr Cell channelLow(std::uint8_t cell, std::uint32_t channel) {
-    return {cell, channelLowByte(channel)};
+constexpr Default presetLow(int k, std::uint32_t channel) {
+    return {KeptByte::presetLow(k), channelLowByte(channel)};
 }
-constexpr Cell channelHigh(std::uint8_t cell, std::uint32_t channel) {
-    return {static_cast<std::uint8_t>(cell + 1), channelHighByte(channel)};
+constexpr Default presetHigh(int k, std::uint32_t channel) {
+    return {KeptByte::presetHigh(k), channelHighByte(channel)};
 }
 
 // What a receiver leaves the line with. The first six are the settings; a unit
 // that fails one of them is not worth the rest. Then the channel and the six
-// presets, in ascending cell order.
-constexpr Cell kDefaults[] = {
-    {EE_VOLUME, 8},
-    {EE_BASS_BOOST, 0},
-    {EE_MONO, 0},
-    {EE_SPARE, 0},
-    {EE_SNR_THRESHOLD, 8},
-    {EE_RSSI_THRESHOLD, 15},
-    {EE_CHANNEL_LOW, channelLowByte(754)}, // 101.7 MHz
-    {EE_CHANNEL_HIGH, channelHighByte(754)},
-    channelLow(presetCell(0), 844), // 106.2 MHz
-    channelHigh(presetCell(0), 844),
-    channelLow(presetCell(1), 478), // 87.9 MHz
-    channelHigh(presetCell(1), 478),
-    channelLow(presetCell(2), 656), // 96.8 MHz
-    channelHigh(presetCell(2), 656),
-    channelLow(presetCell(3), 722), // 100.1 MHz
-    channelHigh(presetCell(3), 722),
-    channelLow(presetCell(4), 780), // 103.0 MHz
-    channelHigh(presetCell(4), 780),
-    channelLow(presetCell(5), 834), // 105.7 MHz
-    channelHigh(presetCell(5), 834),
+// presets, in the order the receiver keeps them.
+constexpr Default kDefaults[] = {
+    {KeptByte::volume(), 8},
+    {KeptByte::bassBoost(), 0},
+    {KeptByte::mono(), 0},
+    {KeptByte::spare(), 0},
+    {KeptByte::snrThreshold(), 8},
+    {KeptByte::rssiThreshold(), 15},
+    {KeptByte::channelLow(), channelLowByte(754)}, // 101.7 MHz
+    {KeptByte::channelHigh(), channelHighByte(754)},
+    presetLow(0, 844), // 106.2 MHz
+    presetHigh(0, 844),
+    presetLow(1, 478), // 87.9 MHz
+    presetHigh(1, 478),
+    presetLow(2, 656), // 96.8 MHz
+    presetHigh(2, 656),
+    presetLow(3, 722), // 100.1 MHz
+    presetHigh(3, 722),
+    presetLow(4, 780), // 103.0 MHz
+    presetHigh(4, 780),
+    presetLow(5, 834), // 105.7 MHz
+    presetHigh(5, 834),
 };
 constexpr int kSettingCells = 6;
 constexpr int kAllCells = static_cast<int>(std::size(kDefaults));
@@ -176,21 +176,21 @@ void FactoryTest::runOnce() {
 }
 
 bool FactoryTest::writeCells(int from, int to) {
-    ReceiverLink& link = m_radio.link();
+    Receiver& receiver = m_radio.receiver();
     bool ok = true;
     // Every cell is written whatever became of the one before; only a close
     // ends the row early.
     for (int i = from; i < to; ++i) {
         if (m_services.closing())
             return false;
-        if (!link.WRITE_EEPROM(kDefaults[i].cell, kDefaults[i].value))
+        if (!receiver.store(kDefaults[i].what, kDefaults[i].value))
             ok = false;
     }
     return ok;
 }
 
 void FactoryTest::work(Outcome& out) {
-    ReceiverLink& link = m_radio.link();
+    Receiver& receiver = m_radio.receiver();
     ProductionRecord::Entry& e = out.entry;
     QString& failed = e.step;
     auto fail = [&failed](const QString& step) {
@@ -201,10 +201,10 @@ void FactoryTest::work(Outcome& out) {
     // Which unit this is, for the record; the test itself does not need it.
     if (m_services.testMode()) {
         int version = 0;
-        if (link.READ_VERSION(version))
+        if (receiver.readFirmwareVersion(version))
             e.firmware = version;
         std::uint32_t id = 0;
-        if (link.READ_ID(id))
+        if (receiver.readDeviceId(id))
             e.deviceId = id;
     }
 
@@ -231,7 +231,7 @@ void FactoryTest::work(Outcome& out) {
     }
 
     std::uint32_t manufacturer = 0;
-    if (!link.READ_I2C(REG_MANF_ID, manufacturer) || manufacturer != kManufacturerId)
+    if (!receiver.readManufacturerId(manufacturer) || manufacturer != kManufacturerId)
         fail(kStepChip);
     if (m_services.closing()) {
         fail(kStepClosed);
@@ -240,7 +240,7 @@ void FactoryTest::work(Outcome& out) {
 
     // The ID goes in even after a failed chip check: the unit is then known by it.
     if (id) {
-        if (link.WRITE_ID(*id))
+        if (receiver.writeDeviceId(*id))
             e.idWritten = *id;
         else
             fail(kStepId);

@@ -15,48 +15,6 @@ bool isReceiverVendor(const QString& vendor) {
     return vendor == QString::fromUtf8(VELKOR_VENDOR_1) || vendor == QString::fromUtf8(VELKOR_VENDOR_2);
 }
 
-// Any device call may throw; a device that throws here is not the receiver.
-QString vendorOf(const HidFeatureDevice& device) {
-    try {
-        return device.VendorName();
-    } catch (...) {
-        return {};
-    }
-}
-
-// A throwing open is a failed open.
-bool openQuietly(HidFeatureDevice& device) {
-    try {
-        return device.OpenFile();
-    } catch (...) {
-        return false;
-    }
-}
-
-bool deniedQuietly(const HidFeatureDevice& device) {
-    try {
-        return device.AccessDenied();
-    } catch (...) {
-        return false;
-    }
-}
-
-QString nodeOf(const HidFeatureDevice& device) {
-    try {
-        return device.NodePath();
-    } catch (...) {
-        return {};
-    }
-}
-
-void closeQuietly(HidFeatureDevice& device) {
-    try {
-        device.CloseFile();
-    } catch (...) {
-        // A device that fails to close is dropped all the same.
-    }
-}
-
 } // namespace
 
 Radio::Radio(Services& services, QObject* parent)
@@ -102,7 +60,7 @@ void Radio::restartPoll() {
 }
 
 bool Radio::attach(const HidDevicePtr& device) {
-    if (m_connected || !device || !isReceiverVendor(vendorOf(*device)))
+    if (m_connected || !device || !isReceiverVendor(device->VendorName()))
         return false;
 
     // Nothing of an earlier receiver can still be in use once a new one
@@ -117,14 +75,14 @@ bool Radio::attach(const HidDevicePtr& device) {
     // each such call on, the shared state belongs to this attach only while
     // m_device is still this device; a failing attach lets go of its own
     // device and leaves alone whatever a nested attach took up.
-    const bool opened = openQuietly(*device);
+    const bool opened = device->OpenFile();
     const bool stillHere = m_device == device;
     if (!opened) {
         if (stillHere)
             dropAttaching();
-        if (deniedQuietly(*device)) {
+        if (device->AccessDenied()) {
             // Said with the node, so the user knows which rights are missing.
-            const QString node = nodeOf(*device);
+            const QString node = device->NodePath();
             m_services.log(
                 QStringLiteral("Ошибка подключения к USB-устройству: нет прав на чтение и запись %1 "
                                "(правило udev).")
@@ -138,7 +96,8 @@ bool Radio::attach(const HidDevicePtr& device) {
         return false;
     }
     if (!stillHere) {
-        closeQuietly(*device);
+        // Whether the close worked or not, this attach is over.
+        device->CloseFile();
         return false;
     }
     std::uint8_t family = 0;
@@ -148,7 +107,8 @@ bool Radio::attach(const HidDevicePtr& device) {
     if (!familyRead || family != RECEIVER_FAMILY || m_device != device) {
         if (m_device == device)
             dropAttaching();
-        closeQuietly(*device);
+        // A device that fails to close is dropped all the same.
+        device->CloseFile();
         return false;
     }
     m_connected = true;
@@ -192,11 +152,7 @@ bool Radio::detach(const HidDevicePtr& device, bool& failed) {
     m_retired.push_back(m_device);
     m_device.reset();
     emit connectedChanged(false);
-    try {
-        device->CloseFile();
-    } catch (...) {
-        failed = true;
-    }
+    failed = !device->CloseFile();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "radio/Receiver.h"
 #include "receiver/HidFeatureDevice.h"
 #include "receiver/ReceiverLink.h"
 #include "receiver/RegisterMap.h"
@@ -33,8 +34,8 @@ public:
     explicit Radio(Services& services, QObject* parent = nullptr);
     ~Radio() override;
 
-    ReceiverLink& link() { return m_link; }
-    const ReceiverLink& link() const { return m_link; }
+    // What the features ask of the receiver itself, by meaning.
+    Receiver& receiver() { return m_receiver; }
     // Whether a command or a handler is in the middle of a wait.
     bool busy() const { return m_link.waiting() || m_services.waiting(); }
 
@@ -47,7 +48,7 @@ public:
     // the attached receiver; the caller then reads what it keeps and announces it.
     bool attach(const HidDevicePtr& device);
     // A device leaves. True when it was the attached receiver and has been
-    // closed cleanly; `failed` tells a close that threw.
+    // closed cleanly; `failed` tells a close that failed.
     bool detach(const HidDevicePtr& device, bool& failed);
     // Takes a request left in the receiver's record before we attached off it.
     void dropPendingRequest();
@@ -86,7 +87,8 @@ public:
     // Shows a channel read from the receiver without tuning anything.
     void showChannelDetached(std::uint32_t registerValue);
     void tuneToChannel(std::uint32_t channel);
-    void tuneToPreset(std::uint8_t cell);
+    // Tunes to preset k (0..5) as the receiver keeps it.
+    void tuneToPreset(int preset);
     void changeFreqUp();
     void changeFreqDown();
 
@@ -99,7 +101,8 @@ public:
     void seekUp();
     void seekStop();
     // A sweep over channels (the seek, the band scan) plays at a quarter of the
-    // set volume: `reg4` is the audio register as read before it. The volume to
+    // set volume: `reg4` is the audio settings as read before it
+    // (Receiver::readAudio). The volume to
     // come back to is kept aside and follows the user's changes meanwhile.
     void beginQuietSweep(std::uint32_t reg4);
     // The sound back at the user's volume, with the other bits of `reg4`.
@@ -169,6 +172,9 @@ signals:
     void silenceBegun();
 
 private:
+    // Tests reach the command link itself (tests/support/RadioTestAccess.h).
+    friend struct RadioTestAccess;
+
     // The digits show `channel`; true (and channelChanged) when they changed.
     bool showDigits(std::uint32_t channel);
     // The slider moves to `channel`, clamped; true (and channelChanged) when it
@@ -196,6 +202,7 @@ private:
 
     Services& m_services;
     ReceiverLink m_link;
+    Receiver m_receiver{m_link};
     HidDevicePtr m_device;
     bool m_connected = false;
     // Receivers detached while a command may still be inside one of their calls

@@ -62,14 +62,12 @@ void Radio::tuneToChannel(std::uint32_t channel) {
     showTunedChannel(channel);
 }
 
-void Radio::tuneToPreset(std::uint8_t cell) {
-    std::uint8_t low = 0;
-    std::uint8_t high = 0;
-    if (!m_link.READ_EEPROM(cell, low) || !m_link.READ_EEPROM(static_cast<std::uint8_t>(cell + 1), high))
-        return;
+void Radio::tuneToPreset(int preset) {
+    std::uint32_t channel = 0;
     // Tuned from the receiver's EEPROM itself: it is the receiver's preset,
     // whatever the station table last read of it.
-    tuneToChannel(high * 256u + low);
+    if (m_receiver.readPreset(preset, channel))
+        tuneToChannel(channel);
 }
 
 void Radio::changeFreqUp() {

@@ -53,13 +53,8 @@ bool ReceiverLink::mayCall() {
 
 bool ReceiverLink::USB_SEND() {
     bool ok = false;
-    if (HidDevice && mayCall()) {
-        try {
-            ok = HidDevice->SetFeature(OutReport);
-        } catch (...) {
-            ok = false;
-        }
-    }
+    if (HidDevice && mayCall())
+        ok = HidDevice->SetFeature(OutReport);
     if (!ok && m_closeSeen)
         m_failedInClose = true;
     if (!ok && m_log)
@@ -78,11 +73,7 @@ bool ReceiverLink::USB_RECEIVE() {
         if (!device || !mayCall())
             continue;
         FeatureReport answer = InReport;
-        try {
-            ok = device->GetFeature(answer);
-        } catch (...) {
-            ok = false;
-        }
+        ok = device->GetFeature(answer);
         if (ok)
             InReport = answer;
         else if (m_closeSeen)

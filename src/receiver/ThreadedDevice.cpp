@@ -9,45 +9,52 @@ ThreadedDevice::~ThreadedDevice() {
     m_io.reset();
 }
 
-QString ThreadedDevice::VendorName() const {
+QString ThreadedDevice::VendorName() const noexcept {
     // Known from the enumeration; nothing is asked of the device.
     return m_device->VendorName();
 }
 
-bool ThreadedDevice::OpenFile() {
-    return m_io->callWithin(m_boundMs, [device = m_device] { return device->OpenFile(); }).value_or(false);
+bool ThreadedDevice::OpenFile() noexcept {
+    return deviceCallOr(false, [this] {
+        return m_io->callWithin(m_boundMs, [device = m_device] { return device->OpenFile(); }).value_or(false);
+    });
 }
 
-bool ThreadedDevice::AccessDenied() const {
+bool ThreadedDevice::AccessDenied() const noexcept {
     // Kept by the device from its last open; nothing is asked of it.
     return m_device->AccessDenied();
 }
 
-QString ThreadedDevice::NodePath() const {
+QString ThreadedDevice::NodePath() const noexcept {
     return m_device->NodePath();
 }
 
-void ThreadedDevice::CloseFile() {
-    m_io->callWithin(m_boundMs, [device = m_device] {
-        device->CloseFile();
+bool ThreadedDevice::CloseFile() noexcept {
+    // A close still under way when the bound runs out finishes on the thread;
+    // only a close the device itself reports as failed is a failure.
+    return deviceCallOr(false, [this] {
+        return m_io->callWithin(m_boundMs, [device = m_device] { return device->CloseFile(); }).value_or(true);
+    });
+}
+
+bool ThreadedDevice::SetFeature(const FeatureReport& report) noexcept {
+    return deviceCallOr(false, [&] {
+        return m_io->callWithin(m_boundMs, [device = m_device, report] { return device->SetFeature(report); })
+            .value_or(false);
+    });
+}
+
+bool ThreadedDevice::GetFeature(FeatureReport& report) noexcept {
+    return deviceCallOr(false, [&] {
+        const auto answer = m_io->callWithin(m_boundMs, [device = m_device]() -> std::optional<FeatureReport> {
+            FeatureReport read{};
+            if (!device->GetFeature(read))
+                return std::nullopt;
+            return read;
+        });
+        if (!answer || !*answer)
+            return false;
+        report = **answer;
         return true;
     });
-}
-
-bool ThreadedDevice::SetFeature(const FeatureReport& report) {
-    return m_io->callWithin(m_boundMs, [device = m_device, report] { return device->SetFeature(report); })
-        .value_or(false);
-}
-
-bool ThreadedDevice::GetFeature(FeatureReport& report) {
-    const auto answer = m_io->callWithin(m_boundMs, [device = m_device]() -> std::optional<FeatureReport> {
-        FeatureReport read{};
-        if (!device->GetFeature(read))
-            return std::nullopt;
-        return read;
-    });
-    if (!answer || !*answer)
-        return false;
-    report = **answer;
-    return true;
 }

@@ -15,13 +15,14 @@ public:
     explicit ThreadedDevice(HidDevicePtr device, int boundMs = kDeviceCallBoundMs);
     ~ThreadedDevice() override;
 
-    QString VendorName() const override;
-    bool OpenFile() override;
-    bool AccessDenied() const override;
-    QString NodePath() const override;
-    void CloseFile() override;
-    bool SetFeature(const FeatureReport& report) override;
-    bool GetFeature(FeatureReport& report) override;
+    // Whatever goes wrong in the thread's machinery is a failed call.
+    QString VendorName() const noexcept override;
+    bool OpenFile() noexcept override;
+    bool AccessDenied() const noexcept override;
+    QString NodePath() const noexcept override;
+    bool CloseFile() noexcept override;
+    bool SetFeature(const FeatureReport& report) noexcept override;
+    bool GetFeature(FeatureReport& report) noexcept override;
 
     const HidDevicePtr& device() const { return m_device; }
     // Runs `job` on the device's thread, after every call queued before it.

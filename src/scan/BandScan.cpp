@@ -4,7 +4,6 @@
 #include "platform/SaveFile.h"
 #include "platform/WholeNumber.h"
 #include "radio/Radio.h"
-#include "receiver/ReceiverLink.h"
 #include "receiver/RegisterMap.h"
 #include "stations/StationBook.h"
 #include "stations/StationNames.h"
@@ -132,14 +131,14 @@ bool BandScan::run(int from, int to, int step) {
     m_radio.setPolling(false);
     const HidDevicePtr device = m_radio.device();
     const auto stillThere = [this, &device] { return m_radio.connected() && m_radio.device() == device; };
-    ReceiverLink& link = m_radio.link();
-    std::uint32_t reg3 = 0;
-    std::uint32_t reg4 = 0;
+    Receiver& receiver = m_radio.receiver();
+    std::uint32_t listened = 0;
+    std::uint32_t audio = 0;
     End end = End::Done;
-    if (!link.READ_I2C(REG_CHANNEL, reg3) || !link.READ_I2C(REG_AUDIO, reg4)) {
+    if (!receiver.readTunedChannel(listened) || !receiver.readAudio(audio)) {
         end = stillThere() ? End::ReadFailed : End::Unplugged;
     } else {
-        m_radio.beginQuietSweep(reg4);
+        m_radio.beginQuietSweep(audio);
         m_startTick = m_services.clock().tickMs();
         for (int ch = from; ch <= to; ch += step) {
             if (m_stopRequested) {
@@ -156,8 +155,8 @@ bool BandScan::run(int from, int to, int step) {
         }
         // Back to the channel the user listened to, at the user's volume.
         if (stillThere())
-            link.WRITE_I2C(REG_CHANNEL, channelWriteValue(channelOf(reg3)));
-        m_radio.endQuietSweep(reg4);
+            receiver.tune(listened);
+        m_radio.endQuietSweep(audio);
     }
     if (!m_services.closing())
         m_radio.setPolling(true);
@@ -171,25 +170,26 @@ bool BandScan::run(int from, int to, int step) {
 bool BandScan::measure(int channel, ScanPoint& point) {
     if (m_services.closing() || !m_radio.connected())
         return false;
-    ReceiverLink& link = m_radio.link();
+    Receiver& receiver = m_radio.receiver();
     // The settle time runs from the tune's answer, as the seek's does: only then
     // is the request known to have reached the receiver. Counted from the moment
     // it was asked for, a request that waited behind a busy I/O thread or a slow
     // USB transfer would leave the tuner too little time, and the reads would
     // see the channel before.
-    link.WRITE_I2C(REG_CHANNEL, channelWriteValue(static_cast<std::uint32_t>(channel)));
+    receiver.tune(static_cast<std::uint32_t>(channel));
     m_services.waitMs(Radio::kSettleMs);
     // A close cuts the wait short: what the tuner says now is not this channel.
     if (m_services.closing() || !m_radio.connected())
         return false;
 
-    std::uint32_t value = 0;
-    if (!link.READ_I2C(REG_SNR, value))
+    int snr = 0;
+    if (!receiver.readSnr(snr))
         return false;
-    point.snr = std::clamp(snrOf(value), 0, 255);
-    if (!link.READ_I2C(REG_RSSI, value))
+    point.snr = std::clamp(snr, 0, 255);
+    int rssi = 0;
+    if (!receiver.readRssi(rssi))
         return false;
-    point.rssi = std::clamp(rssiOf(value), 0, 31);
+    point.rssi = std::clamp(rssi, 0, 31);
     point.channel = channel;
     return true;
 }

@@ -59,9 +59,9 @@ void PowerOffTimer::powerOffRequest(std::uint8_t irCode, int channel) {
     // sound meanwhile or bring it back afterwards.
     m_radio.beginSilence();
     runVolumeDown();
-    ReceiverLink& link = m_radio.link();
-    link.WRITE_IR_CH_VL(irCode, static_cast<std::uint16_t>(channel), 0);
-    link.WRITE_EEPROM(EE_VOLUME, 0);
+    Receiver& receiver = m_radio.receiver();
+    receiver.writeRecord({irCode, channel, 0});
+    receiver.storeVolume(0);
     // The computer may be going down: nobody is there to answer a box.
     emit closeRequested();
 }
@@ -75,15 +75,15 @@ void PowerOffTimer::runVolumeDown() {
     // No poll may show the old level between two steps.
     const bool polling = m_radio.polling();
     m_radio.setPolling(false);
-    ReceiverLink& link = m_radio.link();
+    Receiver& receiver = m_radio.receiver();
     std::uint32_t audio = 0;
-    if (link.READ_I2C(REG_AUDIO, audio)) {
-        // Audibly, starting at the level playing now; every other bit as read.
+    if (receiver.readAudio(audio)) {
+        // Audibly, starting at the level playing now; every other setting as read.
         for (int k = volumeOf(audio); k >= 1 && !m_services.closing(); --k) {
-            link.WRITE_I2C(REG_AUDIO, withVolume(audio, k));
+            receiver.writeVolume(audio, k);
             m_services.waitMs(kRunDownStepMs);
         }
-        link.WRITE_I2C(REG_AUDIO, withVolume(audio, 0));
+        receiver.writeVolume(audio, 0);
         m_radio.setVolumeDetached(0);
     }
     if (polling && !m_services.closing())
@@ -154,9 +154,9 @@ void PowerOffTimer::TimerPowerOffTimer() {
     m_radio.beginSilence();
     runVolumeDown();
     // The receiver keeps playing silently on its own after we are gone.
-    ReceiverLink& link = m_radio.link();
-    link.updateRecord([](ReceiverLink::Record& record) { record.volume = 0; });
-    link.WRITE_EEPROM(EE_VOLUME, 0);
+    Receiver& receiver = m_radio.receiver();
+    receiver.updateRecord([](ReceiverLink::Record& record) { record.volume = 0; });
+    receiver.storeVolume(0);
     // Requested whatever happened meanwhile: the user asked for it with the
     // remote, and a close during the run-down only shortens the run-down.
     m_services.shell().requestShutdown();

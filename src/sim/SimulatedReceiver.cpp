@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -135,51 +134,48 @@ void SimulatedReceiver::stallIfAsked() {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool SimulatedReceiver::OpenFile() {
+bool SimulatedReceiver::OpenFile() noexcept {
     stallIfAsked();
-    if (throwOnCall)
-        throw std::runtime_error("simulated receiver: open");
-    if (unplugged || openFails || accessDenied)
+    if (callsFail || unplugged || openFails || accessDenied)
         return false;
     opened = true;
     return true;
 }
 
-void SimulatedReceiver::CloseFile() {
+bool SimulatedReceiver::CloseFile() noexcept {
     stallIfAsked();
-    if (throwOnCall || throwOnClose)
-        throw std::runtime_error("simulated receiver: close");
+    if (callsFail)
+        return false;
     opened = false;
+    return !closeFails;
 }
 
-bool SimulatedReceiver::SetFeature(const FeatureReport& report) {
+bool SimulatedReceiver::SetFeature(const FeatureReport& report) noexcept {
     stallIfAsked();
-    if (throwOnCall)
-        throw std::runtime_error("simulated receiver: send");
-    if (unplugged)
+    if (callsFail || unplugged)
         return false;
     if (failSends > 0) {
         --failSends;
         return false;
     }
-    requests.push_back(report);
-    requestTimes.push_back(m_clock->tickMs());
-    ++m_requestCount;
-    while (requests.size() > historyLimit) {
-        requests.pop_front();
-        requestTimes.pop_front();
-    }
-    answer(report);
-    if (onRequest)
-        onRequest(report);
-    return true;
+    return deviceCallOr(false, [&] {
+        requests.push_back(report);
+        requestTimes.push_back(m_clock->tickMs());
+        ++m_requestCount;
+        while (requests.size() > historyLimit) {
+            requests.pop_front();
+            requestTimes.pop_front();
+        }
+        answer(report);
+        if (onRequest)
+            onRequest(report);
+        return true;
+    });
 }
 
-bool SimulatedReceiver::GetFeature(FeatureReport& report) {
+bool SimulatedReceiver::GetFeature(FeatureReport& report) noexcept {
     stallIfAsked();
-    if (throwOnCall)
-        throw std::runtime_error("simulated receiver: fetch");
-    if (unplugged)
+    if (callsFail || unplugged)
         return false;
     if (failFetches > 0) {
         --failFetches;

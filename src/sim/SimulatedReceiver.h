@@ -34,7 +34,7 @@
 //
 // For tests it can inject an IR code, fail sends, fail the next N fetches,
 // answer with a wrong echo, refuse writes to chosen EEPROM cells or of the
-// device ID, throw from every call, be unplugged, and it keeps the most recent
+// device ID, fail every call as a broken device does, be unplugged, and it keeps the most recent
 // requests it received with the tick at which each arrived.
 class SimulatedReceiver : public HidFeatureDevice {
 public:
@@ -58,13 +58,15 @@ public:
     void setClock(const Clock& clock) { m_clock = &clock; }
 
     // HidFeatureDevice
-    QString VendorName() const override { return m_vendor; }
-    bool OpenFile() override;
-    bool AccessDenied() const override { return accessDenied; }
-    QString NodePath() const override { return nodePath; }
-    void CloseFile() override;
-    bool SetFeature(const FeatureReport& report) override;
-    bool GetFeature(FeatureReport& report) override;
+    QString VendorName() const noexcept override { return m_vendor; }
+    bool OpenFile() noexcept override;
+    bool AccessDenied() const noexcept override { return accessDenied; }
+    QString NodePath() const noexcept override { return nodePath; }
+    bool CloseFile() noexcept override;
+    // A request runs the test's and the program's hooks (onRequest,
+    // onMemoryChanged); whatever they throw fails the send.
+    bool SetFeature(const FeatureReport& report) noexcept override;
+    bool GetFeature(FeatureReport& report) noexcept override;
 
     // --- firmware state ---
     std::uint8_t family = 0x2F;
@@ -95,8 +97,8 @@ public:
     bool accessDenied = false;
     QString nodePath = QStringLiteral("/dev/hidraw0");
     bool unplugged = false;   // every call fails
-    bool throwOnCall = false; // every call throws
-    bool throwOnClose = false;
+    bool callsFail = false;  // every call fails, the close included: a broken device
+    bool closeFails = false; // the close fails (the device is closed all the same)
     int failSends = 0;       // the next N sends fail
     int failFetches = 0;     // the next N fetches fail
     bool wrongEcho = false;  // answers carry a wrong command echo

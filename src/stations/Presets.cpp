@@ -33,17 +33,15 @@ void StationBook::flashPresets() {
 }
 
 void StationBook::presetsRead() {
-    ReceiverLink& link = m_radio.link();
+    Receiver& receiver = m_radio.receiver();
     for (int k = 0; k < PresetCount; ++k) {
-        std::uint8_t lo = 0;
-        std::uint8_t hi = 0;
+        std::uint32_t value = 0;
         // Presets read so far keep their new values; the rest keep the old ones.
-        if (!link.READ_EEPROM(presetCell(k), lo) || !link.READ_EEPROM(presetCell(k) + 1, hi)) {
+        if (!receiver.readPreset(k, value)) {
             emit tableChanged();
             flashPresets();
             return;
         }
-        const std::uint32_t value = bytesToChannel(lo, hi);
         setPresetText(k, channelToText(value));
         m_freqs[k] = static_cast<std::int32_t>(value);
     }
@@ -66,12 +64,10 @@ void StationBook::presetsSave() {
         channels[k] = static_cast<std::uint16_t>(*channel);
     }
 
-    ReceiverLink& link = m_radio.link();
+    Receiver& receiver = m_radio.receiver();
     for (int k = 0; k < PresetCount; ++k) {
-        const auto lo = static_cast<std::uint8_t>(channels[k] & 0xFF);
-        const auto hi = static_cast<std::uint8_t>(channels[k] >> 8);
-        m_freqs[k] = hi * 256 + lo;
-        if (!link.WRITE_EEPROM(presetCell(k), lo) || !link.WRITE_EEPROM(presetCell(k) + 1, hi)) {
+        m_freqs[k] = channels[k];
+        if (!receiver.writePreset(k, channels[k])) {
             emit tableChanged();
             flashPresets();
             return;

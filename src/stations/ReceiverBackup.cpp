@@ -186,9 +186,9 @@ bool ReceiverBackup::needsReceiver(const QString& sentence) {
 }
 
 bool ReceiverBackup::readCells(ReceiverMemory& memory) {
-    ReceiverLink& link = m_radio.link();
+    Receiver& receiver = m_radio.receiver();
     for (int c = ReceiverMemory::FirstCell; c <= ReceiverMemory::LastCell; ++c) {
-        if (!link.READ_EEPROM(static_cast<std::uint8_t>(c), memory.cells[c - ReceiverMemory::FirstCell])) {
+        if (!receiver.readSettingsCell(c, memory.cells[c - ReceiverMemory::FirstCell])) {
             m_services.dialogs().showMessage(
                 QCoreApplication::translate("ReceiverBackup",
                                             "Не удалось прочитать ячейку %1 памяти приёмника.")
@@ -203,7 +203,8 @@ void ReceiverBackup::saveMemory() {
     if (!needsReceiver(tr("Для сохранения памяти нужен подключённый приёмник.")))
         return;
     ReceiverMemory memory;
-    if (!m_radio.link().READ_ID(memory.deviceId) || !m_radio.link().READ_VERSION(memory.firmwareVersion)) {
+    Receiver& receiver = m_radio.receiver();
+    if (!receiver.readDeviceId(memory.deviceId) || !receiver.readFirmwareVersion(memory.firmwareVersion)) {
         m_services.dialogs().showMessage(
             QCoreApplication::translate("ReceiverBackup", "Не удалось прочитать ID и версию приёмника."));
         return;
@@ -251,9 +252,9 @@ void ReceiverBackup::restoreMemory() {
     // The receiver may have gone while a box was open.
     if (!needsReceiver(tr("Для восстановления памяти нужен подключённый приёмник.")))
         return;
-    ReceiverLink& link = m_radio.link();
+    Receiver& receiver = m_radio.receiver();
     std::uint32_t id = 0;
-    if (!link.READ_ID(id)) {
+    if (!receiver.readDeviceId(id)) {
         dialogs.showMessage(
             QCoreApplication::translate("ReceiverBackup", "Не удалось прочитать ID приёмника."));
         return;
@@ -294,14 +295,14 @@ void ReceiverBackup::restoreMemory() {
     for (int c : changed) {
         if (m_services.closing())
             return;
-        link.WRITE_EEPROM(static_cast<std::uint8_t>(c), saved.cell(c));
+        receiver.writeSettingsCell(c, saved.cell(c));
     }
     for (int c = ReceiverMemory::FirstCell; c <= ReceiverMemory::LastCell; ++c) {
         if (m_services.closing())
             return;
         std::uint8_t value = 0;
         const QString setting = receiverSettingName(c);
-        if ((!link.READ_EEPROM(static_cast<std::uint8_t>(c), value) || value != saved.cell(c)) &&
+        if ((!receiver.readSettingsCell(c, value) || value != saved.cell(c)) &&
             !failed.contains(setting))
             failed << setting;
     }

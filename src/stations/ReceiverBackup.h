@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "radio/Receiver.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -14,8 +15,8 @@ class Radio;
 // A copy of the receiver's settings cells (volume, start channel, presets,
 // bass, mono, thresholds) with the device it came from.
 struct ReceiverMemory {
-    static constexpr std::uint8_t FirstCell = 16;
-    static constexpr std::uint8_t LastCell = 35;
+    static constexpr std::uint8_t FirstCell = Receiver::FirstSettingsCell;
+    static constexpr std::uint8_t LastCell = Receiver::LastSettingsCell;
     static constexpr int CellCount = LastCell - FirstCell + 1;
 
     std::uint32_t deviceId = 0;

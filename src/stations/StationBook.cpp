@@ -45,15 +45,15 @@ bool StationBook::listed(int entry) const {
 }
 
 void StationBook::refresh() {
-    std::uint32_t value = 0;
+    std::uint32_t tuned = 0;
     // Without the tuned channel the marks would be guesses; the last good ones
     // stay. Which stations are listed does not depend on the receiver, so the
     // table is announced either way.
-    if (!m_radio.link().READ_I2C(REG_CHANNEL, value)) {
+    if (!m_radio.receiver().readTunedChannel(tuned)) {
         emit tableChanged();
         return;
     }
-    const std::int64_t ch = channelOf(value);
+    const std::int64_t ch = tuned;
 
     // Every entry on the channel is marked; the last of them is the current one.
     m_current = -1;
@@ -88,7 +88,7 @@ void StationBook::chooseStation(int entry) {
         return;
     // A preset is tuned from the receiver's own cells, which may differ from our mirror.
     if (entry < FirstOwn)
-        m_radio.tuneToPreset(presetCell(entry));
+        m_radio.tuneToPreset(entry);
     else
         m_radio.tuneToChannel(static_cast<std::uint32_t>(m_freqs[entry]));
 }
@@ -106,11 +106,11 @@ void StationBook::changeChannelDown() {
     refresh();
     const int i = m_current;
     if (i >= 0 && i < FirstOwn - 1)
-        m_radio.tuneToPreset(presetCell(i + 1));
+        m_radio.tuneToPreset(i + 1);
     else if (i >= -1 && i < kLastStation && isUsedStation(m_freqs[i + 1]))
         m_radio.tuneToChannel(static_cast<std::uint32_t>(m_freqs[i + 1]));
     else // past the last entry, or the last used one, the ring closes at preset 1
-        m_radio.tuneToPreset(presetCell(0));
+        m_radio.tuneToPreset(0);
     m_services.waitMs(kStepPauseMs);
     setSwitchEnabled(true);
 }
@@ -136,13 +136,13 @@ void StationBook::changeChannelUp() {
         if (last >= 0)
             m_radio.tuneToChannel(static_cast<std::uint32_t>(m_freqs[last]));
         else
-            m_radio.tuneToPreset(presetCell(5));
+            m_radio.tuneToPreset(5);
     } else if (ticked > 0) {
-        m_radio.tuneToPreset(presetCell(ticked - 1));
+        m_radio.tuneToPreset(ticked - 1);
     } else if (m_current > FirstOwn && m_current <= kLastStation && isUsedStation(m_freqs[m_current - 1])) {
         m_radio.tuneToChannel(static_cast<std::uint32_t>(m_freqs[m_current - 1]));
     } else {
-        m_radio.tuneToPreset(presetCell(5));
+        m_radio.tuneToPreset(5);
     }
     m_services.waitMs(kStepPauseMs);
     setSwitchEnabled(true);
@@ -163,9 +163,9 @@ void StationBook::channelAdd() {
 
     // The box is modal but the poller keeps running; the entry chosen now is the one filled.
     if (askName(entry, tr("Добавление радиостанции"), tr("Введите имя"))) {
-        std::uint32_t value = 0;
-        if (m_radio.link().READ_I2C(REG_CHANNEL, value))
-            m_freqs[entry] = static_cast<std::int32_t>(channelOf(value));
+        std::uint32_t tuned = 0;
+        if (m_radio.receiver().readTunedChannel(tuned))
+            m_freqs[entry] = static_cast<std::int32_t>(tuned);
         emit tableChanged();
     }
     pollAfterEdit();

@@ -1,3 +1,4 @@
+#include "support/RadioTestAccess.h"
 #include "support/TestWindow.h"
 
 #include "platform/HexText.h"
@@ -46,26 +47,26 @@ TEST(InfoBox, WithReceiverEveryLine) {
     tw.sim->deviceId = 42;
     tw.sim->firmwareVersion = 0x0109;
     tw.sim->registers[REG_CHIP_ID] = 0x1242;
-    tw.radio().link().HidDevice = tw.sim.get();
+    RadioTestAccess::link(tw.radio()).HidDevice = tw.sim.get();
     ctl<QAction>(tw, "MenuInfo")->trigger();
     EXPECT_EQ(
         tw.dialogs.messages,
         QStringList{QStringLiteral("Версия программы: 9\nВерсия USB: 265\nID USB: 0000002Ah\nMANF ID: B002h\n"
                                    "CHIP ID: 1242h\nUPDATE ON\n\n") +
                     tw.app().filesText()});
-    tw.radio().link().HidDevice = nullptr;
+    RadioTestAccess::link(tw.radio()).HidDevice = nullptr;
 }
 
 TEST(InfoBox, AFailingRegisterLeavesOnlyItsLineOut) {
     TestWindow tw;
     tw.sim->deviceId = 0xFFFFFFFF;
-    tw.radio().link().HidDevice = tw.sim.get();
+    RadioTestAccess::link(tw.radio()).HidDevice = tw.sim.get();
     tw.sim->wrongEcho = true;
     const QString none = tw.app().infoText();
     EXPECT_EQ(none, QStringLiteral("Версия программы: 9\nUPDATE ON"));
     tw.sim->wrongEcho = false;
     EXPECT_TRUE(tw.app().infoText().contains(QStringLiteral("ID USB: FFFFFFFFh\n")));
-    tw.radio().link().HidDevice = nullptr;
+    RadioTestAccess::link(tw.radio()).HidDevice = nullptr;
 }
 
 // Below the receiver's lines the box tells where the files are; the log may

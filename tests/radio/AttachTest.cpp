@@ -1,10 +1,10 @@
 #include "radio/RadioFixture.h"
+#include "support/RadioTestAccess.h"
 
 #include "VelkorConfig.h"
 
 #include <functional>
 #include <ostream>
-#include <stdexcept>
 
 namespace {
 
@@ -49,7 +49,7 @@ public:
     bool vanishInOpen = false; // or the open itself
     std::function<void()> onVanish;
 
-    bool OpenFile() override {
+    bool OpenFile() noexcept override {
         if (vanishInOpen && onVanish) {
             auto announce = std::move(onVanish);
             onVanish = nullptr;
@@ -58,7 +58,7 @@ public:
         return SimulatedReceiver::OpenFile();
     }
 
-    bool GetFeature(FeatureReport& report) override {
+    bool GetFeature(FeatureReport& report) noexcept override {
         const bool ok = SimulatedReceiver::GetFeature(report);
         if (ok && report[1] == vanishOn && onVanish) {
             auto announce = std::move(onVanish);
@@ -82,7 +82,7 @@ TEST_P(VendorTest, EitherAcceptedStringAttaches) {
     EXPECT_TRUE(radio().connected());
     EXPECT_TRUE(sim().opened);
     EXPECT_EQ(radio().device(), ta.sim);
-    EXPECT_EQ(radio().link().HidDevice, ta.sim.get());
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, ta.sim.get());
     expectTestRunnable(true);
     // The first poll is brought forward.
     EXPECT_TRUE(pollTimerOf(radio()).isActive());
@@ -144,7 +144,7 @@ TEST_F(AttachTest, AWrongFamilyIsClosedWithoutALogLine) {
     EXPECT_FALSE(radio().connected());
     EXPECT_FALSE(sim().opened);
     EXPECT_EQ(radio().device(), nullptr);
-    EXPECT_EQ(radio().link().HidDevice, nullptr);
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, nullptr);
     EXPECT_EQ(sim().requests.size(), 1u); // the family request, nothing after it
     EXPECT_EQ(logSince(log), QStringList());
     expectTestRunnable(false);
@@ -204,7 +204,7 @@ TEST_F(AttachTest, RemovalDetachesAndKeepsTheShownValues) {
 
     EXPECT_FALSE(radio().connected());
     EXPECT_EQ(radio().device(), nullptr);
-    EXPECT_EQ(radio().link().HidDevice, nullptr);
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, nullptr);
     EXPECT_FALSE(sim().opened);
     expectTestRunnable(false);
     EXPECT_EQ(radio().channel(), shown);
@@ -218,9 +218,9 @@ TEST_F(AttachTest, RemovalDetachesAndKeepsTheShownValues) {
 
 // The removal is not announced as handled, so what the view shows of the
 // receiver stays as it was.
-TEST_F(AttachTest, ACloseThatThrowsOnRemovalIsLoggedAndLeavesTheButton) {
+TEST_F(AttachTest, ACloseThatFailsOnRemovalIsLoggedAndLeavesTheButton) {
     ta.plug();
-    sim().throwOnClose = true;
+    sim().closeFails = true;
     const QString log = ta.logText();
     const int before = balloons();
     const int handledBefore = handled;
@@ -232,7 +232,7 @@ TEST_F(AttachTest, ACloseThatThrowsOnRemovalIsLoggedAndLeavesTheButton) {
     EXPECT_EQ(logSince(log), QStringList{"Ошибка извлечения USB-устройства"});
     EXPECT_EQ(balloons(), before);
 
-    sim().throwOnClose = false;
+    sim().closeFails = false;
     sim().unplugged = false;
     ta.plug();
     EXPECT_TRUE(radio().connected());
@@ -241,11 +241,11 @@ TEST_F(AttachTest, ACloseThatThrowsOnRemovalIsLoggedAndLeavesTheButton) {
 // Until the next arrival of a device, nothing said of the receiver changes
 // after such a removal: neither another device leaving nor a null arrival is
 // announced as handled.
-TEST_F(AttachTest, AfterACloseThatThrewOnlyAnArrivalIsAnnounced) {
+TEST_F(AttachTest, AfterAFailedCloseOnlyAnArrivalIsAnnounced) {
     auto other = std::make_shared<SimulatedReceiver>(QStringLiteral("Other Maker"));
     ta.plug();
     ta.watcher.plug(other);
-    sim().throwOnClose = true;
+    sim().closeFails = true;
     ta.unplug();
     ASSERT_FALSE(radio().connected());
     ASSERT_TRUE(testRunnable);
@@ -273,7 +273,7 @@ TEST_F(AttachTest, ARemovalDuringTheFamilyAnswerIsNotAttached) {
 
     EXPECT_FALSE(radio().connected());
     EXPECT_EQ(radio().device(), nullptr);
-    EXPECT_EQ(radio().link().HidDevice, nullptr);
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, nullptr);
     EXPECT_FALSE(device->opened);
     expectTestRunnable(false);
     EXPECT_FALSE(logSince(log).contains("USB-устройство Velkor подключено."));
@@ -343,7 +343,7 @@ TEST_P(ReplugTest, TheNewReceiverStaysAttached) {
 
     EXPECT_TRUE(radio().connected());
     EXPECT_EQ(radio().device(), ta.sim);
-    EXPECT_EQ(radio().link().HidDevice, ta.sim.get());
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, ta.sim.get());
     expectTestRunnable(true);
     EXPECT_TRUE(sim().opened);
     EXPECT_FALSE(old->opened);
@@ -364,33 +364,34 @@ INSTANTIATE_TEST_SUITE_P(Moments, ReplugTest,
                                            ReplugCase{"DuringThePresetRead", false, 0xE0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---- device calls that throw ----
+// ---- device calls that fail ----
 
-class ThrowingVendorReceiver : public SimulatedReceiver {
+// A device whose manufacturer string could not be read.
+class UnknownVendorReceiver : public SimulatedReceiver {
 public:
-    QString VendorName() const override { throw std::runtime_error("vendor string"); }
+    QString VendorName() const noexcept override { return {}; }
 };
 
-TEST_F(AttachTest, AnOpenThatThrowsIsAFailedAttach) {
-    sim().throwOnCall = true;
+TEST_F(AttachTest, ABrokenDeviceIsAFailedAttach) {
+    sim().callsFail = true;
     const QString log = ta.logText();
 
     ta.plug();
 
     EXPECT_FALSE(radio().connected());
     EXPECT_EQ(radio().device(), nullptr);
-    EXPECT_EQ(radio().link().HidDevice, nullptr);
+    EXPECT_EQ(RadioTestAccess::link(radio()).HidDevice, nullptr);
     expectTestRunnable(false);
     EXPECT_EQ(logSince(log), QStringList{"Ошибка подключения к USB-устройству."});
 
-    sim().throwOnCall = false;
+    sim().callsFail = false;
     ta.watcher.unplug(ta.sim);
     ta.plug();
     EXPECT_TRUE(radio().connected());
 }
 
-TEST_F(AttachTest, AVendorStringThatThrowsIsNotTheReceiver) {
-    auto device = std::make_shared<ThrowingVendorReceiver>();
+TEST_F(AttachTest, AnUnknownVendorStringIsNotTheReceiver) {
+    auto device = std::make_shared<UnknownVendorReceiver>();
     const QString log = ta.logText();
     ta.watcher.plug(device);
     EXPECT_FALSE(radio().connected());
@@ -545,11 +546,11 @@ TEST_F(AttachTest, AFewFailuresOrWrongEchoesDoNotMakeTheReceiverSilent) {
     std::uint32_t value = 0;
     sim().unplugged = true;
     for (int i = 0; i + 1 < ReceiverLink::kSilentCommands; ++i)
-        radio().link().READ_I2C(REG_CHANNEL, value);
+        RadioTestAccess::link(radio()).READ_I2C(REG_CHANNEL, value);
     sim().unplugged = false;
-    radio().link().READ_I2C(REG_CHANNEL, value);
+    RadioTestAccess::link(radio()).READ_I2C(REG_CHANNEL, value);
     sim().unplugged = true;
-    radio().link().READ_I2C(REG_CHANNEL, value);
+    RadioTestAccess::link(radio()).READ_I2C(REG_CHANNEL, value);
     EXPECT_EQ(app().receiverState(), Application::ReceiverState::Attached);
 }
 

@@ -176,7 +176,7 @@ TEST_F(AudioTest, BassBoostWithoutTheRegisterFlashesRed) {
 // A receiver that takes every command but EEPROM writes.
 class NoEepromWrites : public SimulatedReceiver {
 public:
-    bool SetFeature(const FeatureReport& report) override {
+    bool SetFeature(const FeatureReport& report) noexcept override {
         return report[1] != 0x0E && SimulatedReceiver::SetFeature(report);
     }
 };

@@ -189,7 +189,7 @@ TEST_P(PresetTest, TunesFromTheReceiversCells) {
     attach();
     sim().eeprom[19] = c.low;
     sim().eeprom[20] = c.high;
-    radio().tuneToPreset(19);
+    radio().tuneToPreset(0);
 
     EXPECT_EQ(sim().eepromWrites(), (Writes{{17, c.low}, {18, c.cell18}}));
     ASSERT_FALSE(recordWrites().empty());
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Presets, PresetTest,
 TEST_F(TuningTest, APresetThatCannotBeReadTunesNothing) {
     attach();
     sim().failFetches = 9; // the low cell's read fails
-    radio().tuneToPreset(19);
+    radio().tuneToPreset(0);
     EXPECT_TRUE(sim().registerWrites().empty());
     EXPECT_TRUE(sim().eepromWrites().empty());
     EXPECT_TRUE(recordWrites().empty());

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 namespace {
 
@@ -20,28 +19,25 @@ FeatureReport report(std::initializer_list<int> bytes) {
     return r;
 }
 
-// Forwards to another device and counts every call, thrown or not.
+// Forwards to another device and counts every call, failed or not.
 class CountingDevice : public HidFeatureDevice {
 public:
     explicit CountingDevice(HidFeatureDevice& inner) : m_inner(inner) {}
-    QString VendorName() const override { return m_inner.VendorName(); }
-    bool OpenFile() override { return m_inner.OpenFile(); }
-    void CloseFile() override { m_inner.CloseFile(); }
-    bool SetFeature(const FeatureReport& r) override {
+    QString VendorName() const noexcept override { return m_inner.VendorName(); }
+    bool OpenFile() noexcept override { return m_inner.OpenFile(); }
+    bool CloseFile() noexcept override { return m_inner.CloseFile(); }
+    bool SetFeature(const FeatureReport& r) noexcept override {
         ++sets;
         if (onSet)
             onSet(r);
         return m_inner.SetFeature(r);
     }
-    bool GetFeature(FeatureReport& r) override {
+    bool GetFeature(FeatureReport& r) noexcept override {
         ++gets;
-        if (throwOnGet)
-            throw std::runtime_error("fetch");
         return m_inner.GetFeature(r);
     }
     int sets = 0;
     int gets = 0;
-    bool throwOnGet = false;
     std::function<void(const FeatureReport&)> onSet;
 
 private:
@@ -52,14 +48,14 @@ private:
 class FixedAnswerDevice : public HidFeatureDevice {
 public:
     explicit FixedAnswerDevice(FeatureReport answer) : m_answer(answer) {}
-    QString VendorName() const override { return {}; }
-    bool OpenFile() override { return true; }
-    void CloseFile() override {}
-    bool SetFeature(const FeatureReport& r) override {
+    QString VendorName() const noexcept override { return {}; }
+    bool OpenFile() noexcept override { return true; }
+    bool CloseFile() noexcept override { return true; }
+    bool SetFeature(const FeatureReport& r) noexcept override {
         sent.push_back(r);
         return true;
     }
-    bool GetFeature(FeatureReport& r) override {
+    bool GetFeature(FeatureReport& r) noexcept override {
         r = m_answer;
         return true;
     }
@@ -160,14 +156,13 @@ const Fault kFaults[] = {
     {"Answerless", [](SimulatedReceiver& s, auto&) { s.answerless = true; }, true, 3, 9, {R, R, R, C}, false},
     {"WrongEcho", [](SimulatedReceiver& s, auto&) { s.wrongEcho = true; }, true, 3, 3, {C}, false},
     {"Unplugged", [](SimulatedReceiver& s, auto&) { s.unplugged = true; }, true, 3, 0, {S, S, S, C}, false},
-    {"EveryCallThrows",
-     [](SimulatedReceiver& s, auto&) { s.throwOnCall = true; },
+    {"EveryCallFails",
+     [](SimulatedReceiver& s, auto&) { s.callsFail = true; },
      true,
      3,
      0,
      {S, S, S, C},
      false},
-    {"FetchThrows", [](auto&, CountingDevice& d) { d.throwOnGet = true; }, true, 3, 9, {R, R, R, C}, false},
 };
 
 void PrintTo(const Fault& f, std::ostream* os) {
@@ -426,7 +421,7 @@ TEST(ReceiverLinkTest, FailedFetchDoesNotTouchTheAnswerBuffer) {
     class Scribbler : public FixedAnswerDevice {
     public:
         Scribbler() : FixedAnswerDevice({}) {}
-        bool GetFeature(FeatureReport& r) override {
+        bool GetFeature(FeatureReport& r) noexcept override {
             r.fill(0xEE);
             return false;
         }

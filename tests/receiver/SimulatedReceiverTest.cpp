@@ -274,21 +274,24 @@ TEST_F(SimulatedReceiverTest, WrongEchoStillCarriesOutTheCommand) {
     EXPECT_EQ(log, QStringList{QStringLiteral("Ошибка записи EEPROM")});
 }
 
-TEST_F(SimulatedReceiverTest, ThrowingUnpluggedAndRefusingDevices) {
-    sim.throwOnCall = true;
+TEST_F(SimulatedReceiverTest, BrokenUnpluggedAndRefusingDevices) {
+    sim.callsFail = true;
     FeatureReport r{0, 0x1D};
-    EXPECT_ANY_THROW(sim.OpenFile());
-    EXPECT_ANY_THROW(sim.SetFeature(r));
-    EXPECT_ANY_THROW(sim.GetFeature(r));
-    EXPECT_ANY_THROW(sim.CloseFile());
-    sim.throwOnCall = false;
+    EXPECT_FALSE(sim.OpenFile());
+    EXPECT_FALSE(sim.SetFeature(r));
+    EXPECT_FALSE(sim.GetFeature(r));
+    EXPECT_FALSE(sim.CloseFile());
+    EXPECT_TRUE(sim.requests.empty());
+    sim.callsFail = false;
 
     EXPECT_TRUE(sim.OpenFile());
     EXPECT_TRUE(sim.opened);
-    sim.throwOnClose = true;
-    EXPECT_ANY_THROW(sim.CloseFile());
-    sim.throwOnClose = false;
-    sim.CloseFile();
+    sim.closeFails = true;
+    EXPECT_FALSE(sim.CloseFile());
+    EXPECT_FALSE(sim.opened);
+    sim.closeFails = false;
+    EXPECT_TRUE(sim.OpenFile());
+    EXPECT_TRUE(sim.CloseFile());
     EXPECT_FALSE(sim.opened);
 
     sim.openFails = true;

@@ -15,7 +15,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -170,12 +169,22 @@ TEST(StallTest, NoPollTickRunsInsideAnotherOne) {
     EXPECT_FALSE(ta.logText().contains(QStringLiteral("Ошибка"))) << ta.logText().toStdString();
 }
 
-TEST(StallTest, AThrowOnTheDeviceThreadReachesTheCaller) {
+// The device's own failures come back through the thread as they are, the
+// close's included: the removal tells a failed close by it.
+TEST(StallTest, AFailureOnTheDeviceThreadReachesTheCaller) {
     Rig rig(2000);
-    rig.sim->throwOnCall = true;
+    rig.sim->closeFails = true;
+    EXPECT_FALSE(rig.device->CloseFile());
+    rig.sim->closeFails = false;
+    EXPECT_TRUE(rig.device->OpenFile());
+    EXPECT_TRUE(rig.device->CloseFile());
+
+    rig.sim->callsFail = true;
     FeatureReport answer{};
-    EXPECT_THROW(rig.device->SetFeature(readRequest(REG_CHANNEL)), std::runtime_error);
-    EXPECT_THROW(rig.device->GetFeature(answer), std::runtime_error);
+    EXPECT_FALSE(rig.device->OpenFile());
+    EXPECT_FALSE(rig.device->SetFeature(readRequest(REG_CHANNEL)));
+    EXPECT_FALSE(rig.device->GetFeature(answer));
+    EXPECT_FALSE(rig.device->CloseFile());
 }
 
 // A command whose calls outlive their bound fails with the failure lines of any

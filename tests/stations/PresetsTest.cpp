@@ -1,4 +1,5 @@
 #include "radio/RadioFixture.h"
+#include "support/RadioTestAccess.h"
 
 #include "receiver/RegisterMap.h"
 
@@ -26,16 +27,16 @@ public:
     FailingAfterDevice(std::shared_ptr<SimulatedReceiver> sim, int okSends)
         : m_sim(std::move(sim)), m_okSends(okSends) {}
 
-    QString VendorName() const override { return m_sim->VendorName(); }
-    bool OpenFile() override { return m_sim->OpenFile(); }
-    void CloseFile() override { m_sim->CloseFile(); }
-    bool SetFeature(const FeatureReport& report) override {
+    QString VendorName() const noexcept override { return m_sim->VendorName(); }
+    bool OpenFile() noexcept override { return m_sim->OpenFile(); }
+    bool CloseFile() noexcept override { return m_sim->CloseFile(); }
+    bool SetFeature(const FeatureReport& report) noexcept override {
         if (m_okSends <= 0)
             return false;
         --m_okSends;
         return m_sim->SetFeature(report);
     }
-    bool GetFeature(FeatureReport& report) override { return m_sim->GetFeature(report); }
+    bool GetFeature(FeatureReport& report) noexcept override { return m_sim->GetFeature(report); }
 
 private:
     std::shared_ptr<SimulatedReceiver> m_sim;
@@ -69,7 +70,7 @@ protected:
         RadioAppTest::SetUp();
         attach();
     }
-    void TearDown() override { radio().link().HidDevice = ta.sim.get(); }
+    void TearDown() override { RadioTestAccess::link(radio()).HidDevice = ta.sim.get(); }
 
     void setReceiverPreset(int k, int value) {
         sim().eeprom[kPresetCells[k].first] = value & 0xFF;
@@ -151,7 +152,7 @@ TEST_P(PresetReadFailureTest, StopsAtTheFailingPresetWithARedFlash) {
     setPresetEntries(7);
     setTexts({"70", "70", "70", "70", "70", "70"});
     FailingAfterDevice device(ta.sim, c.okSends);
-    radio().link().HidDevice = &device;
+    RadioTestAccess::link(radio()).HidDevice = &device;
     TintProbe probe(stations());
     TintTimeline tints(stations());
 
@@ -280,7 +281,7 @@ TEST_P(PresetSaveFailureTest, StopsAtTheFailingWriteWithARedFlash) {
     setTexts({"88,1", "90", "100,5", "101", "107,95", "108"});
     const std::vector<int> channels = {482, 520, 730, 740, 879, 880};
     FailingAfterDevice device(ta.sim, c.okSends);
-    radio().link().HidDevice = &device;
+    RadioTestAccess::link(radio()).HidDevice = &device;
     TintProbe probe(stations());
     TintTimeline tints(stations());
 

@@ -71,10 +71,6 @@ bool Receiver::writePreset(int k, std::uint16_t channel) {
            m_link.WRITE_EEPROM(KeptByte::presetHigh(k).m_cell, static_cast<std::uint8_t>(channel >> 8));
 }
 
-bool Receiver::storeVolume(std::uint8_t volume) {
-    return store(KeptByte::volume(), volume);
-}
-
 bool Receiver::store(KeptByte what, std::uint8_t value) {
     return m_link.WRITE_EEPROM(what.m_cell, value);
 }

@@ -69,8 +69,7 @@ public:
     // Writes preset k's channel, low byte first; a failed first write leaves
     // the second unsent.
     bool writePreset(int k, std::uint16_t channel);
-    // The volume the receiver starts at.
-    bool storeVolume(std::uint8_t volume);
+    // Writes one kept byte: the start volume, a threshold, a default.
     bool store(KeptByte what, std::uint8_t value);
     // The settings cells by number, as a copy of the receiver's memory lists
     // them: the volume up to the RSSI threshold.

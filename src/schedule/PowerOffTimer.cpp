@@ -61,7 +61,7 @@ void PowerOffTimer::powerOffRequest(std::uint8_t irCode, int channel) {
     runVolumeDown();
     Receiver& receiver = m_radio.receiver();
     receiver.writeRecord({irCode, channel, 0});
-    receiver.storeVolume(0);
+    receiver.store(KeptByte::volume(), 0);
     // The computer may be going down: nobody is there to answer a box.
     emit closeRequested();
 }
@@ -156,7 +156,7 @@ void PowerOffTimer::TimerPowerOffTimer() {
     // The receiver keeps playing silently on its own after we are gone.
     Receiver& receiver = m_radio.receiver();
     receiver.updateRecord([](ReceiverLink::Record& record) { record.volume = 0; });
-    receiver.storeVolume(0);
+    receiver.store(KeptByte::volume(), 0);
     // Requested whatever happened meanwhile: the user asked for it with the
     // remote, and a close during the run-down only shortens the run-down.
     m_services.shell().requestShutdown();

@@ -78,7 +78,7 @@ const OperationCase kOperations[] = {
     {"WritePreset",
      [](Receiver& r) { return r.writePreset(5, 754); },
      {{0, command::WriteEeprom, 29, 0xF2}, {0, command::WriteEeprom, 30, 0x02}}},
-    {"StoreVolume", [](Receiver& r) { return r.storeVolume(0); }, {{0, command::WriteEeprom, 16, 0}}},
+    {"StoreVolume", [](Receiver& r) { return r.store(KeptByte::volume(), 0); }, {{0, command::WriteEeprom, 16, 0}}},
     {"StoreChannelHigh",
      [](Receiver& r) { return r.store(KeptByte::channelHigh(), 2); },
      {{0, command::WriteEeprom, 18, 2}}},

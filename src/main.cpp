@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     ctx.dataDir = folders.settings;
     ctx.logDir = folders.log;
     ctx.programDir = programDir;
+    ctx.spareDir = folders.spare;
     ctx.selfUpdate = folders.besideProgram;
     ctx.controller = watcher.get();
     ctx.simulator = simulator;
@@ -168,5 +169,5 @@ int main(int argc, char** argv) {
     if (!velkor.closed())
         rc = QApplication::exec();
     watcher->stop();
-    return rc;
+    return rc != 0 ? rc : velkor.exitCode();
 }

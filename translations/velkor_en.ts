@@ -893,6 +893,13 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
 </context>
 <context>
+    <name>SettingsFile</name>
+    <message>
+        <source>Файл настроек %1 только для чтения: изменения этого сеанса не будут сохранены.</source>
+        <translation>The settings file %1 is read-only: changes made in this session will not be kept.</translation>
+    </message>
+</context>
+<context>
     <name>StationBook</name>
     <message>
         <source>Добавление радиостанции</source>

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
+#include "platform/SaveFile.h"
 #include "platform/Shell.h"
 #include "platform/WaitMs.h"
 #include "sim/SimulatorWatcher.h"
@@ -143,8 +144,8 @@ Application::Application(const AppContext& context, QObject* parent)
     // The update's files are only ever made by a copy that updates itself, in
     // its own folder; an installed copy has none to clear there.
     if (m_ctx.selfUpdate) {
-        QFile::remove(m_ctx.programDir + QStringLiteral("/version"));
-        QFile::remove(m_ctx.programDir + QLatin1Char('/') + UpdateInstaller::kStagingName);
+        removeOwnFile(m_ctx.programDir + QStringLiteral("/version"));
+        removeOwnFile(m_ctx.programDir + QLatin1Char('/') + UpdateInstaller::kStagingName);
         m_versionTimer->start();
     }
 
@@ -417,7 +418,7 @@ void Application::FormClose() {
     if (m_ctx.controller)
         disconnect(m_ctx.controller, nullptr, this, nullptr);
     m_settings.reportAgain(); // a failing close says so once, even after a failing start
-    saveSettings();
+    m_closeSaveFailed = !saveSettings();
     WriteLog(QStringLiteral("Программа остановлена."));
     // The lock goes only now: a copy started during the close waits for the
     // settings to be saved instead of reading them half written.

@@ -41,6 +41,7 @@ struct AppContext {
     QString dataDir;                        // where Velkor.ini and Velkor.shd live
     QString logDir;                         // where Velkor.log goes; empty: dataDir
     QString programDir;                     // the program and its update files; empty: dataDir
+    QString spareDir; // where a settings save that must go in place waits until done; empty: none
     HidDeviceWatcher* controller = nullptr; // device arrival and removal
     SimulatorWatcher* simulator = nullptr;  // the controller, when it is the simulated receiver's
     Dialogs* dialogs = nullptr;
@@ -165,6 +166,9 @@ public:
     // The closing steps themselves (settings, stop line, lock, quit); once.
     void FormClose();
     bool closed() const { return m_closed; }
+    // What the process ends with: 1 when the close could not save the
+    // settings, so that whoever ended us learns that something was lost.
+    int exitCode() const { return m_closeSaveFailed ? 1 : 0; }
 
     // ---- the receiver comes and goes ----
     void USB_CONNECT(const HidDevicePtr& device);
@@ -208,7 +212,7 @@ private:
     // The verbs of a start: --simulate acts at once, the rest go to the remote.
     void runVerbs(const std::vector<ControlVerb>& verbs);
     void loadSettings(ViewHost* host);
-    void saveSettings();
+    bool saveSettings();
     // The station table's section of the settings file, in one save.
     void saveStations();
     void writeStations();
@@ -224,7 +228,7 @@ private:
     const Clock& m_clock;
     ActionLog m_log;
     Services m_services;
-    SettingsFile m_settings{settingsPathIn(m_ctx.dataDir), &m_services};
+    SettingsFile m_settings{settingsPathIn(m_ctx.dataDir), &m_services, m_ctx.spareDir};
     Radio m_radio;
     StationBook m_stations;
     Updater m_updater;
@@ -244,6 +248,7 @@ private:
     std::optional<UiLanguage> m_languageSetting; // only what the user chose
     bool m_shouldRun = true;
     bool m_closed = false;
+    bool m_closeSaveFailed = false;
     bool m_unattended = false;
     bool m_logClosed = false;
     Schedule m_schedule{m_services, m_radio, m_stations, m_scheduleTimer, m_ctx.dataDir};

@@ -64,11 +64,11 @@ void Application::loadSettings(ViewHost* host) {
 
 // The close's writes are one save: a kill or a full disk during it leaves the
 // file as it was or as it should be, never half of the station list.
-void Application::saveSettings() {
+bool Application::saveSettings() {
     m_settings.beginBatch();
     m_settings.setPosition(m_view, m_host ? m_host->viewPosition() : QPoint());
     writeStations();
-    m_settings.commitBatch();
+    return m_settings.commitBatch();
 }
 
 void Application::saveStations() {

@@ -1,9 +1,12 @@
 #include "app/SettingsFile.h"
 
 #include "platform/Dialogs.h"
+#include "platform/SaveFile.h"
 #include "platform/Services.h"
 #include "stations/StationNames.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QtGlobal>
 #include <cstdio>
 #include <utility>
@@ -98,8 +101,10 @@ const SettingsFile::Key& SettingsFile::key(Setting setting) {
     return kKeys[static_cast<std::size_t>(setting)];
 }
 
-SettingsFile::SettingsFile(QString path, Services* services)
-    : m_file(std::move(path)), m_services(services) {}
+SettingsFile::SettingsFile(QString path, Services* services, const QString& spareFolder)
+    : m_file(std::move(path)), m_services(services) {
+    m_file.setSpareFolder(spareFolder);
+}
 
 // Every write goes through here, so a refused one is reported in one place.
 template <typename Write> bool SettingsFile::write(Write&& write) {
@@ -180,15 +185,34 @@ bool SettingsFile::commitBatch() {
     return write([](IniFile& file) { file.commitBatch(); });
 }
 
-// The one place a refused write is told: the log always, a box once a run.
+// The one place a refused write is told: the log always, a box once a run. A
+// file the user made read-only is respected and said once a run, in the log
+// and a balloon: its owner wants it that way, there is nothing to answer.
 void SettingsFile::report(const IniWriteError& error) {
     if (!m_services)
         return;
-    const QString text = error.message();
-    m_services->log(text);
+    const QString path = QDir::toNativeSeparators(error.path());
+    const bool readOnly = error.why() == IniWriteError::Why::ReadOnly;
+    if (readOnly && m_readOnlyShown)
+        return;
+    m_readOnlyShown = m_readOnlyShown || readOnly;
+    m_services->log(readOnly ? QStringLiteral("Файл настроек только для чтения, изменения этого сеанса не "
+                                              "будут сохранены: ") +
+                                   path
+                             : error.message());
+    const QString text =
+        readOnly ? QCoreApplication::translate("SettingsFile", "Файл настроек %1 только для чтения: изменения "
+                                                               "этого сеанса не будут сохранены.")
+                       .arg(path)
+                 : cannotWriteFileText(path);
     if (m_unattended) {
         // Nobody is there to answer a box; whoever ended us may read this.
         std::fprintf(stderr, "Velkor: %s\n", text.toLocal8Bit().constData());
+        return;
+    }
+    if (readOnly) {
+        if (m_services->messagesWanted())
+            m_services->balloon(infoBalloonTitle(), text, Balloons::btWarning, 5000);
         return;
     }
     if (!m_errorShown) {

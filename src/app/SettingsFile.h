@@ -59,8 +59,9 @@ public:
     static const Key& key(Setting setting);
 
     // Without `services` a failed write is not reported: for a look at the
-    // file before the program runs.
-    explicit SettingsFile(QString path, Services* services = nullptr);
+    // file before the program runs. `spareFolder`: where a save that can only
+    // go in place keeps its content until it is done (IniFile::setSpareFolder).
+    explicit SettingsFile(QString path, Services* services = nullptr, const QString& spareFolder = QString());
 
     const QString& path() const { return m_file.path(); }
 
@@ -104,4 +105,7 @@ private:
     Services* m_services;
     bool m_unattended = false;
     bool m_errorShown = false;
+    // A file the user made read-only is said once a run: every later write is
+    // refused the same way.
+    bool m_readOnlyShown = false;
 };

@@ -1,6 +1,7 @@
 #include "factory/ProductionRecord.h"
 
 #include "platform/HexText.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QStringList>
@@ -45,7 +46,9 @@ QString ProductionRecord::line(const Entry& e) {
 
 bool ProductionRecord::append(const Entry& entry) const {
     QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Appended to a file only: a FIFO there would hold the line forever, a
+    // device would take it somewhere it is not kept.
+    if (openRegularForWrite(file, QIODevice::WriteOnly | QIODevice::Append))
         return false;
     QByteArray bytes;
     // A file that exists but is empty is new all the same.

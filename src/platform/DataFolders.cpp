@@ -28,8 +28,8 @@ bool isSystemProgramFolder(const QString& dir) {
 }
 
 DataFolders dataFoldersFor(const QString& programDir) {
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!isSystemProgramFolder(programDir) && folderIsWritable(programDir))
-        return {programDir, programDir, true};
-    return {QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
-            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation), false};
+        return {programDir, programDir, userData, true};
+    return {QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), userData, userData, false};
 }

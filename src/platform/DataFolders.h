@@ -8,6 +8,10 @@
 struct DataFolders {
     QString settings; // Velkor.ini and Velkor.shd
     QString log;      // Velkor.log
+    // Where a save that must overwrite its file in place (its folder takes no
+    // new file) keeps the content until it is done: the user's data folder,
+    // whatever the copy.
+    QString spare;
     bool besideProgram = false;
 };
 

@@ -5,6 +5,8 @@
 #include "platform/WholeNumber.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -22,8 +24,8 @@
 #include <unistd.h>
 #endif
 
-IniWriteError::IniWriteError(const QString& path)
-    : std::runtime_error(("Unable to write to " + path).toStdString()), m_path(path) {}
+IniWriteError::IniWriteError(const QString& path, Why why)
+    : std::runtime_error(("Unable to write to " + path).toStdString()), m_path(path), m_why(why) {}
 
 QString IniWriteError::message() const {
     return "Unable to write to " + m_path;
@@ -154,6 +156,53 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, const QByteArray
     return false;
 }
 
+QByteArray readWhole(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// What the spare folder keeps while a file is written in place: a line that
+// names the record and the two sizes, the old bytes, the new bytes.
+const QByteArray kSpareMark("VELKOR-INI-IN-PLACE\n");
+
+QByteArray spareRecord(const QByteArray& old, const QByteArray& next) {
+    return kSpareMark + QByteArray::number(old.size()) + ' ' + QByteArray::number(next.size()) + '\n' + old +
+           next;
+}
+
+std::optional<std::pair<QByteArray, QByteArray>> readSpareRecord(const QByteArray& record) {
+    if (!record.startsWith(kSpareMark))
+        return std::nullopt;
+    const qsizetype end = record.indexOf('\n', kSpareMark.size());
+    if (end < 0)
+        return std::nullopt;
+    const QList<QByteArray> sizes = record.mid(kSpareMark.size(), end - kSpareMark.size()).split(' ');
+    bool oldOk = false;
+    bool nextOk = false;
+    const qsizetype oldSize = sizes.size() == 2 ? sizes[0].toLongLong(&oldOk) : -1;
+    const qsizetype nextSize = sizes.size() == 2 ? sizes[1].toLongLong(&nextOk) : -1;
+    if (!oldOk || !nextOk || oldSize < 0 || nextSize < 0 || record.size() - end - 1 != oldSize + nextSize)
+        return std::nullopt;
+    return std::make_pair(record.mid(end + 1, oldSize), record.mid(end + 1 + oldSize, nextSize));
+}
+
+// Whether `now` is what a write of `next` over `old` in place can leave when
+// it stops part way: every byte the old or the new one at its place, and a
+// length between the two. A file someone changed since is not.
+bool isBetween(const QByteArray& now, const QByteArray& old, const QByteArray& next) {
+    if (now.size() < std::min(old.size(), next.size()) || now.size() > std::max(old.size(), next.size()))
+        return false;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const bool fromNext = i < next.size() && now[i] == next[i];
+        const bool fromOld = i < old.size() && now[i] == old[i];
+        if (!fromNext && !fromOld)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
@@ -205,6 +254,10 @@ IniFile::Snapshot IniFile::snapshot() const {
 // the same tick of the file system's clock would not show in its times. So a
 // long file is parsed once, and a write by anyone else is still seen at once.
 const std::vector<IniFile::Line>& IniFile::lines() const {
+    if (!m_spareLooked) {
+        m_spareLooked = true;
+        finishInterruptedSave();
+    }
     // A batch works on what it read at its start and has changed since.
     if (m_batch && m_parsed)
         return m_lines;
@@ -298,6 +351,10 @@ void IniFile::save(const std::vector<Line>& lines) {
         bytes = std::move(text);
     }
 
+    // Nothing to change on the disk: a file nobody may write is not even asked.
+    if (m_parsed && bytes == m_onDisk && snapshot() == m_seen)
+        return;
+
     bool written = false;
     switch (saveWholeFileOutcome(m_path, bytes)) {
     case SaveOutcome::Saved:
@@ -306,10 +363,14 @@ void IniFile::save(const std::vector<Line>& lines) {
     case SaveOutcome::NoRoomForACopy:
         // A writable file in a folder that takes no new files.
         if (const QFileInfo info(m_path); info.isFile() && info.isWritable())
-            written = writeInPlace(m_path, bytes, m_onDisk);
+            written = saveInPlace(bytes);
         break;
     case SaveOutcome::Failed:
         break;
+    case SaveOutcome::NotAFile:
+        throw IniWriteError(m_path, IniWriteError::Why::NotAFile);
+    case SaveOutcome::ReadOnly:
+        throw IniWriteError(m_path, IniWriteError::Why::ReadOnly);
     }
     // A refused write left the file as it was, and so the parse still holds.
     if (!written)
@@ -319,6 +380,64 @@ void IniFile::save(const std::vector<Line>& lines) {
     adopt(std::move(bytes));
     m_seen = snapshot();
     m_seen.settled = false; // written just now: the next read looks at the bytes
+}
+
+// The one write that can tear the file if the program is killed during it:
+// the old and the new bytes wait whole in the spare folder until it is done.
+bool IniFile::saveInPlace(const QByteArray& bytes) {
+    const QByteArray old = readWhole(m_path);
+    const QString spare = spareFile();
+    const bool guarded = !spare.isEmpty() && QDir().mkpath(m_spareFolder) &&
+                         saveWholeFile(spare, spareRecord(old, bytes));
+    const bool written = writeInPlace(m_path, bytes, old);
+    // A refused write put the old bytes back; if even that failed, the record
+    // stays for the next start to finish the save.
+    if (guarded && (written || readWhole(m_path) == old))
+        QFile::remove(spare);
+    return written;
+}
+
+QString IniFile::spareFile() const {
+    if (m_spareFolder.isEmpty())
+        return {};
+    const QFileInfo info(m_path);
+    const QByteArray key =
+        QCryptographicHash::hash(info.absoluteFilePath().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QDir(m_spareFolder).filePath(info.fileName() + QLatin1Char('.') + QString::fromLatin1(key) +
+                                        QStringLiteral(".unsaved"));
+}
+
+void IniFile::setSpareFolder(const QString& folder) {
+    m_spareFolder = folder;
+    m_spareLooked = false;
+}
+
+// A record left in the spare folder means a save in place did not finish. The
+// file then holds the old bytes, the new ones or a mix of the two, and gets
+// the new ones whole; a file changed by someone since is left as it is.
+bool IniFile::finishInterruptedSave() const {
+    const QString spare = spareFile();
+    if (spare.isEmpty() || !QFileInfo(spare).isFile())
+        return false;
+    const std::optional<std::pair<QByteArray, QByteArray>> record = readSpareRecord(readWhole(spare));
+    const QByteArray now = readWhole(m_path);
+    bool finished = false;
+    if (record && now != record->second && QFileInfo(m_path).isFile() && isBetween(now, record->first, record->second)) {
+        switch (saveWholeFileOutcome(m_path, record->second)) {
+        case SaveOutcome::Saved:
+            finished = true;
+            break;
+        case SaveOutcome::NoRoomForACopy:
+            finished = writeInPlace(m_path, record->second, now);
+            break;
+        default:
+            break;
+        }
+        if (!finished)
+            return false; // the record stays for another try
+    }
+    QFile::remove(spare);
+    return finished;
 }
 
 void IniFile::change(const std::function<void(std::vector<Line>&)>& edit) {

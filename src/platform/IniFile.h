@@ -21,13 +21,20 @@
 // the writes of a batch, which go to disk together.
 class IniWriteError : public std::runtime_error {
 public:
-    explicit IniWriteError(const QString& path);
+    enum class Why {
+        Failed,   // the disk refused the write (full, a folder that is gone, no rights)
+        NotAFile, // a device, a FIFO, a socket or a folder stands at the path
+        ReadOnly, // the file's owner made it read-only
+    };
+    explicit IniWriteError(const QString& path, Why why = Why::Failed);
     QString path() const { return m_path; }
+    Why why() const { return m_why; }
     // "Unable to write to " and the file's path.
     QString message() const;
 
 private:
     QString m_path;
+    Why m_why;
 };
 
 class IniFile {
@@ -59,6 +66,15 @@ public:
 
     const QString& path() const { return m_path; }
 
+    // Where a save that can only go in place (the folder takes no new file)
+    // first keeps the old and the new content whole, until the file holds the
+    // new one: a save killed half way is finished from there by the next
+    // IniFile given the same folder, at its first read. Empty: such a save
+    // goes in place unguarded.
+    void setSpareFolder(const QString& folder);
+    // The file the spare folder keeps for this file.
+    QString spareFile() const;
+
     struct Line;
 
 private:
@@ -72,6 +88,8 @@ private:
     QByteArray encode(const QString& text) const;
     Line keyLine(const QByteArray& key, const QString& value) const;
     void save(const std::vector<Line>& lines);
+    bool saveInPlace(const QByteArray& bytes);
+    bool finishInterruptedSave() const;
     // Applies `edit` to the lines: saved at once, or kept for the batch's commit.
     void change(const std::function<void(std::vector<Line>&)>& edit);
     void adopt(QByteArray bytes) const;
@@ -97,6 +115,7 @@ private:
     static constexpr qint64 kRacyNs = 100'000'000;
 
     QString m_path;
+    QString m_spareFolder;
     // The file's bytes as last read or written, the bytes the lines are parsed
     // from (the same, or their UTF-8 form for a UTF-16 file), and their parse,
     // whose unchanged lines borrow from m_source.
@@ -105,6 +124,7 @@ private:
     mutable Snapshot m_seen;
     mutable std::vector<Line> m_lines;
     mutable bool m_parsed = false;
+    mutable bool m_spareLooked = false;
     mutable bool m_utf16 = false;
     bool m_batch = false;
     bool m_batchChanged = false;

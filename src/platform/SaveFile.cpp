@@ -17,11 +17,16 @@
 
 namespace {
 
-// A link is saved through: the file it names gets the new bytes, the link stays.
+// A link is saved through: the file it leads to, through any chain of links,
+// gets the new bytes, and the links stay.
 QString resolvedTarget(const QString& path) {
     const QFileInfo info(path);
     if (!info.isSymLink())
         return path;
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    // A link that leads nowhere yet: the file is made where it points.
     const QString target = info.symLinkTarget();
     return target.isEmpty() ? path : target;
 }
@@ -45,6 +50,72 @@ bool writeAll(int fd, const QByteArray& bytes) {
 #endif
 
 } // namespace
+
+std::optional<SaveOutcome> saveTargetProblem(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    // stat follows the links: what counts is what stands at their end.
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt; // nothing there yet (or a link into nothing): a new file
+    if (!S_ISREG(st.st_mode))
+        return SaveOutcome::NotAFile;
+    // Root may write anything; a file without a write bit was made read-only
+    // on purpose, and stays as its owner left it.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return SaveOutcome::ReadOnly;
+    return std::nullopt;
+#else
+    const QFileInfo info(resolvedTarget(path));
+    if (!info.exists())
+        return std::nullopt;
+    if (!info.isFile())
+        return SaveOutcome::NotAFile;
+    if (!info.isWritable())
+        return SaveOutcome::ReadOnly;
+    return std::nullopt;
+#endif
+}
+
+std::optional<SaveOutcome> openRegularForWrite(QFile& file, QIODevice::OpenMode mode) {
+    if (const std::optional<SaveOutcome> problem = saveTargetProblem(file.fileName()))
+        return problem;
+#ifdef Q_OS_UNIX
+    // Non-blocking, so that a FIFO put there since the look above cannot hold
+    // the open; the file is checked again once it is open, before a byte goes.
+    int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+    if (mode.testFlag(QIODevice::Append))
+        flags |= O_APPEND;
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), flags, 0666);
+    if (fd < 0)
+        return SaveOutcome::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return SaveOutcome::NotAFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (mode.testFlag(QIODevice::Truncate) && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return SaveOutcome::Failed;
+    }
+    if (!file.open(fd, mode & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return SaveOutcome::Failed;
+    }
+    return std::nullopt;
+#else
+    return file.open(mode) ? std::nullopt : std::optional<SaveOutcome>(SaveOutcome::Failed);
+#endif
+}
+
+void removeOwnFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isFile())
+        QFile::remove(path);
+    else if (info.isDir())
+        QDir().rmdir(path); // only an empty one goes
+}
 
 void syncToDisk(const QString& path) {
 #ifdef Q_OS_UNIX
@@ -79,6 +150,8 @@ QString workFileFor(const QString& path) {
 
 SaveOutcome saveWholeFileOutcome(const QString& path, const QByteArray& bytes) {
     const QString target = resolvedTarget(path);
+    if (const std::optional<SaveOutcome> problem = saveTargetProblem(target))
+        return *problem;
 #ifdef Q_OS_UNIX
     const QByteArray work = QFile::encodeName(workFileFor(target));
     const QByteArray dest = QFile::encodeName(target);

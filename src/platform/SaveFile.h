@@ -1,19 +1,32 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <optional>
 
 // How a whole-file save ended.
 enum class SaveOutcome {
     Saved,
     NoRoomForACopy, // the folder took no new file; the old file is untouched
     Failed,         // a write, the sync or the rename failed; the old file is untouched
+    NotAFile,       // a device, a FIFO, a socket or a folder stands there (or behind a link); untouched
+    ReadOnly,       // a file its owner made read-only (or this user may not write); untouched
 };
+
+// Whether a save may put a file at `path`: nothing is there (or a link that
+// leads nowhere yet), or a regular file this user may write, directly or
+// behind links: then nothing, else why not. A save does not replace a device
+// node, a FIFO, a socket or a folder, nor a file whose owner took its write
+// permission away (root included).
+std::optional<SaveOutcome> saveTargetProblem(const QString& path);
 
 // Writes `bytes` to `path` whole or not at all: the bytes go to a work file
 // beside it (every write checked, synced), which then takes the file's place in
 // one rename. A write that fails leaves the file that was there as it was. A
-// work file that a killed save left behind is cleared by the next save.
+// work file that a killed save left behind is cleared by the next save. A link
+// is saved through to the file it leads to; a target saveTargetProblem refuses
+// is left alone.
 SaveOutcome saveWholeFileOutcome(const QString& path, const QByteArray& bytes);
 inline bool saveWholeFile(const QString& path, const QByteArray& bytes) {
     return saveWholeFileOutcome(path, bytes) == SaveOutcome::Saved;
@@ -23,6 +36,19 @@ inline bool saveWholeFile(const QString& path, const QByteArray& bytes) {
 // MoveFileEx on Windows), and syncs the folder: a reader of `to` sees the old
 // file or the new one, never none, also after a power cut.
 bool replaceFile(const QString& from, const QString& to);
+
+// Opens `file` (named already) for writing a regular file only, as
+// saveTargetProblem allows, without ever blocking on a FIFO or touching a
+// device: for a file written as it goes (a record appended to, a download
+// streamed). `mode` holds WriteOnly and Append or Truncate as wanted. Nothing
+// when it is open, else why not (Failed: it could not be opened).
+std::optional<SaveOutcome> openRegularForWrite(QFile& file, QIODevice::OpenMode mode);
+
+// Removes what a file the program keeps by that name left (its update
+// download, a work file): a regular file, a link of that name, or a folder in
+// its place with nothing in it. A device node, a FIFO, a socket, or a folder
+// holding something, is not the program's to remove and stays.
+void removeOwnFile(const QString& path);
 
 // The data of `path` (a file or a folder) on the disk before anything points at it.
 void syncToDisk(const QString& path);

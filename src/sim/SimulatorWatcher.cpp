@@ -20,12 +20,15 @@ SimulatorWatcher::SimulatorWatcher(const QString& memoryFile, QObject* parent)
             qWarning("Velkor: %s is no simulated receiver's memory; it starts from the factory's",
                      qPrintable(memoryFile));
         // Runs on the receiver's I/O thread, which nothing else writes the file from.
-        m_receiver->onMemoryChanged = [receiver = m_receiver.get(), memoryFile] {
+        // Said once: the receiver's memory changes with every volume step.
+        m_receiver->onMemoryChanged = [receiver = m_receiver.get(), memoryFile, said = false]() mutable {
             // The folder is made only once there is something to keep in it.
             QDir().mkpath(QFileInfo(memoryFile).absolutePath());
-            if (!saveWholeFile(memoryFile, receiver->memory()))
-                qWarning("Velkor: the simulated receiver's memory could not be saved to %s",
-                         qPrintable(memoryFile));
+            if (saveWholeFile(memoryFile, receiver->memory()) || said)
+                return;
+            said = true;
+            qWarning("Velkor: the simulated receiver's memory is not saved: %s cannot be written",
+                     qPrintable(memoryFile));
         };
     }
     // Anyone can feel a stalling receiver: every call blocks this long.

@@ -48,8 +48,8 @@ UpdateInstaller::Outcome UpdateInstaller::run() {
             outcome = replaceProgram();
     }
     // Whatever did not go in is of no further use; the next check offers it again.
-    QFile::remove(stagingPath());
-    QFile::remove(versionPath());
+    removeOwnFile(stagingPath());
+    removeOwnFile(versionPath());
     if (outcome != Outcome::Installed)
         m_services.log(failureLogLine(outcome));
     // The program about to start takes the lock itself.

@@ -135,7 +135,9 @@ void Updater::openBody() {
     if (!m_reply || m_body.isOpen() || m_writeFailed || !bodyWanted())
         return;
     m_body.setFileName(versionPath());
-    if (!m_body.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // Only a file goes there: a folder, a device or a FIFO by that name (or
+    // behind a link of that name) is refused, not written to or replaced.
+    if (openRegularForWrite(m_body, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         bodyNotWritten();
 }
 
@@ -144,7 +146,7 @@ void Updater::openBody() {
 void Updater::bodyNotWritten() {
     m_writeFailed = true;
     m_body.close();
-    QFile::remove(versionPath());
+    removeOwnFile(versionPath());
     if (m_reply)
         m_reply->abort();
 }
@@ -186,7 +188,7 @@ void Updater::requestFinished() {
             m_writeFailed = true;
     }
     if (m_stopped) {
-        QFile::remove(versionPath());
+        removeOwnFile(versionPath());
         return;
     }
     if (m_writeFailed)
@@ -202,7 +204,7 @@ void Updater::requestFinished() {
 
 void Updater::requestFailed(Doc doc) {
     // Half a body is of no use to anyone.
-    QFile::remove(versionPath());
+    removeOwnFile(versionPath());
     if (doc == Doc::Version) {
         m_services.log(QStringLiteral("Ошибка чтения номера новой версии программы."));
         return;
@@ -225,7 +227,7 @@ void Updater::versionStep() {
         m_listVersion = splitLines(fromCp1251(file.readAll()));
         file.close();
     }
-    QFile::remove(versionPath());
+    removeOwnFile(versionPath());
     if (m_listVersion.size() < 4)
         return;
     if (m_listVersion.first() != QLatin1String("Velkor"))
@@ -254,7 +256,7 @@ void Updater::downloadStep() {
                           m_documentVersion > m_programVersion;
     if (!accepted) {
         m_services.log(QStringLiteral("Ошибка контрольной суммы файла обновления!"));
-        QFile::remove(path);
+        removeOwnFile(path);
         setMenuUpdateEnabled(true);
         return;
     }
@@ -284,6 +286,6 @@ void Updater::downloadStep() {
 }
 
 void Updater::cancelRestart() {
-    QFile::remove(versionPath());
+    removeOwnFile(versionPath());
     m_services.log(QStringLiteral("Обновление отменено: программа закрыта до перезапуска."));
 }

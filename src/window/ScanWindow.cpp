@@ -5,6 +5,7 @@
 #include "platform/SaveFile.h"
 #include "receiver/RegisterMap.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -419,7 +420,12 @@ void ScanWindow::savePicture() {
         dialogs.saveFileName(tr("Сохранить рисунок"), QStringLiteral("scan.png"), tr("PNG (*.png)"));
     if (path.isEmpty())
         return;
-    if (!Plot->grab().save(path, "PNG"))
+    // Made whole in memory first and saved as every other file is: a full disk
+    // or a device at the path leaves what was there as it was, and says so.
+    QByteArray png;
+    QBuffer buffer(&png);
+    const bool made = buffer.open(QIODevice::WriteOnly) && Plot->grab().save(&buffer, "PNG");
+    if (!made || !saveWholeFile(path, png))
         dialogs.showMessage(cannotWriteFileText(path));
 }
 

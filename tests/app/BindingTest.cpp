@@ -1,6 +1,7 @@
 // The window only mirrors the radio and the station book and forwards input to
 // them: a control's change reaches the core once, and the core's changes reach
 // the controls without running a handler a second time.
+#include "support/FileSizeLimit.h"
 #include "support/TestWindow.h"
 
 #include "window/Look.h"
@@ -18,6 +19,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -34,6 +36,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <ostream>
 
 namespace {
@@ -438,6 +441,39 @@ TEST_F(BindingTest, TheScanWindowSweepsListsTheStationsAndSaves) {
     const QImage picture(png);
     EXPECT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), w->Plot->size() * w->Plot->devicePixelRatio());
+}
+
+// The picture goes through the checked whole-file save: a disk that runs out
+// of room, or a FIFO where the file should be, leaves what was there as it was
+// and says that the file could not be written.
+TEST_F(BindingTest, TheScanPictureIsSavedWholeOrNotAtAll) {
+    ctl<QAction>(tw, "MenuScan")->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    const QString png = tw.dir() + "/scan.png";
+    const QByteArray old(432, 'o');
+    {
+        QFile f(png);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    const QString fifo = tw.dir() + "/fifo.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const qsizetype before = tw.dialogs.messages.size();
+    tw.dialogs.fileNames = {png, fifo};
+    {
+        const FileSizeLimit full(100);
+        w->SavePng->click();
+    }
+    w->SavePng->click();
+
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_EQ(tw.dialogs.messages.mid(before),
+              (QStringList{QStringLiteral("Не удалось записать файл ") + png,
+                           QStringLiteral("Не удалось записать файл ") + fifo}));
 }
 
 // The boxes of the scan window's buttons open over it; the main window gets

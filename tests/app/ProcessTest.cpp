@@ -120,7 +120,9 @@ TEST(EndedBySignalDuringABox, EndsWithoutWaitingForAPerson) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("Velkor.ini"));
     const QString runtime = dir.path() + "/runtime";
     QProcess velkor;
-    velkor.setProcessEnvironment(sessionEnvironment(runtime));
+    QProcessEnvironment env = sessionEnvironment(runtime);
+    env.insert("LC_ALL", "ru_RU.UTF-8"); // the interface in Russian, whatever this machine speaks
+    velkor.setProcessEnvironment(env);
     velkor.start(program, {});
     ASSERT_TRUE(velkor.waitForStarted(10000));
     // The lock file shows that the window exists and its signal handling with it;
@@ -129,9 +131,15 @@ TEST(EndedBySignalDuringABox, EndsWithoutWaitingForAPerson) {
     QThread::msleep(1000);
     ASSERT_EQ(velkor.state(), QProcess::Running);
 
-    EXPECT_TRUE(endWithSigterm(velkor)) << velkor.exitStatus() << " " << velkor.exitCode();
+    // The close could not save the settings: the program says so on stderr, in
+    // its interface's language, and ends with 1.
+    ::kill(static_cast<pid_t>(velkor.processId()), SIGTERM);
+    ASSERT_TRUE(velkor.waitForFinished(30000));
+    EXPECT_EQ(velkor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(velkor.exitCode(), 1);
     const QString errors = QString::fromLocal8Bit(velkor.readAllStandardError());
-    EXPECT_TRUE(errors.contains("Unable to write to " + dir.path() + "/Velkor.ini")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Не удалось записать файл ") + dir.path() + "/Velkor.ini"))
+        << errors.toStdString();
 }
 
 // A second start hands over to the running copy and ends at once with 0; it

@@ -138,11 +138,13 @@ TEST(SettingsFile, ARefusedWriteIsLoggedEachTimeAndShownOnce) {
     Services services(dialogs, shell, SystemClock::instance(), [&log](const QString& line) { log << line; });
     SettingsFile settings(folder.ini(), &services);
     const QString message = QStringLiteral("Unable to write to ") + folder.ini();
+    // The box speaks the interface's language (Russian here).
+    const QString box = QStringLiteral("Не удалось записать файл ") + folder.ini();
 
     EXPECT_FALSE(settings.setOn(Setting::Log, true));
     EXPECT_FALSE(settings.setNumber(Setting::PowerOff, 5));
     EXPECT_EQ(log, QStringList(2, message));
-    EXPECT_EQ(dialogs.messages, QStringList{message});
+    EXPECT_EQ(dialogs.messages, QStringList{box});
 
     // A batch's writes wait for its commit, which fails once for all of them.
     settings.beginBatch();
@@ -154,7 +156,7 @@ TEST(SettingsFile, ARefusedWriteIsLoggedEachTimeAndShownOnce) {
 
     settings.reportAgain();
     EXPECT_FALSE(settings.setLanguage(UiLanguage::Russian));
-    EXPECT_EQ(dialogs.messages, QStringList(2, message));
+    EXPECT_EQ(dialogs.messages, QStringList(2, box));
 
     settings.reportAgain();
     settings.setUnattended();
@@ -162,6 +164,44 @@ TEST(SettingsFile, ARefusedWriteIsLoggedEachTimeAndShownOnce) {
     EXPECT_EQ(log, QStringList(5, message));
     EXPECT_EQ(dialogs.messages.size(), 2);
     EXPECT_TRUE(QFileInfo(folder.ini()).isDir());
+}
+
+// A file the user made read-only (0444) is read and never written, also by
+// root: the refusal is said once, in the log and a balloon, with no box to
+// answer; a write that changes nothing is no refusal at all.
+TEST(SettingsFile, AReadOnlyFileIsRespectedAndSaidOnce) {
+    Folder folder;
+    const QByteArray before = "[SETTINGS]\r\nPOWER_OFF=5\r\n";
+    {
+        QFile file(folder.ini());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(before), before.size());
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder.ini(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    RecordingBalloons balloons;
+    QStringList log;
+    Services services(dialogs, shell, SystemClock::instance(), [&log](const QString& line) { log << line; });
+    services.setBalloons(&balloons);
+    services.setShowMessages(true);
+    SettingsFile settings(folder.ini(), &services);
+
+    EXPECT_EQ(settings.number(Setting::PowerOff), 5);
+    EXPECT_TRUE(settings.setNumber(Setting::PowerOff, 5));
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_FALSE(settings.setNumber(Setting::PowerOff, 7));
+    EXPECT_FALSE(settings.setOn(Setting::Log, true));
+    settings.beginBatch();
+    settings.setText(Setting::StationName, QStringLiteral("Маяк"), 8);
+    EXPECT_FALSE(settings.commitBatch());
+
+    EXPECT_EQ(readBytes(folder.ini()), before);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains(QStringLiteral("только для чтения"))) << log.first().toStdString();
+    EXPECT_EQ(balloons.count, 1);
+    EXPECT_TRUE(balloons.last.text.contains(folder.ini())) << balloons.last.text.toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 } // namespace

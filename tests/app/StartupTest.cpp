@@ -242,7 +242,7 @@ TEST(Startup, UnwritableSettingsFileStillLetsTheProgramClose) {
     // A folder where the settings file should be: every write fails, also as root.
     ASSERT_TRUE(QDir(tw.dir()).mkdir("Velkor.ini"));
     tw.create();
-    const QString message = "Unable to write to " + tw.dir() + "/Velkor.ini";
+    const QString message = QStringLiteral("Не удалось записать файл ") + tw.dir() + "/Velkor.ini";
     EXPECT_EQ(tw.dialogs.messages, QStringList{message});
     // The start goes on: the window is shown and the receiver attaches.
     EXPECT_TRUE(tw->isVisible());
@@ -254,6 +254,8 @@ TEST(Startup, UnwritableSettingsFileStillLetsTheProgramClose) {
     EXPECT_TRUE(tw.app().closed());
     EXPECT_EQ(tw.quitCalls, 1);
     EXPECT_EQ(tw.dialogs.messages, (QStringList{message, message}));
+    // What the close could not keep shows in how the program ends.
+    EXPECT_EQ(tw.app().exitCode(), 1);
 }
 
 // An installed copy: settings in one folder, the log in another (made by its

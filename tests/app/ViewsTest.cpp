@@ -178,7 +178,7 @@ TEST(Views, SwitchWithFailingSettingsWriteHappensWhole) {
     EXPECT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_EQ(tw->size(), QSize(200, 97));
     EXPECT_EQ(tw.logText().count(message), before + 2);
-    EXPECT_EQ(tw.dialogs.messages, QStringList{message});
+    EXPECT_EQ(tw.dialogs.messages, QStringList{QStringLiteral("Не удалось записать файл ") + tw.dir() + "/Velkor.ini"});
 }
 
 TEST(Views, TestViewStoresNoPositionAndStopsThePoll) {

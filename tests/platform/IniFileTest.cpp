@@ -11,8 +11,42 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <atomic>
+#include <csignal>
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// How many cuts of a file (QFile::resize) this process may still make; the
+// one that brings it to 0 kills the process first, as kill -9 at that moment
+// would. 0: never.
+std::atomic<int> killAtTruncate{0};
+
+void killAtThisCut() {
+    if (killAtTruncate.load() > 0 && --killAtTruncate == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace
+
+// Every cut of a file in this test program passes here on its way to the C
+// library's own.
+extern "C" int ftruncate(int fd, off_t length) {
+    using Real = int (*)(int, off_t);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "ftruncate"));
+    killAtThisCut();
+    return real(fd, length);
+}
+
+extern "C" int ftruncate64(int fd, off64_t length) {
+    using Real = int (*)(int, off64_t);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "ftruncate64"));
+    killAtThisCut();
+    return real(fd, length);
+}
 
 namespace {
 
@@ -342,17 +376,25 @@ TEST_F(IniFileTest, TwoMegabyteLines) {
 
 // A FIFO of the settings file's name has no writer: opening it to read would
 // wait forever. It reads as defaults, and a write puts a regular file there.
-TEST_F(IniFileTest, FifoReadsAsDefaultsWithoutBlocking) {
+// A FIFO where the file should be reads as no file, without waiting for a
+// writer, and is never replaced: a write is refused as the thing it is.
+TEST_F(IniFileTest, FifoReadsAsDefaultsWithoutBlockingAndStaysAFifo) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
     const auto outcome = runInChild({}, [&]() -> QByteArray {
         ::alarm(10);
         IniFile ini(path());
         QByteArray report = ini.ReadString("VIEW", "MODE", "DEF").toUtf8();
-        ini.WriteString("VIEW", "MODE", "SIMPLE");
+        try {
+            ini.WriteString("VIEW", "MODE", "SIMPLE");
+            report += "|written";
+        } catch (const IniWriteError& error) {
+            report += error.why() == IniWriteError::Why::NotAFile ? "|not a file" : "|refused";
+        }
         return report + "|" + ini.ReadString("VIEW", "MODE", "DEF").toUtf8();
     });
-    EXPECT_EQ(outcome, QByteArray("DEF|SIMPLE"));
-    EXPECT_EQ(readBytes(path()), QByteArray("[VIEW]\r\nMODE=SIMPLE\r\n"));
+    EXPECT_EQ(outcome, QByteArray("DEF|not a file|DEF"));
+    EXPECT_TRUE(QFileInfo(path()).exists());
+    EXPECT_FALSE(QFileInfo(path()).isFile());
 }
 
 // ---- Files a Windows editor saved as "Unicode" ----
@@ -513,6 +555,183 @@ TEST_F(IniFileTest, WritableFileInFolderThatTakesNoNewFiles) {
                   QString("Маяк").toUtf8());
     EXPECT_EQ(readBytes(ini), QByteArray("[VIEW]\r\n[CHANNELS]\r\nNAME_7=\xCC\xE0\xFF\xEA\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Velkor.ini"});
+}
+
+// ---- A save that can only go in place, killed half way ----
+
+// The folder takes no new file, the file itself is writable: each save goes
+// in place. A writer killed at any moment leaves, once the next IniFile has
+// read the file, the content before a save or after it, never a mix.
+class InPlaceKillTest : public IniFileTest {
+protected:
+    void SetUp() override {
+        IniFileTest::SetUp();
+        allowOthersIn();
+        m_folder = m_dir.filePath("locked");
+        m_spare = m_dir.filePath("spare");
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        ASSERT_TRUE(QDir().mkpath(m_spare));
+        m_ini = m_folder + "/Velkor.ini";
+        // Lines of the file no save touches, so that a save is mostly the write.
+        QByteArray bulk = "[CHANNELS]\r\n";
+        for (int n = 0; n < 4000; ++n)
+            bulk += "NAME_" + QByteArray::number(n) + '=' + QByteArray(1000, static_cast<char>('a' + n % 26)) + "\r\n";
+        m_short = "[A]\r\nx=1\r\n" + bulk;
+        m_long = "[A]\r\nx=" + QByteArray(300000, 'L') + "\r\n" + bulk;
+        writeBytes(m_ini, m_short);
+        // As root the writer drops to another user, for whom the folder is closed.
+        ASSERT_TRUE(QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                        QFileDevice::ReadOther | QFileDevice::ExeOther));
+        ASSERT_TRUE(QFile::setPermissions(m_spare, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                       QFileDevice::WriteOther | QFileDevice::ExeOther));
+        if (runningAsRoot()) {
+            ASSERT_EQ(::chown(m_ini.toLocal8Bit().constData(), kNobody, kNobody), 0);
+        }
+    }
+    void TearDown() override {
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // Saves the two contents by turns until it is killed.
+    [[noreturn]] void writeForever(const QString& spare) const {
+        if (runningAsRoot() && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(2);
+        IniFile ini(m_ini);
+        ini.setSpareFolder(spare);
+        const QString longValue(300000, 'L');
+        for (int i = 1;; ++i) {
+            try {
+                ini.WriteString("A", "x", i % 2 != 0 ? longValue : QStringLiteral("1"));
+            } catch (const IniWriteError&) {
+                ::_exit(3);
+            }
+        }
+    }
+
+    // Kills the writer at `rounds` moments and reads the file after each: how
+    // many times it held neither content.
+    int tornAfterKills(const QString& spare, int rounds) {
+        std::mt19937 random(20261217);
+        int torn = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const pid_t child = ::fork();
+            if (child == 0)
+                writeForever(spare);
+            ::usleep(std::uniform_int_distribution<useconds_t>(30000, 90000)(random));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
+            // The next start reads the file first.
+            IniFile next(m_ini);
+            next.setSpareFolder(spare);
+            next.ReadString("A", "x", "");
+            const QByteArray now = readBytes(m_ini);
+            if (now != m_short && now != m_long)
+                ++torn;
+        }
+        return torn;
+    }
+
+    QString m_folder;
+    QString m_spare;
+    QString m_ini;
+    QByteArray m_short;
+    QByteArray m_long;
+};
+
+TEST_F(InPlaceKillTest, AKilledSaveIsFinishedFromTheSpareCopyAtTheNextRead) {
+    EXPECT_EQ(tornAfterKills(m_spare, 15), 0);
+    // Nothing is left waiting once the file is whole.
+    EXPECT_EQ(QDir(m_spare).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// The worst moment: the shorter content is written over the longer one and
+// the file is not cut to its length yet.
+TEST_F(InPlaceKillTest, AWriterKilledBeforeTheFileIsCutLeavesNoMix) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The first save cuts the file to the long content; the second dies
+        // at its cut.
+        killAtTruncate = 2;
+        writeForever(m_spare);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    IniFile next(m_ini);
+    next.setSpareFolder(m_spare);
+    EXPECT_EQ(next.ReadString("A", "x", "none"), "1");
+    EXPECT_EQ(readBytes(m_ini), m_short);
+}
+
+// What the spare folder holds names the two contents; a file that is neither
+// of them nor a mix of the two was changed by someone since and is left alone.
+struct SpareCase {
+    const char* name;
+    // The file as the next start finds it, made of the old and the new content.
+    std::function<QByteArray(const QByteArray& old, const QByteArray& next)> file;
+    bool finished; // the new content is what the file then holds
+};
+
+class SpareRecordTest : public IniFileTest, public ::testing::WithParamInterface<SpareCase> {};
+
+TEST_P(SpareRecordTest, FinishesOnlyASaveThatStoppedHalfWay) {
+    const QByteArray old = "[A]\r\nx=old\r\ny=2\r\nz=3\r\n";
+    const QByteArray next = "[A]\r\nx=new value\r\n";
+    const QByteArray found = GetParam().file(old, next);
+    writeBytes(path(), found);
+    const QString spareFolder = m_dir.filePath("spare");
+    ASSERT_TRUE(QDir().mkpath(spareFolder));
+    IniFile ini(path());
+    ini.setSpareFolder(spareFolder);
+    // The record's form: a line naming it and the two sizes, the old bytes, the new bytes.
+    writeBytes(ini.spareFile(), "VELKOR-INI-IN-PLACE\n" + QByteArray::number(old.size()) + ' ' +
+                                    QByteArray::number(next.size()) + '\n' + old + next);
+
+    ini.ReadString("A", "x", "");
+    EXPECT_EQ(readBytes(path()), GetParam().finished ? next : found);
+    EXPECT_FALSE(QFileInfo::exists(ini.spareFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpareRecordTest,
+    ::testing::Values(SpareCase{"NotYetBegun", [](const QByteArray& old, const QByteArray&) { return old; }, true},
+                      SpareCase{"HalfWritten",
+                                [](const QByteArray& old, const QByteArray& next) {
+                                    return next.left(9) + old.mid(9);
+                                },
+                                true},
+                      SpareCase{"WrittenNotCut",
+                                [](const QByteArray& old, const QByteArray& next) {
+                                    return next + old.mid(next.size());
+                                },
+                                true},
+                      SpareCase{"Done", [](const QByteArray&, const QByteArray& next) { return next; }, true},
+                      SpareCase{"ChangedSince",
+                                [](const QByteArray&, const QByteArray&) { return QByteArray("[B]\r\nz=9\r\n"); },
+                                false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file its owner made read-only is read and never written, for root too;
+// a write that changes nothing is no write at all, and so no refusal.
+TEST_F(IniFileTest, ReadOnlyFileIsReadAndNeverWritten) {
+    const QByteArray before = "[A]\r\nx=1\r\n";
+    writeBytes(path(), before);
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ReadOther));
+    IniFile ini(path());
+    EXPECT_EQ(ini.ReadString("A", "x", ""), "1");
+    EXPECT_NO_THROW(ini.WriteString("A", "x", "1"));
+    try {
+        ini.WriteString("A", "x", "2");
+        ADD_FAILURE() << "a read-only file took a write";
+    } catch (const IniWriteError& error) {
+        EXPECT_EQ(error.why(), IniWriteError::Why::ReadOnly);
+    }
+    EXPECT_EQ(readBytes(path()), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Velkor.ini"});
 }
 
 // ---- Batches: the writes that belong together reach the disk together ----

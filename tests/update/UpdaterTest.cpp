@@ -2,9 +2,12 @@
 #include "UpdateFixture.h"
 
 #include "platform/SaveFile.h"
+#include "support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "VelkorConfig.h"
 
@@ -465,15 +468,16 @@ TEST(Update, ReleaseNotesAreAskedAboutAsPlainText) {
 // A disk that takes nothing more: the user is told the file could not be
 // written, so that room can be made; no checksum is blamed, nothing restarts.
 TEST(Update, AFullDiskIsReportedAsTheFileNotWritten) {
-    ASSERT_TRUE(QFile::exists("/dev/full"));
     UpdateFixture f;
-    const QByteArray program = newProgram();
+    const QByteArray program = signedProgram("#!/bin/sh\nexit 0\n#" + QByteArray(64 * 1024, 'x') + "\n", 10);
     f.publish(program, "10", HexDword(crcOf(program)));
     ASSERT_TRUE(writeFile(f.path(kProgram), "old program"));
     ASSERT_TRUE(f.createAndCheck());
-    // Every write to "version" now fails as on a full disk.
-    ASSERT_TRUE(QFile::link("/dev/full", f.path("version")));
-    ASSERT_TRUE(f.update());
+    {
+        // Every file of this process stops growing at 16 KiB, as on a full disk.
+        const FileSizeLimit full(16 * 1024);
+        ASSERT_TRUE(f.update());
+    }
 
     EXPECT_EQ(f.dialogs.messages, QStringList{cannotWriteFileText(f.path("version"))});
     EXPECT_TRUE(f.log().contains(QStringLiteral("Ошибка загрузки обновления!\n")));
@@ -484,6 +488,65 @@ TEST(Update, AFullDiskIsReportedAsTheFileNotWritten) {
     EXPECT_FALSE(QFileInfo::exists(f.path("version")) || QFileInfo(f.path("version")).isSymLink());
     EXPECT_FALSE(f.app->closed());
 }
+
+enum class InTheWay { EmptyFolder, FolderWithAFile, LinkToAFolder, Fifo };
+
+struct InTheWayCase {
+    const char* name;
+    InTheWay what;
+    bool staysAfter; // somebody else's, so the attempt leaves it
+};
+
+class DownloadInTheWay : public ::testing::TestWithParam<InTheWayCase> {};
+
+// Something that is no file where the download goes: it is not written to or
+// replaced, the user is told the file could not be written, and the attempt
+// leaves nothing of its own behind (an empty folder by that name goes).
+TEST_P(DownloadInTheWay, IsRefusedAndNothingIsLeftBehind) {
+    UpdateFixture f;
+    const QByteArray program = newProgram();
+    f.publish(program, "10", HexDword(crcOf(program)));
+    ASSERT_TRUE(writeFile(f.path(kProgram), "old program"));
+    ASSERT_TRUE(f.createAndCheck());
+    const QString version = f.path("version");
+    const QString elsewhere = f.path("elsewhere");
+    switch (GetParam().what) {
+    case InTheWay::EmptyFolder:
+        ASSERT_TRUE(QDir().mkdir(version));
+        break;
+    case InTheWay::FolderWithAFile:
+        ASSERT_TRUE(QDir().mkdir(version));
+        ASSERT_TRUE(writeFile(version + "/notes.txt", "mine"));
+        break;
+    case InTheWay::LinkToAFolder:
+        ASSERT_TRUE(QDir().mkdir(elsewhere));
+        ASSERT_TRUE(QFile::link(elsewhere, version));
+        break;
+    case InTheWay::Fifo:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(version).constData(), 0600), 0);
+        break;
+    }
+    ASSERT_TRUE(f.update());
+
+    EXPECT_EQ(f.dialogs.messages, QStringList{cannotWriteFileText(version)});
+    EXPECT_TRUE(f.log().contains(QStringLiteral("Ошибка загрузки обновления!\n")));
+    EXPECT_TRUE(f.shell.started.isEmpty());
+    EXPECT_TRUE(f.menuEnabled());
+    EXPECT_EQ(QFileInfo::exists(version) || QFileInfo(version).isSymLink(), GetParam().staysAfter);
+    if (GetParam().what == InTheWay::FolderWithAFile) {
+        EXPECT_TRUE(QFileInfo(version + "/notes.txt").isFile());
+    }
+    if (GetParam().what == InTheWay::LinkToAFolder) {
+        EXPECT_TRUE(QFileInfo(elsewhere).isDir());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Things, DownloadInTheWay,
+                         ::testing::Values(InTheWayCase{"EmptyFolder", InTheWay::EmptyFolder, false},
+                                           InTheWayCase{"FolderWithAFile", InTheWay::FolderWithAFile, true},
+                                           InTheWayCase{"LinkToAFolder", InTheWay::LinkToAFolder, false},
+                                           InTheWayCase{"Fifo", InTheWay::Fifo, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CopyCase {
     const char* name;

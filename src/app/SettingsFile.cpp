@@ -201,10 +201,11 @@ void SettingsFile::report(const IniWriteError& error) {
                                    path
                              : error.message());
     const QString text =
-        readOnly ? QCoreApplication::translate("SettingsFile", "Файл настроек %1 только для чтения: изменения "
-                                                               "этого сеанса не будут сохранены.")
-                       .arg(path)
-                 : cannotWriteFileText(path);
+        readOnly
+            ? QCoreApplication::translate("SettingsFile", "Файл настроек %1 только для чтения: изменения "
+                                                          "этого сеанса не будут сохранены.")
+                  .arg(path)
+            : cannotWriteFileText(path);
     if (m_unattended) {
         // Nobody is there to answer a box; whoever ended us may read this.
         std::fprintf(stderr, "Velkor: %s\n", text.toLocal8Bit().constData());

@@ -387,8 +387,8 @@ void IniFile::save(const std::vector<Line>& lines) {
 bool IniFile::saveInPlace(const QByteArray& bytes) {
     const QByteArray old = readWhole(m_path);
     const QString spare = spareFile();
-    const bool guarded = !spare.isEmpty() && QDir().mkpath(m_spareFolder) &&
-                         saveWholeFile(spare, spareRecord(old, bytes));
+    const bool guarded =
+        !spare.isEmpty() && QDir().mkpath(m_spareFolder) && saveWholeFile(spare, spareRecord(old, bytes));
     const bool written = writeInPlace(m_path, bytes, old);
     // A refused write put the old bytes back; if even that failed, the record
     // stays for the next start to finish the save.
@@ -402,9 +402,11 @@ QString IniFile::spareFile() const {
         return {};
     const QFileInfo info(m_path);
     const QByteArray key =
-        QCryptographicHash::hash(info.absoluteFilePath().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir(m_spareFolder).filePath(info.fileName() + QLatin1Char('.') + QString::fromLatin1(key) +
-                                        QStringLiteral(".unsaved"));
+        QCryptographicHash::hash(info.absoluteFilePath().toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    return QDir(m_spareFolder)
+        .filePath(info.fileName() + QLatin1Char('.') + QString::fromLatin1(key) + QStringLiteral(".unsaved"));
 }
 
 void IniFile::setSpareFolder(const QString& folder) {
@@ -422,7 +424,8 @@ bool IniFile::finishInterruptedSave() const {
     const std::optional<std::pair<QByteArray, QByteArray>> record = readSpareRecord(readWhole(spare));
     const QByteArray now = readWhole(m_path);
     bool finished = false;
-    if (record && now != record->second && QFileInfo(m_path).isFile() && isBetween(now, record->first, record->second)) {
+    if (record && now != record->second && QFileInfo(m_path).isFile() &&
+        isBetween(now, record->first, record->second)) {
         switch (saveWholeFileOutcome(m_path, record->second)) {
         case SaveOutcome::Saved:
             finished = true;

@@ -23,7 +23,7 @@ QString resolvedTarget(const QString& path) {
     const QFileInfo info(path);
     if (!info.isSymLink())
         return path;
-    const QString canonical = info.canonicalFilePath();
+    QString canonical = info.canonicalFilePath();
     if (!canonical.isEmpty())
         return canonical;
     // A link that leads nowhere yet: the file is made where it points.

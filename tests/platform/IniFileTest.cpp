@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <functional>
-#include <gtest/gtest.h>
-#include <random>
 #include <atomic>
 #include <csignal>
 #include <dlfcn.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -575,7 +575,8 @@ protected:
         // Lines of the file no save touches, so that a save is mostly the write.
         QByteArray bulk = "[CHANNELS]\r\n";
         for (int n = 0; n < 4000; ++n)
-            bulk += "NAME_" + QByteArray::number(n) + '=' + QByteArray(1000, static_cast<char>('a' + n % 26)) + "\r\n";
+            bulk += "NAME_" + QByteArray::number(n) + '=' +
+                    QByteArray(1000, static_cast<char>('a' + n % 26)) + "\r\n";
         m_short = "[A]\r\nx=1\r\n" + bulk;
         m_long = "[A]\r\nx=" + QByteArray(300000, 'L') + "\r\n" + bulk;
         writeBytes(m_ini, m_short);
@@ -590,7 +591,8 @@ protected:
         }
     }
     void TearDown() override {
-        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // Saves the two contents by turns until it is killed.
@@ -697,21 +699,17 @@ TEST_P(SpareRecordTest, FinishesOnlyASaveThatStoppedHalfWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpareRecordTest,
-    ::testing::Values(SpareCase{"NotYetBegun", [](const QByteArray& old, const QByteArray&) { return old; }, true},
-                      SpareCase{"HalfWritten",
-                                [](const QByteArray& old, const QByteArray& next) {
-                                    return next.left(9) + old.mid(9);
-                                },
-                                true},
-                      SpareCase{"WrittenNotCut",
-                                [](const QByteArray& old, const QByteArray& next) {
-                                    return next + old.mid(next.size());
-                                },
-                                true},
-                      SpareCase{"Done", [](const QByteArray&, const QByteArray& next) { return next; }, true},
-                      SpareCase{"ChangedSince",
-                                [](const QByteArray&, const QByteArray&) { return QByteArray("[B]\r\nz=9\r\n"); },
-                                false}),
+    ::testing::Values(
+        SpareCase{"NotYetBegun", [](const QByteArray& old, const QByteArray&) { return old; }, true},
+        SpareCase{"HalfWritten",
+                  [](const QByteArray& old, const QByteArray& next) { return next.left(9) + old.mid(9); },
+                  true},
+        SpareCase{"WrittenNotCut",
+                  [](const QByteArray& old, const QByteArray& next) { return next + old.mid(next.size()); },
+                  true},
+        SpareCase{"Done", [](const QByteArray&, const QByteArray& next) { return next; }, true},
+        SpareCase{"ChangedSince",
+                  [](const QByteArray&, const QByteArray&) { return QByteArray("[B]\r\nz=9\r\n"); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file its owner made read-only is read and never written, for root too;

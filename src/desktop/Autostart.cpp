@@ -1,10 +1,11 @@
 #include "desktop/Autostart.h"
 
+#include "platform/SaveFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 Autostart::Autostart(QString program, QString configHome)
     : m_program(std::move(program)), m_configHome(std::move(configHome)) {}
@@ -71,23 +72,18 @@ bool Autostart::setEnabled(bool on, QString* error) {
         return false;
     }
     const QString folder = QFileInfo(path).absolutePath();
-    // Written to a temporary file beside it and renamed: a failure leaves
-    // nothing half-written for the desktop to start.
-    QSaveFile file(path);
-    bool written = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly);
-    if (written) {
-        const QByteArray text = entryText(m_program).toUtf8();
-        written = file.write(text) == text.size() && file.commit();
-    }
-    if (!written) {
-        file.cancelWriting();
-        if (error)
-            *error = QCoreApplication::translate("Autostart", "Не удалось записать %1: %2")
-                         .arg(QDir::toNativeSeparators(path),
-                              file.errorString().isEmpty()
-                                  ? QCoreApplication::translate("Autostart", "папка недоступна для записи")
-                                  : file.errorString());
-        return false;
-    }
-    return true;
+    // Saved whole through a work file beside it: a failure leaves nothing
+    // half-written for the desktop to start, and what is no file (a device, a
+    // FIFO, a folder) at its place is never replaced.
+    const SaveOutcome outcome =
+        QDir().mkpath(folder) ? saveWholeFileOutcome(path, entryText(m_program).toUtf8()) : SaveOutcome::NoRoomForACopy;
+    if (outcome == SaveOutcome::Saved)
+        return true;
+    if (error)
+        *error = outcome == SaveOutcome::NoRoomForACopy
+                     ? QCoreApplication::translate("Autostart", "Не удалось записать %1: %2")
+                           .arg(QDir::toNativeSeparators(path),
+                                QCoreApplication::translate("Autostart", "папка недоступна для записи"))
+                     : cannotWriteFileText(QDir::toNativeSeparators(path));
+    return false;
 }

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -110,6 +112,18 @@ TEST_F(AutostartTest, WithoutAnAbsoluteXdgConfigHomeTheEntryGoesUnderHome) {
                   dir.path() + "/home/.config/autostart/velkor.desktop")
             << (value ? value->toStdString() : "unset");
     }
+}
+
+// A FIFO by the entry's name is not the desktop's file to start: it is neither
+// written to (which would wait for a reader) nor replaced.
+TEST_F(AutostartTest, AFifoInThePlaceOfTheEntryIsLeftAlone) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(entry.setEnabled(true, &error));
+    EXPECT_TRUE(error.contains(path())) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(path()).exists());
+    EXPECT_FALSE(QFileInfo(path()).isFile());
 }
 
 TEST_F(AutostartTest, AFailedWriteSaysWhereAndLeavesNothingHalfWritten) {

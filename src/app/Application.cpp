@@ -387,7 +387,7 @@ void Application::closeWhenIdle() {
 }
 
 bool Application::busy() const {
-    return m_radio.busy() || m_services.dialogs().isShowing();
+    return m_radio.busy() || m_powerOff.runDownWaiting() || m_services.dialogs().isShowing();
 }
 
 // Nothing new starts from here on, and a later start no longer hears from us.

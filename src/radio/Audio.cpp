@@ -40,14 +40,21 @@ void Radio::volumeChange() {
     if (m_seekVolume >= 0)
         m_seekVolume = m_volume;
     setTimerEnabled(m_pollTimer, false);
+    // Every command below waits with the event loop running, and the power-off
+    // may begin its silence in any of those waits: it is asked for again right
+    // before each write, and a write it stops is simply not made.
+    const auto heard = [this] { return !m_silenced; };
     std::uint32_t audio = 0;
-    if (m_connected && m_link.READ_I2C(REG_AUDIO, audio)) {
+    if (m_connected && m_link.READ_I2C(REG_AUDIO, audio) && heard()) {
         const int volume = m_volume;
         m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, volume));
         // The receiver keeps its volume in the record and in EEPROM, so it
         // plays at this level on its own too.
-        if (m_link.updateRecord(
-                [volume](ReceiverLink::Record& record) { record.volume = static_cast<std::uint8_t>(volume); }))
+        if (heard() &&
+            m_link.updateRecord(
+                [volume](ReceiverLink::Record& record) { record.volume = static_cast<std::uint8_t>(volume); },
+                heard) &&
+            heard())
             m_link.WRITE_EEPROM(EE_VOLUME, static_cast<std::uint8_t>(volume));
     }
     setTimerEnabled(m_pollTimer, true);

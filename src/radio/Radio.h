@@ -38,6 +38,10 @@ public:
     Receiver& receiver() { return m_receiver; }
     // Whether a command or a handler is in the middle of a wait.
     bool busy() const { return m_link.waiting() || m_services.waiting(); }
+    // Whether a receiver command is under way (its device calls and its pause
+    // run the event loop). Another command started now would refill the
+    // reports it shares and make it fail.
+    bool commandUnderWay() const { return m_link.waiting(); }
 
     // ---- the receiver ----
     bool connected() const { return m_connected; }

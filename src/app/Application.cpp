@@ -412,6 +412,8 @@ void Application::FormClose() {
     m_closed = true;
     m_closeRetry->stop();
     beginClosing();
+    // Nothing waits any more: a schedule line cut short leaves its level.
+    m_schedule.finishForClose();
     // The stop line is the last word: a device leaving as the program ends is
     // not news.
     if (m_ctx.controller)

@@ -58,18 +58,16 @@ void PowerOffTimer::powerOffRequest(std::uint8_t irCode, int channel) {
     // The run-down pauses with the event loop running; nothing may raise the
     // sound meanwhile or bring it back afterwards.
     m_radio.beginSilence();
-    afterTheCommand([this, irCode, channel] {
-        runVolumeDown();
-        Receiver& receiver = m_radio.receiver();
-        receiver.writeRecord({irCode, channel, 0});
-        receiver.store(KeptByte::volume(), 0);
-        // The computer may be going down: nobody is there to answer a box.
-        emit closeRequested();
-    });
+    runVolumeDown();
+    Receiver& receiver = m_radio.receiver();
+    receiver.writeRecord({irCode, channel, 0});
+    receiver.store(KeptByte::volume(), 0);
+    // The computer may be going down: nobody is there to answer a box.
+    emit closeRequested();
 }
 
 void PowerOffTimer::afterTheCommand(std::function<void()> then) {
-    // The power-off can begin inside a handler's command (a device call runs
+    // The countdown can run out inside a handler's command (a device call runs
     // the event loop). The run-down's own commands would refill the reports
     // that command shares, and it would fail, and say so, for nothing. The
     // silence has begun already, so the handler writes no level after it.

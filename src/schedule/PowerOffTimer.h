@@ -56,8 +56,8 @@ public:
     // the level playing now, pausing with the event loop running, and ends at
     // 0; a close ends it at once at 0. The poll stays off meanwhile.
     void runVolumeDown();
-    // Whether the silence has begun and the run-down waits for a receiver
-    // command under way to end; the close waits for it.
+    // Whether the countdown's end has begun the silence and its run-down
+    // waits for a receiver command under way to end; the close waits for it.
     bool runDownWaiting() const { return m_commandWaits > 0; }
 
 signals:
@@ -77,7 +77,7 @@ private:
     void minuteTick();
     // Milliseconds until the countdown runs out, on the program's clock.
     int remainingMs() const;
-    // Runs `then` at once, or, when the power-off began inside a receiver
+    // Runs `then` at once, or, when the countdown ran out inside a receiver
     // command's wait, as soon as that command is done.
     void afterTheCommand(std::function<void()> then);
 

@@ -388,7 +388,7 @@ void Application::closeWhenIdle() {
 }
 
 bool Application::busy() const {
-    return m_radio.busy() || m_services.dialogs().isShowing();
+    return m_radio.busy() || m_powerOff.runDownWaiting() || m_services.dialogs().isShowing();
 }
 
 // Nothing new starts from here on, and a later start no longer hears from us.
@@ -413,6 +413,8 @@ void Application::FormClose() {
     m_closed = true;
     m_closeRetry->stop();
     beginClosing();
+    // Nothing waits any more: a schedule line cut short leaves its level.
+    m_schedule.finishForClose();
     // The stop line is the last word: a device leaving as the program ends is
     // not news.
     if (m_ctx.controller)

@@ -40,14 +40,21 @@ void Radio::volumeChange() {
     if (m_seekVolume >= 0)
         m_seekVolume = m_volume;
     setTimerEnabled(m_pollTimer, false);
+    // Every command below waits with the event loop running, and the power-off
+    // may begin its silence in any of those waits: it is asked for again right
+    // before each write, and a write it stops is simply not made.
+    const auto heard = [this] { return !m_silenced; };
     std::uint32_t audio = 0;
-    if (m_connected && m_link.READ_I2C(REG_AUDIO, audio)) {
+    if (m_connected && m_link.READ_I2C(REG_AUDIO, audio) && heard()) {
         const int volume = m_volume;
         m_link.WRITE_I2C(REG_AUDIO, withVolume(audio, volume));
         // The receiver keeps its volume in the record and in EEPROM, so it
         // plays at this level on its own too.
-        if (m_link.updateRecord(
-                [volume](ReceiverLink::Record& record) { record.volume = static_cast<std::uint8_t>(volume); }))
+        if (heard() &&
+            m_link.updateRecord(
+                [volume](ReceiverLink::Record& record) { record.volume = static_cast<std::uint8_t>(volume); },
+                heard) &&
+            heard())
             m_link.WRITE_EEPROM(EE_VOLUME, static_cast<std::uint8_t>(volume));
     }
     setTimerEnabled(m_pollTimer, true);
@@ -68,9 +75,11 @@ void Radio::volumeMute() {
     // a close ends it at once at the level it was heading for; the power-off
     // ends it where it is, for the run-down to take over.
     const int volume = m_volume;
-    const int target = volume != 0 ? 0 : m_mutedVolume;
-    if (volume != 0)
+    if (volume != 0) {
         m_mutedVolume = volume;
+        emit muteBegun();
+    }
+    const int target = volume != 0 ? 0 : unmuteLevel();
     const int step = target < volume ? -1 : 1;
     for (int n = volume; n != target + step && m_connected && !m_silenced; n += step) {
         if (m_services.closing()) {
@@ -83,6 +92,17 @@ void Radio::volumeMute() {
 
     m_audioEnabled = !m_silenced;
     emit audioControlsEnabledChanged(m_audioEnabled);
+}
+
+int Radio::unmuteLevel() {
+    if (m_mutedVolume > 0)
+        return m_mutedVolume;
+    // Nothing kept in this run (the receiver came silent, or the sound was
+    // taken off by a line without a level): an unmute to 0 would be no unmute.
+    std::uint8_t stored = 0;
+    if (m_link.READ_EEPROM(EE_VOLUME, stored) && stored > 0 && stored <= kMaxVolume)
+        return stored;
+    return kUnmuteDefaultVolume;
 }
 
 void Radio::setStereo(bool stereo) {

@@ -38,6 +38,10 @@ public:
     Receiver& receiver() { return m_receiver; }
     // Whether a command or a handler is in the middle of a wait.
     bool busy() const { return m_link.waiting() || m_services.waiting(); }
+    // Whether a receiver command is under way (its device calls and its pause
+    // run the event loop). Another command started now would refill the
+    // reports it shares and make it fail.
+    bool commandUnderWay() const { return m_link.waiting(); }
 
     // ---- the receiver ----
     bool connected() const { return m_connected; }
@@ -117,9 +121,16 @@ public:
     void setVolumeDetached(int volume);
     // The mute button and the volume slider take no input while a fade runs.
     bool audioControlsEnabled() const { return m_audioEnabled; }
+    // The mute button: a sounding radio fades out, a silent one fades in to
+    // the level the user had (see unmuteLevel).
     void volumeMute();
+    // The level the unmute returns to: the mute's, or one kept aside by
+    // whatever else took the sound off (a schedule line); 0 none.
     int mutedVolume() const { return m_mutedVolume; }
     void setMutedVolume(int volume) { m_mutedVolume = volume; }
+    // The unmute's level when none was kept: the receiver's start level as
+    // it leaves the factory.
+    static constexpr int kUnmuteDefaultVolume = 8;
     // -1 until the receiver tells its level.
     int bassBoost() const { return m_bassBoost; }
     // A click on one of the four levels (also on the one already chosen).
@@ -170,6 +181,9 @@ signals:
     void remoteRequest(std::uint8_t irCode, int channel);
     // beginSilence(): whatever changes the volume on its own stops now.
     void silenceBegun();
+    // The mute button takes the sound down: whatever raises it on its own
+    // (the schedule's climb) stops, the user's word wins.
+    void muteBegun();
 
 private:
     // Tests reach the command link itself (tests/support/RadioTestAccess.h).
@@ -187,6 +201,9 @@ private:
     // `registerValue`: the digits, the slider and the slider's requests.
     void showTunedChannel(std::uint32_t registerValue);
     void volumeChange();
+    // Where an unmute goes: the muted level, else the level the receiver
+    // keeps for itself, else kUnmuteDefaultVolume; never 0.
+    int unmuteLevel();
     void monoStereo();
     void bassBoostHandler();
     void changeFreq(bool up);

@@ -240,9 +240,12 @@ bool ReceiverLink::READ_IR_CH_VL(std::uint8_t& irCode, int& channel, std::uint8_
         "Ошибка чтения IR-CH-VL");
 }
 
-bool ReceiverLink::updateRecord(const std::function<void(Record&)>& change) {
+bool ReceiverLink::updateRecord(const std::function<void(Record&)>& change,
+                                const std::function<bool()>& writeWanted) {
     Record record;
     if (!READ_IR_CH_VL(record.irCode, record.channel, record.volume))
+        return false;
+    if (writeWanted && !writeWanted())
         return false;
     change(record);
     WRITE_IR_CH_VL(record.irCode, static_cast<std::uint16_t>(record.channel), record.volume);

@@ -73,9 +73,11 @@ public:
     };
     // Reads the record, lets `change` alter it and writes it back: the one way
     // a part of the record changes, so the rest is kept as the receiver has
-    // it. Nothing is written when the read fails. True when the record was
-    // read (and so written back).
-    bool updateRecord(const std::function<void(Record&)>& change);
+    // it. Nothing is written when the read fails, nor when `writeWanted`
+    // (asked after the read, whose wait may have changed the caller's mind)
+    // says no. True when the record was read and written back.
+    bool updateRecord(const std::function<void(Record&)>& change,
+                      const std::function<bool()>& writeWanted = {});
 
     const Clock& clock() const { return m_clock; }
 

@@ -66,6 +66,22 @@ void PowerOffTimer::powerOffRequest(std::uint8_t irCode, int channel) {
     emit closeRequested();
 }
 
+void PowerOffTimer::afterTheCommand(std::function<void()> then) {
+    // The countdown can run out inside a handler's command (a device call runs
+    // the event loop). The run-down's own commands would refill the reports
+    // that command shares, and it would fail, and say so, for nothing. The
+    // silence has begun already, so the handler writes no level after it.
+    if (!m_radio.commandUnderWay()) {
+        then();
+        return;
+    }
+    ++m_commandWaits;
+    QTimer::singleShot(kCommandCheckMs, this, [this, then = std::move(then)]() mutable {
+        --m_commandWaits;
+        afterTheCommand(std::move(then));
+    });
+}
+
 void PowerOffTimer::runVolumeDown() {
     // The remote's run-down and the countdown's can meet: the one under way
     // takes the sound to 0 on its own.
@@ -152,15 +168,17 @@ void PowerOffTimer::TimerPowerOffTimer() {
     // schedule, a fade, a seek or a scan would raise the sound again there, or
     // put their own level back when they end.
     m_radio.beginSilence();
-    runVolumeDown();
-    // The receiver keeps playing silently on its own after we are gone.
-    Receiver& receiver = m_radio.receiver();
-    receiver.updateRecord([](ReceiverLink::Record& record) { record.volume = 0; });
-    receiver.store(KeptByte::volume(), 0);
-    // Requested whatever happened meanwhile: the user asked for it with the
-    // remote, and a close during the run-down only shortens the run-down.
-    m_services.shell().requestShutdown();
-    // The window keeps painting until the system takes the program down; a
-    // close from the user meanwhile simply comes first.
-    m_closeTimer->start();
+    afterTheCommand([this] {
+        runVolumeDown();
+        // The receiver keeps playing silently on its own after we are gone.
+        Receiver& receiver = m_radio.receiver();
+        receiver.updateRecord([](ReceiverLink::Record& record) { record.volume = 0; });
+        receiver.store(KeptByte::volume(), 0);
+        // Requested whatever happened meanwhile: the user asked for it with the
+        // remote, and a close during the run-down only shortens the run-down.
+        m_services.shell().requestShutdown();
+        // The window keeps painting until the system takes the program down; a
+        // close from the user meanwhile simply comes first.
+        m_closeTimer->start();
+    });
 }

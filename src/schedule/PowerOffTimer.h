@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 
 class QTimer;
 class Radio;
@@ -21,6 +22,8 @@ public:
     // As long as the shutdown request gives the system before it goes down.
     static constexpr int kCloseDelayMs = 5000;
     static constexpr std::uint32_t kRunDownStepMs = 50;
+    // How often a run-down that waits for a receiver command under way asks again.
+    static constexpr int kCommandCheckMs = 5;
 
     PowerOffTimer(Services& services, Radio& radio, QObject* parent = nullptr);
 
@@ -53,6 +56,9 @@ public:
     // the level playing now, pausing with the event loop running, and ends at
     // 0; a close ends it at once at 0. The poll stays off meanwhile.
     void runVolumeDown();
+    // Whether the countdown's end has begun the silence and its run-down
+    // waits for a receiver command under way to end; the close waits for it.
+    bool runDownWaiting() const { return m_commandWaits > 0; }
 
 signals:
     // The countdown started, stopped, or its minutes left changed.
@@ -71,6 +77,9 @@ private:
     void minuteTick();
     // Milliseconds until the countdown runs out, on the program's clock.
     int remainingMs() const;
+    // Runs `then` at once, or, when the countdown ran out inside a receiver
+    // command's wait, as soon as that command is done.
+    void afterTheCommand(std::function<void()> then);
 
     Services& m_services;
     Radio& m_radio;
@@ -80,6 +89,7 @@ private:
     int m_setting = -1;
     bool m_ending = false;
     bool m_runningDown = false;
+    int m_commandWaits = 0; // run-downs waiting for a command to end
     // The clock's tick when the countdown runs out.
     quint32 m_deadline = 0;
 };

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,13 @@ Schedule::Schedule(Services& services, Radio& radio, StationBook& stations, QTim
     connect(m_timer, &QTimer::timeout, this, &Schedule::check);
     // The receiver is being switched off: no line may tune it or raise the sound.
     connect(&m_radio, &Radio::silenceBegun, m_timer, &QTimer::stop);
+    connect(&m_radio, &Radio::silenceBegun, this, [this] { m_lineLevel = -1; });
+    // The user's mute wins over the line: the sound stays off.
+    connect(&m_radio, &Radio::muteBegun, this, [this] {
+        m_userMuted = true;
+        m_lineLevel = -1;
+    });
+    connect(&m_ramp, &VolumeRamp::ended, this, [this] { m_lineLevel = -1; });
 }
 
 void Schedule::check() {
@@ -169,8 +177,19 @@ void Schedule::reportUnworkable(int number, const QString& line) {
 }
 
 bool Schedule::apply(const QString& action) {
+    // A mute fade already under way is the user's word too.
+    m_userMuted = !m_radio.audioControlsEnabled();
+    m_lineLevel = -1;
     if (!fadeOut())
         return false;
+
+    // The ramp stops only when it reaches its level, so the level must be one
+    // the volume can take. A line without a pace keeps the last one.
+    const std::optional<qint32> volume = strToInt(volumeField(action));
+    const std::optional<qint32> interval = strToInt(intervalField(action));
+    const int level = volume ? std::clamp(*volume, 0, kMaxVolume) : 0;
+    if (!m_userMuted)
+        m_lineLevel = level;
 
     // The slider clamps the channel and tunes only when it changes.
     if (const std::optional<qint32> channel = strToInt(channelField(action))) {
@@ -182,14 +201,23 @@ bool Schedule::apply(const QString& action) {
     }
     m_stations.refresh();
 
-    // The ramp stops only when it reaches its level, so the level must be one
-    // the volume can take. A line without a pace keeps the last one.
-    const std::optional<qint32> volume = strToInt(volumeField(action));
-    const std::optional<qint32> interval = strToInt(intervalField(action));
-    // The tune waits for the receiver; the power-off may have come meanwhile,
-    // and then the ramp starts nothing.
-    m_ramp.rampTo(volume ? std::clamp(*volume, 0, kMaxVolume) : 0, interval ? *interval : 0);
+    // The tune waits for the receiver; a close may have come meanwhile (it
+    // leaves the line's level, finishForClose), the power-off (the ramp
+    // starts nothing) or the user's mute (the sound stays off).
+    if (m_services.closing())
+        return false;
+    m_ramp.rampTo(m_userMuted ? 0 : level, interval ? *interval : 0);
+    if (!m_ramp.running())
+        m_lineLevel = -1;
     return !m_radio.silenced();
+}
+
+void Schedule::finishForClose() {
+    const int level = std::exchange(m_lineLevel, -1);
+    m_ramp.stop();
+    // A volume the user turned past the level stays, as it does for the climb.
+    if (level > m_radio.volume() && m_radio.connected() && !m_radio.silenced())
+        m_radio.setVolume(level);
 }
 
 bool Schedule::fadeOut() {
@@ -199,6 +227,10 @@ bool Schedule::fadeOut() {
     // A close during the fade leaves the receiver as the user had it, not part
     // way down: the line it was fading for never applies.
     const int before = m_radio.volume();
+    // The level the mute button brings back should the line leave the sound
+    // off (a line without a level).
+    if (before > 0)
+        m_radio.setMutedVolume(before);
     while (m_radio.volume() > 0) {
         m_services.waitMs(kFadeStepMs);
         if (m_services.closing() || m_radio.silenced())

@@ -51,6 +51,12 @@ public:
     void check();
     bool checking() const { return m_checking; }
 
+    // The program closes (nothing waits any more): a line that has reached
+    // its tune but not the end of its climb leaves the receiver at the level
+    // it was going to, as a quicker climb would have. A close during a fade
+    // has put the user's level back already.
+    void finishForClose();
+
 private:
     // The file's lines; nothing when it is missing or cannot be read.
     std::optional<QStringList> readLines();
@@ -71,6 +77,11 @@ private:
     QTimer* m_timer;
     QString m_path;
     bool m_checking = false;
+    // The level the line under way is going to, from its tune to the end of
+    // its climb; -1 outside that span.
+    int m_lineLevel = -1;
+    // The user muted during the line under way: its climb does not start.
+    bool m_userMuted = false;
     bool m_unreadableLogged = false;
     bool m_oversizeLogged = false;
     // Number and text of the lines already named as unworkable.

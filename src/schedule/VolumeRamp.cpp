@@ -8,8 +8,10 @@ VolumeRamp::VolumeRamp(Radio& radio, QObject* parent)
     : QObject(parent), m_radio(radio), m_timer(new QTimer(this)) {
     m_timer->setInterval(kDefaultPaceMs);
     connect(m_timer, &QTimer::timeout, this, &VolumeRamp::step);
-    // The receiver is being switched off: nothing may raise the sound again.
+    // The receiver is being switched off, or the user wants it quiet: nothing
+    // may raise the sound again.
     connect(&m_radio, &Radio::silenceBegun, this, &VolumeRamp::stop);
+    connect(&m_radio, &Radio::muteBegun, this, &VolumeRamp::stop);
 }
 
 void VolumeRamp::rampTo(int level, int paceMs) {
@@ -36,8 +38,9 @@ int VolumeRamp::paceMs() const {
 
 void VolumeRamp::step() {
     // A volume the user turned past the level meanwhile stays where it is.
-    if (m_radio.volume() >= m_level || m_radio.silenced())
+    if (m_radio.volume() >= m_level || m_radio.silenced()) {
         m_timer->stop();
-    else
+        emit ended();
+    } else
         m_radio.setVolume(m_radio.volume() + 1);
 }

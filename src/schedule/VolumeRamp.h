@@ -8,8 +8,8 @@ class Radio;
 // Lets the volume climb to a level, one step at a time, through the radio's
 // volume control, so the receiver hears what a user's clicks would send. The
 // schedule starts it after a line's fade and tune. A volume the user turns up
-// to or past the level meanwhile ends it there, and so does the power-off's
-// silence (Radio::silenceBegun).
+// to or past the level meanwhile ends it there, and so do the user's mute
+// (Radio::muteBegun) and the power-off's silence (Radio::silenceBegun).
 class VolumeRamp : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +31,11 @@ public:
     // One step: the volume up by one, or the end of the ramp once it is at
     // the level (or past it).
     void step();
+
+signals:
+    // A step found the volume at or past the level (or the receiver
+    // silenced) and the climb is over.
+    void ended();
 
 private:
     Radio& m_radio;

@@ -1,7 +1,10 @@
 #include "platform/InstanceLock.h"
 #include "receiver/RegisterMap.h"
+#include "schedule/Schedule.h"
 #include "support/TestApp.h"
 
+#include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,6 +55,24 @@ TEST_F(SecondStartVerbs, NextPreviousAndMuteRunTheSwitchAndTheMute) {
     ASSERT_TRUE(TestApp::pumpUntil([&] { return app.radio().audioControlsEnabled(); }));
     ASSERT_TRUE(secondStart({"--mute"}));
     EXPECT_TRUE(TestApp::pumpUntil([&] { return app.radio().volume() == 6; }));
+}
+
+// A schedule line without a level leaves the sound off; --mute brings back
+// the level the user had before it.
+TEST_F(SecondStartVerbs, MuteBringsTheSoundBackAfterALineThatLeftItOff) {
+    QFile shd(app.dir() + "/Velkor.shd");
+    ASSERT_TRUE(shd.open(QIODevice::WriteOnly));
+    shd.write("**.**.**** * **:**:** STATION=700\r\n");
+    shd.close();
+    // This test runs the one check itself.
+    app.app().scheduleTimer()->stop();
+    app.app().schedule().check();
+    ASSERT_EQ(app.radio().volume(), 0);
+    ASSERT_EQ(app.radio().channel(), 700);
+
+    ASSERT_TRUE(secondStart({"--mute"}));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return app.radio().volume() == 6; }, 3000));
+    EXPECT_EQ(app.sim->volume(), 6);
 }
 
 TEST_F(SecondStartVerbs, APlainStartOrShowBringsTheCopyForward) {

@@ -68,13 +68,53 @@ TEST_F(AudioTest, MuteFadesOutAndBackIn) {
     EXPECT_EQ(radio().mutedVolume(), 9);
 }
 
-TEST_F(AudioTest, MuteAtZeroBeforeAnyFadeChangesNothing) {
+// A radio that is silent without a mute of this run behind it (the receiver
+// came silent, a schedule line left the sound off) still has a level to come
+// back to: the one kept aside, the receiver's stored start level, or the
+// factory's. Never 0, which would leave the mute button dead.
+struct UnmuteCase {
+    const char* name;
+    int kept;   // Radio::mutedVolume() before the press
+    int stored; // the receiver's volume cell
+    int level;  // where the unmute ends
+};
+
+void PrintTo(const UnmuteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnmuteLevel : public AudioTest, public ::testing::WithParamInterface<UnmuteCase> {};
+
+TEST_P(UnmuteLevel, TheUnmuteFindsALevel) {
+    const UnmuteCase& c = GetParam();
     attach();
     volumeAt(0);
+    radio().setMutedVolume(c.kept);
+    sim().eeprom[EE_VOLUME] = static_cast<std::uint8_t>(c.stored);
     radio().volumeMute();
-    EXPECT_TRUE(sim().requests.empty());
-    EXPECT_EQ(radio().volume(), 0);
+
+    EXPECT_EQ(radio().volume(), c.level);
+    EXPECT_EQ(sim().volume(), c.level);
+    EXPECT_EQ(int(sim().eeprom[EE_VOLUME]), c.level);
     EXPECT_TRUE(radio().audioControlsEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, UnmuteLevel,
+    ::testing::Values(UnmuteCase{"TheStoredLevel", 0, 11, 11},
+                      UnmuteCase{"TheFactorysLevelForAStoredZero", 0, 0, Radio::kUnmuteDefaultVolume},
+                      UnmuteCase{"TheFactorysLevelForAnErasedCell", 0, 0xFF, Radio::kUnmuteDefaultVolume}),
+    [](const ::testing::TestParamInfo<UnmuteCase>& info) { return std::string(info.param.name); });
+
+// The receiver's cell cannot be read: the factory's level.
+TEST_F(AudioTest, AnUnreadableCellUnmutesToTheFactorysLevel) {
+    attach();
+    volumeAt(0);
+    sim().eeprom[EE_VOLUME] = 11;
+    sim().failFetches = 9; // every fetch of the read's three attempts
+    radio().volumeMute();
+    EXPECT_EQ(radio().volume(), Radio::kUnmuteDefaultVolume);
+    EXPECT_EQ(sim().volume(), Radio::kUnmuteDefaultVolume);
 }
 
 TEST_F(AudioTest, MuteWithoutAReceiverDoesNothing) {

@@ -7,6 +7,7 @@
 #include "schedule/Schedule.h"
 
 #include <QTimer>
+#include <ostream>
 
 namespace {
 
@@ -70,3 +71,79 @@ TEST_F(CloseInsideACall, TheScheduleFadePutsTheUsersVolumeBack) {
     EXPECT_EQ(sim().recordVolume, 8);
     EXPECT_NE(sim().channel(), 300); // the line never applied
 }
+
+// Once a schedule line has reached its tune, a close in what is left of it (the
+// tune itself, a step of the climb, the pause between two steps) leaves the
+// receiver at the level the line was going to: in the tuner, the record and
+// the EEPROM.
+namespace {
+
+enum class LinePart { Tune, ClimbStep, BetweenClimbSteps };
+
+struct LinePartCase {
+    const char* name;
+    LinePart part;
+};
+
+void PrintTo(const LinePartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CloseInAScheduleLine : public CloseInsideACall, public ::testing::WithParamInterface<LinePartCase> {};
+
+bool writes(const FeatureReport& rq, std::uint8_t reg) {
+    return rq[1] == command::WriteI2c && rq[2] == reg;
+}
+
+} // namespace
+
+TEST_P(CloseInAScheduleLine, LeavesTheLinesLevel) {
+    const LinePart part = GetParam().part;
+    attach();
+    radio().setVolume(5);
+    QFile shd(ta.dir() + "/Velkor.shd");
+    ASSERT_TRUE(shd.open(QIODevice::WriteOnly));
+    shd.write("**.**.**** * **:**:** STATION=300,8,100\r\n");
+    shd.close();
+    sim().clearRequests();
+    bool tuned = false;
+    closeInside([&tuned, part](const FeatureReport& rq) {
+        tuned = tuned || writes(rq, REG_CHANNEL);
+        switch (part) {
+        case LinePart::Tune:
+            return writes(rq, REG_CHANNEL);
+        case LinePart::ClimbStep:
+            return tuned && writes(rq, REG_AUDIO) && (rq[4] & 0x0F) == 2;
+        case LinePart::BetweenClimbSteps:
+            break;
+        }
+        return false;
+    });
+    if (part == LinePart::BetweenClimbSteps) {
+        // Half a pace after the climb's second step has been stored.
+        sim().onMemoryChanged = [this, &tuned] {
+            if (m_asked || !tuned || sim().eeprom[EE_VOLUME] != 2)
+                return;
+            m_asked = true;
+            QTimer::singleShot(50, &app(),
+                               [this] { app().requestClose(Application::CloseReason::Unattended); });
+        };
+    }
+    app().schedule().check();
+
+    ASSERT_TRUE(TestApp::pumpUntil([this] { return app().closed(); }));
+    ASSERT_TRUE(m_asked);
+    EXPECT_EQ(sim().channel(), 300);
+    EXPECT_EQ(sim().volume(), 8);
+    EXPECT_EQ(int(sim().recordVolume), 8);
+    EXPECT_EQ(int(sim().eeprom[EE_VOLUME]), 8);
+    EXPECT_EQ(radio().volume(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, CloseInAScheduleLine,
+                         ::testing::Values(LinePartCase{"TheTune", LinePart::Tune},
+                                           LinePartCase{"AClimbStep", LinePart::ClimbStep},
+                                           LinePartCase{"BetweenClimbSteps", LinePart::BetweenClimbSteps}),
+                         [](const ::testing::TestParamInfo<LinePartCase>& info) {
+                             return std::string(info.param.name);
+                         });

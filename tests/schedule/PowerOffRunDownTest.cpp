@@ -3,8 +3,10 @@
 // step, stores the silence, asks for the shutdown and only then for the close.
 #include "radio/RadioFixture.h"
 
+#include "receiver/Commands.h"
 #include "schedule/PowerOffTimer.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -106,5 +108,67 @@ TEST_F(PowerOffRunDownTest, TheRunDownPausesThePoll) {
     EXPECT_FALSE(pollingDuringRunDown);
     EXPECT_TRUE(radio().polling());
 }
+
+// ---- a volume change under way when the countdown runs out ----
+
+// The device call of a volume change (to 7, from 3) during which the countdown
+// runs out: the request has reached the receiver when the end begins.
+struct InsideCase {
+    const char* name;
+    std::uint8_t code;
+    int cell; // the register or EEPROM cell asked for; -1 any
+};
+
+void PrintTo(const InsideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CountdownEndInsideAVolumeChange : public PowerOffRunDownTest,
+                                        public ::testing::WithParamInterface<InsideCase> {};
+
+TEST_P(CountdownEndInsideAVolumeChange, NoLaterWriteRaisesTheSoundAndNoErrorIsLogged) {
+    const InsideCase& c = GetParam();
+    bool ended = false;
+    sim().onRequest = [&](const FeatureReport& rq) {
+        if (ended || rq[1] != c.code || (c.cell >= 0 && rq[2] != c.cell))
+            return;
+        ended = true;
+        powerOff.TimerPowerOffTimer();
+    };
+    // From the silence on, every request counts.
+    QObject::connect(&rig.radio, &Radio::silenceBegun, &rig.radio, [this] { sim().clearRequests(); });
+    radio().setVolume(7);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(TestApp::pumpUntil([this] { return powerOff.closeTimer()->isActive(); }));
+
+    EXPECT_EQ(rig.shell.shutdowns, 1);
+    EXPECT_TRUE(radio().silenced());
+    // Silent in the tuner, the record and the cell, and so shown.
+    EXPECT_EQ(sim().volume(), 0);
+    EXPECT_EQ(int(sim().recordVolume), 0);
+    EXPECT_EQ(int(sim().eeprom[EE_VOLUME]), 0);
+    EXPECT_EQ(radio().volume(), 0);
+    // After the silence began the level only went down, and nothing stored any but 0.
+    const std::vector<int> levels = volumesWritten();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_TRUE(std::is_sorted(levels.rbegin(), levels.rend())) << ::testing::PrintToString(levels);
+    EXPECT_EQ(levels.back(), 0);
+    for (const auto& [cell, v] : sim().eepromWrites())
+        EXPECT_EQ(v, 0) << "cell " << cell;
+    for (const auto& [ir, channel, volume] : recordWrites())
+        EXPECT_EQ(volume, 0);
+    // No command failed: the program has no device error to report.
+    EXPECT_TRUE(rig.log.isEmpty()) << rig.log.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CountdownEndInsideAVolumeChange,
+                         ::testing::Values(InsideCase{"TheAudioRead", command::ReadI2c, REG_AUDIO},
+                                           InsideCase{"TheRegisterWrite", command::WriteI2c, REG_AUDIO},
+                                           InsideCase{"TheRecordRead", command::ReadRecord, -1},
+                                           InsideCase{"TheRecordWrite", command::WriteRecord, -1},
+                                           InsideCase{"TheCellWrite", command::WriteEeprom, EE_VOLUME}),
+                         [](const ::testing::TestParamInfo<InsideCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -118,7 +118,8 @@ TEST_F(ScheduleTest, FadesOutStepByStepThenTunesThenRamps) {
     radio().setVolume(3);
     sim().clearRequests();
     std::vector<std::pair<quint32, int>> steps;
-    QObject::connect(&radio(), &Radio::volumeChanged, &radio(),
+    const QObject listening; // ends the connection with the test, before the close
+    QObject::connect(&radio(), &Radio::volumeChanged, &listening,
                      [&](int v) { steps.emplace_back(clock.tickMs(), v); });
     writeSchedule("********************* STATION=754,2,10");
     schedule().check();
@@ -172,7 +173,8 @@ TEST_F(ScheduleTest, FadeEndsAgainstARunningRamp) {
     ramp().rampTo(15, 10);
     sim().clearRequests();
     std::vector<int> levels;
-    QObject::connect(&radio(), &Radio::volumeChanged, &radio(), [&](int v) {
+    const QObject listening; // ends the connection with the test, before the close
+    QObject::connect(&radio(), &Radio::volumeChanged, &listening, [&](int v) {
         levels.push_back(v);
         // Had the ramp kept running, the fade would never end: give up.
         if (levels.size() > 40)
@@ -250,7 +252,8 @@ TEST_F(ScheduleTest, TimerRestartsOnlyAtTheEndOfACheck) {
     radio().setVolume(2);
     app().scheduleTimer()->start();
     std::vector<bool> activeDuringFade;
-    QObject::connect(&radio(), &Radio::volumeChanged, &radio(),
+    const QObject listening; // ends the connection with the test, before the close
+    QObject::connect(&radio(), &Radio::volumeChanged, &listening,
                      [&] { activeDuringFade.push_back(app().scheduleTimer()->isActive()); });
     writeSchedule("********************* STATION=754,0,300");
     schedule().check();
@@ -390,6 +393,80 @@ TEST_F(ScheduleTest, LinesThatCannotWorkAreLoggedOncePerRun) {
     writeSchedule(QString(file).replace(QStringLiteral("07:00\r\n"), QStringLiteral("07:0\r\n")));
     schedule().check();
     EXPECT_EQ(ta.logText().count(prefix), expected.size() + 1) << ta.logText().toStdString();
+}
+
+// ---- the user's mute ----
+
+// A line can leave the sound off (no level, a level that is not a number, 0);
+// the mute button then brings back the level the user had before the line.
+struct OffLineCase {
+    const char* name;
+    const char* file;
+};
+
+void PrintTo(const OffLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineLeavesTheSoundOff : public ScheduleTest, public ::testing::WithParamInterface<OffLineCase> {};
+
+TEST_P(LineLeavesTheSoundOff, TheMuteButtonBringsTheUsersLevelBack) {
+    radio().setVolume(3);
+    writeSchedule(QString::fromUtf8(GetParam().file));
+    schedule().check();
+    ASSERT_EQ(radio().volume(), 0);
+    ASSERT_EQ(sim().volume(), 0);
+    ASSERT_FALSE(ramp().running());
+
+    radio().volumeMute();
+    EXPECT_EQ(radio().volume(), 3);
+    EXPECT_EQ(sim().volume(), 3);
+    EXPECT_EQ(int(sim().eeprom[EE_VOLUME]), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineLeavesTheSoundOff,
+    ::testing::Values(OffLineCase{"NoLevel", "**.**.**** * **:**:** STATION=700"},
+                      OffLineCase{"LevelNotANumber", "**.**.**** * **:**:** STATION=700,x,100"},
+                      OffLineCase{"LevelZero", "**.**.**** * **:**:** STATION=700,0,100"}),
+    [](const ::testing::TestParamInfo<OffLineCase>& info) { return std::string(info.param.name); });
+
+// The user mutes while a line fades the sound out: the line still tunes, but
+// its climb does not take the sound up again.
+TEST_F(ScheduleTest, AMuteDuringTheFadeKeepsTheSoundOff) {
+    radio().setVolume(3);
+    writeSchedule("********************* STATION=754,8,20");
+    bool mutedInTheCheck = false;
+    QTimer::singleShot(150, &app(), [&] {
+        mutedInTheCheck = schedule().checking();
+        radio().volumeMute();
+    });
+    schedule().check();
+    ASSERT_TRUE(mutedInTheCheck);
+    TestApp::pump(200);
+
+    EXPECT_EQ(radio().channel(), 754);
+    EXPECT_FALSE(ramp().running());
+    EXPECT_EQ(radio().volume(), 0);
+    EXPECT_EQ(sim().volume(), 0);
+}
+
+// The user mutes while a line's climb brings the sound back: the climb ends,
+// and a close afterwards leaves the sound off as well.
+TEST_F(ScheduleTest, AMuteDuringTheClimbEndsIt) {
+    writeSchedule("********************* STATION=754,8,20");
+    schedule().check();
+    ASSERT_TRUE(TestApp::pumpUntil([this] { return radio().volume() >= 2; }));
+    radio().volumeMute();
+    TestApp::pump(200);
+
+    EXPECT_FALSE(ramp().running());
+    EXPECT_EQ(radio().volume(), 0);
+    EXPECT_EQ(sim().volume(), 0);
+    app().requestClose(Application::CloseReason::User);
+    ASSERT_TRUE(TestApp::pumpUntil([this] { return app().closed(); }));
+    EXPECT_EQ(sim().volume(), 0);
+    EXPECT_EQ(int(sim().eeprom[EE_VOLUME]), 0);
 }
 
 // ---- closing ----

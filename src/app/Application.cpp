@@ -165,6 +165,7 @@ Application::~Application() {
 void Application::start(ViewHost* host) {
     m_host = host;
     loadSettings(host);
+    m_settings.beginUserChanges();
     WriteLog(QStringLiteral("Программа запущена. Версия %1.").arg(ProgramVersion));
     // The schedule runs from here to the end, with or without a receiver, in every view.
     m_scheduleTimer->start();

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <QtGlobal>
 #include <cstdio>
 #include <utility>
@@ -187,37 +188,48 @@ bool SettingsFile::commitBatch() {
 
 // The one place a refused write is told: the log always, a box once a run. A
 // file the user made read-only is respected and said once a run, in the log
-// and a balloon: its owner wants it that way, there is nothing to answer.
+// and, once the user changes something, in a balloon: its owner wants it that
+// way, there is nothing to answer.
 void SettingsFile::report(const IniWriteError& error) {
     if (!m_services)
         return;
     const QString path = QDir::toNativeSeparators(error.path());
-    const bool readOnly = error.why() == IniWriteError::Why::ReadOnly;
-    if (readOnly && m_readOnlyShown)
+    if (error.why() == IniWriteError::Why::ReadOnly) {
+        reportReadOnly(path);
         return;
-    m_readOnlyShown = m_readOnlyShown || readOnly;
-    m_services->log(readOnly ? QStringLiteral("Файл настроек только для чтения, изменения этого сеанса не "
-                                              "будут сохранены: ") +
-                                   path
-                             : error.message());
-    const QString text =
-        readOnly
-            ? QCoreApplication::translate("SettingsFile", "Файл настроек %1 только для чтения: изменения "
-                                                          "этого сеанса не будут сохранены.")
-                  .arg(path)
-            : cannotWriteFileText(path);
+    }
+    const QString text = cannotWriteFileText(path);
+    m_services->log(error.message());
     if (m_unattended) {
         // Nobody is there to answer a box; whoever ended us may read this.
         std::fprintf(stderr, "Velkor: %s\n", text.toLocal8Bit().constData());
-        return;
-    }
-    if (readOnly) {
-        if (m_services->messagesWanted())
-            m_services->balloon(infoBalloonTitle(), text, Balloons::btWarning, 5000);
         return;
     }
     if (!m_errorShown) {
         m_errorShown = true;
         m_services->dialogs().showMessage(text);
     }
+}
+
+void SettingsFile::reportReadOnly(const QString& path) {
+    if (!m_readOnlyLogged) {
+        m_readOnlyLogged = true;
+        m_services->log(QStringLiteral("Файл настроек только для чтения, изменения этого сеанса не будут "
+                                       "сохранены: ") +
+                        path);
+    }
+    if (!m_userChanges || m_unattended || m_readOnlyShown)
+        return;
+    m_readOnlyShown = true;
+    // After the change has said its own word (a balloon that it went well
+    // would replace this one).
+    QTimer::singleShot(0, &m_context, [this, path] {
+        if (m_services->messagesWanted())
+            m_services->balloon(infoBalloonTitle(),
+                                QCoreApplication::translate("SettingsFile",
+                                                            "Файл настроек %1 только для чтения: изменения "
+                                                            "этого сеанса не будут сохранены.")
+                                    .arg(path),
+                                Balloons::btWarning, 8000);
+    });
 }

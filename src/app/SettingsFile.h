@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "platform/Language.h"
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <array>
@@ -96,16 +97,25 @@ public:
     void setUnattended() { m_unattended = true; }
     // The next failure is said in a box again, even if one was this run.
     void reportAgain() { m_errorShown = false; }
+    // From here on a write stands for something the user changed (the start's
+    // write-back of what it read does not): a read-only file is then said in a
+    // balloon too, once, after whatever the change itself says.
+    void beginUserChanges() { m_userChanges = true; }
 
 private:
     template <typename Write> bool write(Write&& write);
     void report(const IniWriteError& error);
+    void reportReadOnly(const QString& path);
 
     IniFile m_file;
     Services* m_services;
     bool m_unattended = false;
     bool m_errorShown = false;
-    // A file the user made read-only is said once a run: every later write is
-    // refused the same way.
+    // A file the user made read-only is said once a run, in the log and in a
+    // balloon: every later write is refused the same way.
+    bool m_readOnlyLogged = false;
     bool m_readOnlyShown = false;
+    bool m_userChanges = false;
+    // Keeps the balloon's deferred call from outliving this object.
+    QObject m_context;
 };

@@ -7,6 +7,7 @@
 #include "stations/StationNames.h"
 #include "support/TestApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,12 +191,18 @@ TEST(SettingsFile, AReadOnlyFileIsRespectedAndSaidOnce) {
     EXPECT_EQ(settings.number(Setting::PowerOff), 5);
     EXPECT_TRUE(settings.setNumber(Setting::PowerOff, 5));
     EXPECT_TRUE(log.isEmpty());
+    // The start writes back what it read: logged, but no balloon for that.
+    EXPECT_FALSE(settings.setNumber(Setting::PowerOff, 6));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balloons.count, 0);
+    settings.beginUserChanges();
     EXPECT_FALSE(settings.setNumber(Setting::PowerOff, 7));
     EXPECT_FALSE(settings.setOn(Setting::Log, true));
     settings.beginBatch();
     settings.setText(Setting::StationName, QStringLiteral("Маяк"), 8);
     EXPECT_FALSE(settings.commitBatch());
 
+    QCoreApplication::processEvents();
     EXPECT_EQ(readBytes(folder.ini()), before);
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.first().contains(QStringLiteral("только для чтения"))) << log.first().toStdString();

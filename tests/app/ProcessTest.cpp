@@ -110,6 +110,32 @@ TEST_P(EndedBySignal, ClosesLikeTheMenuDoes) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
 
+// Logout while the receiver answers each call only after 900 ms, with the
+// attach's reads under way: the close leaves out what no longer fits its time,
+// says so in the log, saves the settings and ends.
+TEST(EndedBySignalWithASlowReceiver, LeavesOutWhatDoesNotFitAndSavesTheSettings) {
+    QTemporaryDir dir;
+    const QString program = portableCopy(dir.path(), "[SETTINGS]\r\nLOG=1\r\n");
+    ASSERT_FALSE(program.isEmpty());
+    QProcessEnvironment env = sessionEnvironment(dir.path() + "/runtime");
+    env.insert("VELKOR_SIMULATOR_STALL_MS", "900");
+    QProcess velkor;
+    velkor.setProcessEnvironment(env);
+    velkor.start(program, {});
+    ASSERT_TRUE(velkor.waitForStarted(10000));
+    const QString log = dir.path() + "/Velkor.log";
+    ASSERT_TRUE(waitFor([&] { return readText(log).contains(QStringLiteral("Программа запущена")); }, 30000));
+    // The attach of so slow a receiver takes a minute; it is well under way.
+    QThread::msleep(1500);
+
+    EXPECT_TRUE(endWithSigterm(velkor)) << velkor.readAllStandardError().toStdString();
+    const QString text = readText(log);
+    EXPECT_TRUE(text.contains(QStringLiteral("Закрытие: приёмник не успевает"))) << text.toStdString();
+    EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Программа остановлена."))) << text.toStdString();
+    const QString ini = readText(dir.path() + "/Velkor.ini");
+    EXPECT_TRUE(ini.contains("TOP_S=100\nLEFT_S=100\n")) << ini.toStdString();
+}
+
 // Logout while a start-up box waits for an answer (the settings file cannot be
 // written: a folder stands in its place): the signal answers the box, the close
 // goes on without waiting for anyone and says what failed on stderr.

@@ -191,6 +191,44 @@ TEST(SecondCopy, EndsQuietlyAndLeavesTheFirstRunning) {
     EXPECT_TRUE(endWithSigterm(first));
 }
 
+// A later start while the running copy is busy for seconds (its start plays a
+// long settings file in the test build): the later start waits for the
+// answer, hands its verb over and ends with 0, without a box (an offscreen box
+// would never be dismissed); the running copy carries the verb out.
+TEST(SecondCopy, WaitsForABusyFirstCopyAndHandsItsVerbOver) {
+    QTemporaryDir dir;
+    const QString program = portableCopy(dir.path(), "[SETTINGS]\r\nLOG=1\r\n");
+    ASSERT_FALSE(program.isEmpty());
+    const QString runtime = dir.path() + "/runtime";
+    const QProcessEnvironment env = sessionEnvironment(runtime);
+    QProcessEnvironment busyEnv = env;
+    busyEnv.insert("VELKOR_TEST_BUSY_START_MS", "3000");
+    QProcess first;
+    first.setProcessEnvironment(busyEnv);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The lock is taken before the busy part begins.
+    ASSERT_TRUE(waitFor([&] { return !QDir(runtime).entryList({"*.lock"}, QDir::Files).isEmpty(); }, 30000));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {"--station", "20"});
+    const bool ended = second.waitForFinished(30000);
+    if (!ended)
+        second.kill();
+    ASSERT_TRUE(ended) << "the later start did not end: a box waits";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    // Station 20 is not set: carrying the verb out says so.
+    const QString log = dir.path() + "/Velkor.log";
+    EXPECT_TRUE(
+        waitFor([&] { return readText(log).contains(QStringLiteral("Радиостанция 20 не задана.")); }, 30000))
+        << readText(log).toStdString();
+
+    EXPECT_TRUE(endWithSigterm(first));
+}
+
 // An installed copy: its folder is read-only, so the settings go to the user's
 // configuration folder and the log to the user's data folder, and both are
 // there again at the next start.

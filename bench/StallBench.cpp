@@ -7,7 +7,7 @@
 //     the commands before it must make (nothing stalls);
 //  2. UI delay: how late a 10 ms timer on the UI thread fires while every
 //     receiver call stalls for 1 s and the poll and clicks keep asking;
-//  3. the close while every call answers only after 900 ms and a poll waits
+//  3. the close while every call answers only after 900 ms and a fade waits
 //     on one: the window goes at once, the settings are saved, and the
 //     program is done with the receiver within 3 s.
 //
@@ -196,15 +196,22 @@ int main(int argc, char** argv) {
     device->onDeviceThread([] { return true; });
 
     // ---- 3. a close while every call answers only after a while ----
+    // A mute fade waits on the slow receiver; the close comes from a timer,
+    // inside the fade's wait, as a signal's would.
     sim->stall(kCloseStallMs);
-    radio.setUpdateStateInterval(500);
-    radio.setPolling(true);
-    pump(1500); // a poll is under way, waiting on the receiver
     QElapsedTimer closing;
-    closing.start();
-    app.requestClose(Application::CloseReason::Unattended);
-    const bool windowGone = !window.isVisible();
-    while (!app.closed() && closing.elapsed() < 30000)
+    bool waiting = false;
+    bool windowGone = false;
+    QTimer::singleShot(0, &radio, [&radio] { radio.volumeMute(); });
+    QTimer::singleShot(1200, &app, [&] {
+        waiting = radio.busy();
+        closing.start();
+        app.requestClose(Application::CloseReason::Unattended);
+        windowGone = !window.isVisible();
+    });
+    QElapsedTimer limit;
+    limit.start();
+    while (!app.closed() && limit.elapsed() < 60000)
         pump(5);
     const double closedMs = double(closing.nsecsElapsed()) / 1e6;
     // The device's thread ends with the program: its last call must be over.
@@ -224,12 +231,14 @@ int main(int argc, char** argv) {
     std::printf("10 ms UI timer while every call stalls %d ms (%d stalled calls, %zu firings in %d ms): "
                 "p99 late %.2f ms, max late %.2f ms (target %.0f ms)\n",
                 kStallMs, stalled, delays.size(), kStallRunMs, delayP99, delayMax, kDelayTargetMs);
-    std::printf("close while every call stalls %d ms: window gone at once %s, closed after %.0f ms, "
-                "the device's last call over after %.0f ms (target %.0f ms), settings saved %s\n",
-                kCloseStallMs, windowGone ? "yes" : "NO", closedMs, endMs, kCloseTargetMs,
-                saved ? "yes" : "NO");
-    const bool met = clickMax <= kClickTargetMs && delayMax <= kDelayTargetMs && stalled > 0 && windowGone &&
-                     endMs <= kCloseTargetMs && saved;
+    std::printf(
+        "close while every call stalls %d ms and a mute fade waits on one (%s): window gone at once %s, "
+        "closed after %.0f ms, the device's last call over after %.0f ms (target %.0f ms), "
+        "settings saved %s\n",
+        kCloseStallMs, waiting ? "yes" : "NO", windowGone ? "yes" : "NO", closedMs, endMs, kCloseTargetMs,
+        saved ? "yes" : "NO");
+    const bool met = clickMax <= kClickTargetMs && delayMax <= kDelayTargetMs && stalled > 0 && waiting &&
+                     windowGone && endMs <= kCloseTargetMs && saved;
     std::printf("%s\n", met ? "targets met" : "TARGET MISSED");
     return met ? 0 : 1;
 }

@@ -6,24 +6,28 @@
 //     until the matching tuner write reaches the receiver, beyond the pauses
 //     the commands before it must make (nothing stalls);
 //  2. UI delay: how late a 10 ms timer on the UI thread fires while every
-//     receiver call stalls for 1 s and the poll and clicks keep asking.
+//     receiver call stalls for 1 s and the poll and clicks keep asking;
+//  3. the close while every call answers only after 900 ms and a fade waits
+//     on one: the window goes at once, the settings are saved, and the
+//     program is done with the receiver within 3 s.
 //
 // Targets: click to write within 10 ms beyond the mandated waits; no UI delay
-// above 50 ms. The program exits with 1 when a target is missed.
+// above 50 ms; the close's end within 3 s. The program exits with 1 when a target is missed.
 #include "app/Application.h"
-#include "window/TMain.h"
 #include "receiver/RegisterMap.h"
 #include "receiver/ThreadedDevice.h"
 #include "sim/SimulatedReceiver.h"
 #include "sim/SimulatorWatcher.h"
 #include "ui/SpinButton.h"
+#include "window/TMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QAction>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +44,8 @@ constexpr int kStallRunMs = 8000;
 constexpr int kProbeMs = 10;
 constexpr double kClickTargetMs = 10;
 constexpr double kDelayTargetMs = 50;
+constexpr int kCloseStallMs = 900;
+constexpr double kCloseTargetMs = 3000;
 
 // A short click: the release is already queued when the press's handler
 // starts, so it arrives in the handler's first wait, as a person's would.
@@ -185,11 +191,35 @@ int main(int argc, char** argv) {
     });
     while (!ended)
         pump(50);
-    // Let the handlers still waiting end before the program closes.
+    // Let the handlers still waiting end before the close is measured.
     pump(4 * kDeviceCallBoundMs);
     device->onDeviceThread([] { return true; });
-    app.requestClose(Application::CloseReason::Unattended);
-    pump(50);
+
+    // ---- 3. a close while every call answers only after a while ----
+    // A mute fade waits on the slow receiver; the close comes from a timer,
+    // inside the fade's wait, as a signal's would.
+    sim->stall(kCloseStallMs);
+    QElapsedTimer closing;
+    bool waiting = false;
+    bool windowGone = false;
+    QTimer::singleShot(0, &radio, [&radio] { radio.volumeMute(); });
+    QTimer::singleShot(1200, &app, [&] {
+        waiting = radio.busy();
+        closing.start();
+        app.requestClose(Application::CloseReason::Unattended);
+        windowGone = !window.isVisible();
+    });
+    QElapsedTimer limit;
+    limit.start();
+    while (!app.closed() && limit.elapsed() < 60000)
+        pump(5);
+    const double closedMs = double(closing.nsecsElapsed()) / 1e6;
+    // The device's thread ends with the program: its last call must be over.
+    device->onDeviceThread([] { return true; });
+    const double endMs = double(closing.nsecsElapsed()) / 1e6;
+    QFile ini(dir.path() + "/Velkor.ini");
+    const bool saved = ini.open(QIODevice::ReadOnly) && ini.readAll().contains("LEFT_A=");
+    sim->stall(0);
 
     const double clickMax = *std::max_element(beyond.begin(), beyond.end());
     const double clickMedian = percentile(beyond, 50);
@@ -201,7 +231,14 @@ int main(int argc, char** argv) {
     std::printf("10 ms UI timer while every call stalls %d ms (%d stalled calls, %zu firings in %d ms): "
                 "p99 late %.2f ms, max late %.2f ms (target %.0f ms)\n",
                 kStallMs, stalled, delays.size(), kStallRunMs, delayP99, delayMax, kDelayTargetMs);
-    const bool met = clickMax <= kClickTargetMs && delayMax <= kDelayTargetMs && stalled > 0;
+    std::printf(
+        "close while every call stalls %d ms and a mute fade waits on one (%s): window gone at once %s, "
+        "closed after %.0f ms, the device's last call over after %.0f ms (target %.0f ms), "
+        "settings saved %s\n",
+        kCloseStallMs, waiting ? "yes" : "NO", windowGone ? "yes" : "NO", closedMs, endMs, kCloseTargetMs,
+        saved ? "yes" : "NO");
+    const bool met = clickMax <= kClickTargetMs && delayMax <= kDelayTargetMs && stalled > 0 && waiting &&
+                     windowGone && endMs <= kCloseTargetMs && saved;
     std::printf("%s\n", met ? "targets met" : "TARGET MISSED");
     return met ? 0 : 1;
 }

@@ -12,10 +12,13 @@
 #include "platform/TrayIcon.h"
 #include "sim/SimulatorWatcher.h"
 
+#include "VelkorConfig.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -144,6 +147,12 @@ int main(int argc, char** argv) {
     Application velkor(ctx);
     if (!velkor.shouldRun() || signalled)
         return 0;
+#if VELKOR_BUILD_TESTS
+    // The test build can play a copy whose start keeps it busy (a long settings
+    // file): it holds the lock and listens, but its event loop does not run yet.
+    if (const int busyMs = qEnvironmentVariableIntValue("VELKOR_TEST_BUSY_START_MS"); busyMs > 0)
+        QThread::msleep(static_cast<unsigned long>(busyMs));
+#endif
     // Without a tray the balloons become the desktop's notifications; made
     // before the window, so it outlives the window's tray.
     DesktopNotifications notifications(QDBusConnection::sessionBus());

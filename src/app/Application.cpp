@@ -4,16 +4,15 @@
 #include "platform/InstanceLock.h"
 #include "platform/SaveFile.h"
 #include "platform/Shell.h"
-#include "platform/WaitMs.h"
 #include "sim/SimulatorWatcher.h"
 #include "update/UpdateInstaller.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "VelkorConfig.h"
 
@@ -117,21 +116,15 @@ Application::Application(const AppContext& context, QObject* parent)
     // never blocks the next start.
     m_instanceLock = std::make_unique<InstanceLock>(m_ctx.instanceLockName, m_ctx.instanceLockDir);
     if (!m_instanceLock->tryLock()) {
-        // The running copy comes forward instead; this start ends quietly.
-        QElapsedTimer asked;
-        asked.start();
-        if (m_instanceLock->askHolder(m_ctx.arguments, m_ctx.instanceWaitMs)) {
-            m_shouldRun = false;
-            return;
-        }
-        // No answer: the holder may be closing; give it the rest of the wait.
-        const qint64 rest = m_ctx.instanceWaitMs - asked.elapsed();
-        if (rest > 0)
-            ::WaitMs(static_cast<quint32>(rest), m_clock);
-        if (!m_instanceLock->tryLock()) {
-            m_services.dialogs().showMessage(
-                tr("Программа уже запущена или завершена некорректно!\n"
-                   "Если программа не запущена - завершите сеанс пользователя и повторите снова."));
+        // The running copy comes forward instead and this start ends quietly.
+        // It may be busy for a while (a long settings file, a schedule check)
+        // or closing: only one that stays silent all the wait is refused.
+        const InstanceLock::Reply reply = m_instanceLock->reachHolder(m_ctx.arguments, m_ctx.instanceWaitMs);
+        if (reply != InstanceLock::Reply::LockTaken) {
+            if (reply == InstanceLock::Reply::NoAnswer)
+                m_services.dialogs().showMessage(
+                    tr("Программа уже запущена или завершена некорректно!\n"
+                       "Если программа не запущена - завершите сеанс пользователя и повторите снова."));
             m_shouldRun = false;
             return;
         }
@@ -180,11 +173,20 @@ void Application::start(ViewHost* host) {
     updateReceiverState(true);
     if (m_ctx.controller)
         m_ctx.controller->start();
+    m_started = true;
+    for (const QStringList& early : std::exchange(m_earlyStarts, {}))
+        secondStart(early);
 }
 
 void Application::secondStart(const QStringList& arguments) {
     if (m_closed)
         return;
+    // A request that came before the start's own steps were done waits for
+    // them (a box of the start may run the event loop early).
+    if (!m_started) {
+        m_earlyStarts.push_back(arguments);
+        return;
+    }
     // A start with arguments it could not read has said so itself and ended
     // before asking; anything else that reaches us only brings us forward.
     const CommandLine line = parseCommandLine(arguments, ProgramVersion);

@@ -52,7 +52,7 @@ struct AppContext {
     QStringList arguments;        // command-line arguments after the program name
     QString programFile;          // the running program's file name ("Velkor" / "Velkor.exe")
     std::function<void()> quit;   // ends the event loop; null: QCoreApplication::quit
-    int instanceWaitMs = 1000;    // the single-instance guard's second look
+    int instanceWaitMs = 10000;   // how long a later start waits for the running copy's answer
     int updateWaitMs = VELKOR_UPDATE_RESTART_WAIT_MS; // the update finishing step's least wait for the old copy
     int updateLockWaitMs = 30000; // and its longest, until the old copy lets its lock go
     // A copy that may write its own folder replaces itself; an installed one
@@ -247,6 +247,8 @@ private:
     bool m_logOn = false;
     std::optional<UiLanguage> m_languageSetting; // only what the user chose
     bool m_shouldRun = true;
+    bool m_started = false; // start() has run: a later start's verbs may run
+    std::vector<QStringList> m_earlyStarts;
     bool m_closed = false;
     bool m_closeSaveFailed = false;
     bool m_unattended = false;

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -26,6 +27,8 @@ constexpr qint64 kMaxRequestBytes = qint64{64} * 1024;
 constexpr quint32 kMaxArguments = 1024;
 // A client that connects and then says nothing is dropped after this long.
 constexpr int kClientPatienceMs = 5000;
+// How often a later start looks again for a holder that has no socket to ask.
+constexpr int kLookAgainMs = 100;
 
 QString lockFolder(const QString& folder) {
     if (!folder.isEmpty())
@@ -209,4 +212,27 @@ bool InstanceLock::askHolder(const QStringList& arguments, int timeoutMs) const 
         loop.exec();
     socket.abort();
     return answered;
+}
+
+InstanceLock::Reply InstanceLock::reachHolder(const QStringList& arguments, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // A busy holder's socket still takes the request; its answer comes
+        // once its event loop runs, so the whole rest of the time is given.
+        const qint64 left = timeoutMs - waited.elapsed();
+        if (left <= 0)
+            return Reply::NoAnswer;
+        if (askHolder(arguments, static_cast<int>(left)))
+            return Reply::Answered;
+        if (tryLock())
+            return Reply::LockTaken;
+        // No socket yet, or none any more: the holder is starting or closing.
+        const qint64 rest = timeoutMs - waited.elapsed();
+        if (rest <= 0)
+            return Reply::NoAnswer;
+        QEventLoop pause;
+        QTimer::singleShot(static_cast<int>(qMin<qint64>(kLookAgainMs, rest)), &pause, &QEventLoop::quit);
+        pause.exec();
+    }
 }

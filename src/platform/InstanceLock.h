@@ -41,6 +41,14 @@ public:
     // `timeoutMs`. Events keep being processed meanwhile.
     bool askHolder(const QStringList& arguments, int timeoutMs) const;
 
+    // For a start that did not get the lock: asks the holder as askHolder does,
+    // and asks again while the holder keeps the lock without an answer (it may
+    // be busy before its event loop runs, not listening yet, or closing), until
+    // it answers, its lock comes free (which this start then holds), or
+    // `timeoutMs` have passed.
+    enum class Reply { Answered, LockTaken, NoAnswer };
+    Reply reachHolder(const QStringList& arguments, int timeoutMs);
+
 private:
     QString m_path;
     QString m_socketPath;

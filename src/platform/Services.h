@@ -53,8 +53,14 @@ public:
 
     // From the first close request on, nothing new starts and every handler's
     // pause ends at once (within one 50 ms step).
-    void beginClosing() { m_closing = true; }
+    void beginClosing() {
+        if (!m_closing)
+            m_closingSinceMs = m_clock.tickMs();
+        m_closing = true;
+    }
     bool closing() const { return m_closing; }
+    // The clock's tick at which the close began; meaningful once closing().
+    quint32 closingSinceMs() const { return m_closingSinceMs; }
     // A handler's pause with the event loop running. The receiver commands'
     // own pauses are the link's and run in full.
     void waitMs(std::uint32_t ms) const;
@@ -72,5 +78,6 @@ private:
     bool m_showMessages = false;
     bool m_testMode = false;
     bool m_closing = false;
+    quint32 m_closingSinceMs = 0;
     mutable int m_waitDepth = 0;
 };

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -25,7 +26,11 @@ Radio::Radio(Services& services, QObject* parent)
     // Named, so that a test can look at the poll's rhythm.
     m_pollTimer->setObjectName(QStringLiteral("pollTimer"));
     m_pollTimer->setInterval(10);
-    m_link.setClosing([&services] { return services.closing(); });
+    m_link.setClosing([&services]() -> std::optional<quint32> {
+        if (!services.closing())
+            return std::nullopt;
+        return services.closingSinceMs();
+    });
     m_link.setAnsweringChanged([this](bool answering) {
         if (m_connected)
             emit answeringChanged(answering);

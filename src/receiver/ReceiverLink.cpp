@@ -42,13 +42,21 @@ void ReceiverLink::noteAnswered(bool answered) {
 }
 
 bool ReceiverLink::mayCall() {
-    if (!m_closing || !m_closing())
+    const std::optional<quint32> since = m_closingSince ? m_closingSince() : std::nullopt;
+    if (!since)
         return true;
-    if (!m_closeSeen) {
-        m_closeSeen = true;
-        m_sinceClose.start();
+    m_closeSeen = true;
+    // Measured on the program's clock from the close's start: a call that was
+    // under way then has used up part of the budget already.
+    const quint32 spent = m_clock.tickMs() - *since;
+    if (!m_failedInClose && spent + static_cast<quint32>(kDeviceCallBoundMs) <= kCloseBudgetMs)
+        return true;
+    if (!m_skipLogged) {
+        m_skipLogged = true;
+        if (m_log)
+            m_log(QString::fromUtf8(kCloseSkipped));
     }
-    return !m_failedInClose && m_sinceClose.elapsed() < kCloseBudgetMs;
+    return false;
 }
 
 bool ReceiverLink::USB_SEND() {
@@ -223,8 +231,15 @@ bool ReceiverLink::READ_I2C(std::uint8_t reg, std::uint32_t& value) {
 }
 
 bool ReceiverLink::WRITE_I2C(std::uint8_t reg, std::uint16_t value) {
-    const FeatureReport own{
-        0, command::WriteI2c, reg, static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value), 0, 0, 0, 0};
+    const FeatureReport own{0,
+                            command::WriteI2c,
+                            reg,
+                            static_cast<std::uint8_t>(value >> 8),
+                            static_cast<std::uint8_t>(value),
+                            0,
+                            0,
+                            0,
+                            0};
     return write(own, kWaitI2c, 2, 4, "Ошибка записи I2C");
 }
 
@@ -253,8 +268,14 @@ bool ReceiverLink::updateRecord(const std::function<void(Record&)>& change,
 }
 
 bool ReceiverLink::WRITE_IR_CH_VL(std::uint8_t irCode, std::uint16_t channel, std::uint8_t volume) {
-    const FeatureReport own{
-        0, command::WriteRecord, irCode, static_cast<std::uint8_t>(channel >> 8), static_cast<std::uint8_t>(channel), volume,
-        0, 0,    0};
+    const FeatureReport own{0,
+                            command::WriteRecord,
+                            irCode,
+                            static_cast<std::uint8_t>(channel >> 8),
+                            static_cast<std::uint8_t>(channel),
+                            volume,
+                            0,
+                            0,
+                            0};
     return write(own, 0, 2, 5, "Ошибка записи IR-CH-VL");
 }

@@ -4,10 +4,10 @@
 #include "receiver/FeatureReport.h"
 #include "receiver/HidFeatureDevice.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // The receiver's command layer: one 9-byte request, an optional pause, one
 // 9-byte answer with its echo checked, up to three attempts per command. Every
@@ -46,12 +46,18 @@ public:
     // Called when answering() changes; a new receiver starts out answering.
     void setAnsweringChanged(std::function<void(bool)> changed) { m_answeringChanged = std::move(changed); }
     void resetAnswering();
-    // Whether the program is closing. A close must not wait on a receiver that
-    // stopped answering: from the first unanswered call after the close began,
-    // or once it has waited kCloseBudgetMs, commands fail at once without
-    // calling the device.
-    void setClosing(std::function<bool()> closing) { m_closing = std::move(closing); }
-    static constexpr std::uint32_t kCloseBudgetMs = 500;
+    // Since when the program is closing (a tick of the link's clock); nothing
+    // while it is not. A close must not wait on a slow or silent receiver: what
+    // the close still sends it (the handlers finishing their work, the close's
+    // own writes) shares kCloseBudgetMs from the close's start. A call is begun
+    // only while it can end within that budget even if it takes the device's
+    // whole bound; from then on, and from the first unanswered call after the
+    // close began, commands fail at once without calling the device, and the
+    // first one skipped says so in the log.
+    void setClosing(std::function<std::optional<quint32>()> closingSince) {
+        m_closingSince = std::move(closingSince);
+    }
+    static constexpr std::uint32_t kCloseBudgetMs = 2000;
 
     bool READ_FAMILY(std::uint8_t& family);
     bool READ_VERSION(int& version);
@@ -102,12 +108,14 @@ private:
     mutable int m_waiting = 0;
     int m_silent = 0; // commands in a row without an answer
     std::function<void(bool)> m_answeringChanged;
-    std::function<bool()> m_closing;
+    std::function<std::optional<quint32>()> m_closingSince;
     bool m_closeSeen = false;
-    QElapsedTimer m_sinceClose; // real time: the user waits it, whatever clock the pauses use
     bool m_failedInClose = false;
+    bool m_skipLogged = false;
 };
 
 // Failure messages of the lower layer (the command messages live with each command).
 inline constexpr const char* kSendFailed = "Ошибка записи в USB-устройство!";
 inline constexpr const char* kReceiveFailed = "Ошибка чтения из USB-устройства";
+inline constexpr const char* kCloseSkipped =
+    "Закрытие: приёмник не успевает, остальные команды ему не посланы.";

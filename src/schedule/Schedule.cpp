@@ -10,10 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -48,12 +52,12 @@ QString intervalField(const QString& action) {
 
 // Why a line can never work as its writer meant; empty for a good line, a
 // remark or a blank line.
-QStringList problemsOf(const QString& line) {
+QStringList problemsOf(QStringView line) {
     if (line.trimmed().isEmpty() || line.contains(u';'))
         return {};
     if (line.size() < Schedule::kPatternLength)
         return {QStringLiteral("строка короче шаблона времени и не сработает никогда")};
-    const QString action = line.mid(Schedule::kPatternLength + 1);
+    const QString action = line.mid(Schedule::kPatternLength + 1).toString();
     if (!action.startsWith(kKeyword))
         return {QStringLiteral("после шаблона времени нет «STATION=», строка не сработает никогда")};
     QStringList problems;
@@ -62,6 +66,26 @@ QStringList problemsOf(const QString& line) {
     if (!strToInt(volumeField(action)))
         problems << QStringLiteral("громкость не число, звук останется выключенным");
     return problems;
+}
+
+// The first kPatternLength characters as bytes, with a mask that is 0 where
+// `wildcards` allows any character; nothing when a character can never be
+// one of a stamp's (which are all ASCII).
+bool pack(QStringView text, bool wildcards, std::array<quint64, 3>& bytes, std::array<quint64, 3>& mask) {
+    std::array<unsigned char, 24> b{};
+    std::array<unsigned char, 24> m{};
+    for (qsizetype i = 0; i < Schedule::kPatternLength; ++i) {
+        const char16_t c = text[i].unicode();
+        if (wildcards && c == u'*')
+            continue;
+        if (c > 0x7F)
+            return false;
+        b[static_cast<std::size_t>(i)] = static_cast<unsigned char>(c);
+        m[static_cast<std::size_t>(i)] = 0xFF;
+    }
+    std::memcpy(bytes.data(), b.data(), b.size());
+    std::memcpy(mask.data(), m.data(), m.size());
+    return true;
 }
 
 } // namespace
@@ -92,18 +116,21 @@ void Schedule::check() {
     m_timer->setInterval(kIdleCheckMs);
 
     bool ended = false;
-    if (const std::optional<QStringList> lines = readLines()) {
-        for (qsizetype i = 0; i < lines->size(); ++i) {
-            const QString& line = lines->at(i);
-            reportUnworkable(static_cast<int>(i + 1), line);
-            QString action;
-            if (!matches(line, action))
+    if (readLines()) {
+        reportUnworkable();
+        // One stamp for the lines up to the first that applies: its fade takes
+        // time, and the lines after it are compared with the time it is then.
+        std::optional<Packed> stamp = stampNow();
+        for (std::size_t i = 0; stamp && i < m_lines.size(); ++i) {
+            if (!matches(m_lines[i], *stamp))
                 continue;
+            const QString action = m_lines[i].action;
             if (!apply(action)) {
                 ended = true;
                 break;
             }
             m_timer->setInterval(kAppliedCheckMs);
+            stamp = stampNow();
         }
     }
 
@@ -112,20 +139,56 @@ void Schedule::check() {
         m_timer->start();
 }
 
-std::optional<QStringList> Schedule::readLines() {
-    const QFileInfo info(m_path);
+std::optional<Schedule::FileStamp> Schedule::fileStamp(const QString& path) {
+    FileStamp stamp;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    stamp.regular = S_ISREG(st.st_mode);
+    stamp.device = static_cast<quint64>(st.st_dev);
+    stamp.inode = static_cast<quint64>(st.st_ino);
+    stamp.size = static_cast<qint64>(st.st_size);
+    stamp.modifiedNs = qint64{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = qint64{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+#else
+    const QFileInfo info(path);
     if (!info.exists())
         return std::nullopt;
+    stamp.regular = info.isFile();
+    stamp.size = info.size();
+    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    stamp.changedNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
+#endif
+    return stamp;
+}
+
+bool Schedule::readLines() {
+    // A file is parsed once per version: the checks come every few seconds,
+    // and it may hold a mebibyte of lines.
+    const std::optional<FileStamp> stamp = fileStamp(m_path);
+    if (stamp && stamp == m_fileStamp)
+        return m_readable;
+    m_fileStamp = stamp;
+    m_readable = false;
+    m_lines.clear();
+    m_notices.clear();
+    m_unnamed = 0;
+    if (!stamp)
+        return false;
     QFile file(m_path);
     // A folder or a device by that name, or a file another program keeps
-    // locked, is passed over; the next check looks again.
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    // locked, is passed over; the next check looks again once it changed.
+    if (!stamp->regular || !file.open(QIODevice::ReadOnly)) {
+        // Not kept: a file that cannot be opened now may be readable later
+        // without any change to what stat shows (a lock let go).
+        m_fileStamp.reset();
         if (!m_unreadableLogged) {
             m_unreadableLogged = true;
             m_services.log(QStringLiteral("Файл расписания не читается: ") +
                            QDir::toNativeSeparators(m_path));
         }
-        return std::nullopt;
+        return false;
     }
 
     QByteArray bytes = file.read(kMaxFileBytes);
@@ -139,41 +202,80 @@ std::optional<QStringList> Schedule::readLines() {
                            QDir::toNativeSeparators(m_path));
         }
     }
-    static const QRegularExpression kLineBreak(QStringLiteral("\r\n|\r|\n"));
-    return fromCp1251(bytes).split(kLineBreak);
+    parse(bytes);
+    m_readable = true;
+    return true;
 }
 
-bool Schedule::matches(const QString& line, QString& action) const {
-    if (line.contains(u';'))
-        return false;
-    // Taken afresh for every line: a long check compares its later lines with
-    // a later time.
-    QString stamp = DateWeekdayTimeStamp(m_services.clock());
-    const QString pattern = line.left(stamp.size());
-    if (pattern.size() != stamp.size())
-        return false;
-    for (qsizetype j = 0; j < stamp.size(); ++j)
-        if (pattern[j] == u'*')
-            stamp[j] = u'*';
-    if (pattern != stamp)
-        return false;
-    action = line.mid(stamp.size() + 1);
-    return action.startsWith(kKeyword);
+void Schedule::parse(const QByteArray& bytes) {
+    ++m_parses;
+    const QString text = fromCp1251(bytes);
+    const QStringView all(text);
+    // Lines end at CR LF, CR or LF; the text after the last break is a line too.
+    qsizetype start = 0;
+    for (int number = 1;; ++number) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != u'\r' && all[end] != u'\n')
+            ++end;
+        const QStringView line = all.sliced(start, end - start);
+
+        if (QStringList problems = problemsOf(line); !problems.isEmpty()) {
+            if (static_cast<int>(m_notices.size()) < kNamedLines)
+                m_notices.push_back(Notice{number, line.toString(), std::move(problems)});
+            else
+                ++m_unnamed;
+        }
+        // Remarks, and lines whose pattern or keyword can never match, are
+        // left out here once instead of at every check.
+        Line kept;
+        if (line.size() > kPatternLength && !line.contains(u';') &&
+            line.sliced(kPatternLength + 1).startsWith(kKeyword) &&
+            pack(line, true, kept.pattern, kept.mask)) {
+            kept.action = line.sliced(kPatternLength + 1).toString();
+            m_lines.push_back(std::move(kept));
+        }
+
+        if (end >= all.size())
+            break;
+        start = end + (all[end] == u'\r' && end + 1 < all.size() && all[end + 1] == u'\n' ? 2 : 1);
+    }
+    m_lines.shrink_to_fit();
 }
 
-void Schedule::reportUnworkable(int number, const QString& line) {
-    if (!m_services.logWanted())
+std::optional<Schedule::Packed> Schedule::stampNow() const {
+    const QString stamp = DateWeekdayTimeStamp(m_services.clock());
+    Packed bytes{};
+    Packed mask{};
+    if (stamp.size() != kPatternLength || !pack(stamp, false, bytes, mask))
+        return std::nullopt;
+    return bytes;
+}
+
+bool Schedule::matches(const Line& line, const Packed& stamp) {
+    for (std::size_t w = 0; w < stamp.size(); ++w)
+        if (((stamp[w] ^ line.pattern[w]) & line.mask[w]) != 0)
+            return false;
+    return true;
+}
+
+void Schedule::reportUnworkable() {
+    if ((m_notices.empty() && m_unnamed == 0) || !m_services.logWanted())
         return;
-    const QStringList problems = problemsOf(line);
-    if (problems.isEmpty())
-        return;
-    // Said once: the file is read every few seconds. A line edited since is a
-    // new line and is said again.
-    const QString key = QString::number(number) + u'\n' + line;
-    if (m_reported.contains(key))
-        return;
-    m_reported.insert(key);
-    m_services.log(QStringLiteral("Файл расписания, строка %1: %2.").arg(number).arg(problems.join(u"; ")));
+    for (const Notice& notice : m_notices) {
+        // Said once: a line edited since is a new line and is said again.
+        const QString key = QString::number(notice.number) + u'\n' + notice.line;
+        if (m_reported.contains(key))
+            continue;
+        m_reported.insert(key);
+        m_services.log(QStringLiteral("Файл расписания, строка %1: %2.")
+                           .arg(notice.number)
+                           .arg(notice.problems.join(u"; ")));
+    }
+    if (m_unnamed > 0)
+        m_services.log(QStringLiteral("Файл расписания: остальные строки с ошибками не названы, их ещё %1.")
+                           .arg(m_unnamed));
+    m_notices.clear();
+    m_unnamed = 0;
 }
 
 bool Schedule::apply(const QString& action) {

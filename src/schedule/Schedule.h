@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
+#include <vector>
 
 class QTimer;
 class Radio;
@@ -46,10 +48,17 @@ public:
     // The ramp that brings the sound back after a line's fade and tune.
     VolumeRamp& ramp() { return m_ramp; }
 
-    // One check: the file is read afresh and every matching line applied, in
-    // file order. The timer is stopped meanwhile and started again at the end.
+    // Lines that cannot work as written are named in the log up to this many
+    // per version of the file; the rest are only counted.
+    static constexpr int kNamedLines = 10;
+
+    // One check: the file is read again if it changed, and every matching line
+    // applied, in file order. The timer is stopped meanwhile and started again
+    // at the end.
     void check();
     bool checking() const { return m_checking; }
+    // How many times the file has been read and parsed (for tests).
+    int parses() const { return m_parses; }
 
     // The program closes (nothing waits any more): a line that has reached
     // its tune but not the end of its climb leaves the receiver at the level
@@ -58,14 +67,45 @@ public:
     void finishForClose();
 
 private:
-    // The file's lines; nothing when it is missing or cannot be read.
-    std::optional<QStringList> readLines();
-    // Whether the line's pattern matches now and it carries an action; the
-    // action text (behind pattern and separator) goes to `action`.
-    bool matches(const QString& line, QString& action) const;
-    // Names a line that can never work as written in the log, with its number
-    // (from 1); each such line once per run.
-    void reportUnworkable(int number, const QString& line);
+    // The pattern or the stamp as bytes, eight to a word (the last three unused).
+    using Packed = std::array<quint64, 3>;
+    // What a check needs of a line that can match: its pattern, a mask that
+    // leaves out its "*" places, and its action (behind pattern and separator).
+    struct Line {
+        Packed pattern{};
+        Packed mask{};
+        QString action;
+    };
+    // A line that cannot work, waiting for the log to be on.
+    struct Notice {
+        int number = 0; // from 1
+        QString line;
+        QStringList problems;
+    };
+    // What tells one version of the file from another.
+    struct FileStamp {
+        bool regular = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> fileStamp(const QString& path);
+
+    // Brings the parsed lines up to date with the file, reading and parsing it
+    // only when it changed; false when there is nothing to follow (no file, or
+    // one that cannot be read).
+    bool readLines();
+    // Keeps the lines that can match and the notices of those that cannot work.
+    void parse(const QByteArray& bytes);
+    // Now's stamp, packed; nothing when it has not the pattern's length.
+    std::optional<Packed> stampNow() const;
+    static bool matches(const Line& line, const Packed& stamp);
+    // Names the lines that can never work as written in the log, with their
+    // numbers; each such line once per run, the first few of a file only.
+    void reportUnworkable();
     // False when a close or the power-off ended the fade: the check stops there.
     bool apply(const QString& action);
     bool fadeOut();
@@ -84,6 +124,14 @@ private:
     bool m_userMuted = false;
     bool m_unreadableLogged = false;
     bool m_oversizeLogged = false;
+    // The file as last read: its stamp, whether it could be read, what it holds.
+    std::optional<FileStamp> m_fileStamp;
+    bool m_readable = false;
+    std::vector<Line> m_lines;
+    int m_parses = 0;
+    // Unworkable lines not named yet, and how many more there are.
+    std::vector<Notice> m_notices;
+    int m_unnamed = 0;
     // Number and text of the lines already named as unworkable.
     QSet<QString> m_reported;
 };

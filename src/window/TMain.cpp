@@ -84,7 +84,12 @@ void TMain::bindApplication() {
     showLanguage();
     connect(&m_app, &Application::languageChoiceChanged, this, showLanguage);
     connect(&m_app, &Application::showRequested, this, [this] { showOnSecondStart(); });
-    connect(&m_app, &Application::closingStarted, this, [this] { TimerAutoHide->stop(); });
+    // The window goes as soon as the close begins: what the close still waits
+    // for (a handler's last receiver commands) is nothing the user has to watch.
+    connect(&m_app, &Application::closingStarted, this, [this] {
+        TimerAutoHide->stop();
+        hide();
+    });
     connect(&m_app, &Application::closeResumed, this, [this] { hide(); });
 }
 

@@ -110,6 +110,32 @@ TEST_P(EndedBySignal, ClosesLikeTheMenuDoes) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
 
+// Logout while the receiver answers each call only after 900 ms, with the
+// attach's reads under way: the close leaves out what no longer fits its time,
+// says so in the log, saves the settings and ends.
+TEST(EndedBySignalWithASlowReceiver, LeavesOutWhatDoesNotFitAndSavesTheSettings) {
+    QTemporaryDir dir;
+    const QString program = portableCopy(dir.path(), "[SETTINGS]\r\nLOG=1\r\n");
+    ASSERT_FALSE(program.isEmpty());
+    QProcessEnvironment env = sessionEnvironment(dir.path() + "/runtime");
+    env.insert("VELKOR_SIMULATOR_STALL_MS", "900");
+    QProcess velkor;
+    velkor.setProcessEnvironment(env);
+    velkor.start(program, {});
+    ASSERT_TRUE(velkor.waitForStarted(10000));
+    const QString log = dir.path() + "/Velkor.log";
+    ASSERT_TRUE(waitFor([&] { return readText(log).contains(QStringLiteral("Программа запущена")); }, 30000));
+    // The attach of so slow a receiver takes a minute; it is well under way.
+    QThread::msleep(1500);
+
+    EXPECT_TRUE(endWithSigterm(velkor)) << velkor.readAllStandardError().toStdString();
+    const QString text = readText(log);
+    EXPECT_TRUE(text.contains(QStringLiteral("Закрытие: приёмник не успевает"))) << text.toStdString();
+    EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Программа остановлена."))) << text.toStdString();
+    const QString ini = readText(dir.path() + "/Velkor.ini");
+    EXPECT_TRUE(ini.contains("TOP_S=100\nLEFT_S=100\n")) << ini.toStdString();
+}
+
 // Logout while a start-up box waits for an answer (the settings file cannot be
 // written: a folder stands in its place): the signal answers the box, the close
 // goes on without waiting for anyone and says what failed on stderr.
@@ -169,6 +195,44 @@ TEST(SecondCopy, EndsQuietlyAndLeavesTheFirstRunning) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_EQ(readText(log), logBefore);
+
+    EXPECT_TRUE(endWithSigterm(first));
+}
+
+// A later start while the running copy is busy for seconds (its start plays a
+// long settings file in the test build): the later start waits for the
+// answer, hands its verb over and ends with 0, without a box (an offscreen box
+// would never be dismissed); the running copy carries the verb out.
+TEST(SecondCopy, WaitsForABusyFirstCopyAndHandsItsVerbOver) {
+    QTemporaryDir dir;
+    const QString program = portableCopy(dir.path(), "[SETTINGS]\r\nLOG=1\r\n");
+    ASSERT_FALSE(program.isEmpty());
+    const QString runtime = dir.path() + "/runtime";
+    const QProcessEnvironment env = sessionEnvironment(runtime);
+    QProcessEnvironment busyEnv = env;
+    busyEnv.insert("VELKOR_TEST_BUSY_START_MS", "3000");
+    QProcess first;
+    first.setProcessEnvironment(busyEnv);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The lock is taken before the busy part begins.
+    ASSERT_TRUE(waitFor([&] { return !QDir(runtime).entryList({"*.lock"}, QDir::Files).isEmpty(); }, 30000));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {"--station", "20"});
+    const bool ended = second.waitForFinished(30000);
+    if (!ended)
+        second.kill();
+    ASSERT_TRUE(ended) << "the later start did not end: a box waits";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    // Station 20 is not set: carrying the verb out says so.
+    const QString log = dir.path() + "/Velkor.log";
+    EXPECT_TRUE(
+        waitFor([&] { return readText(log).contains(QStringLiteral("Радиостанция 20 не задана.")); }, 30000))
+        << readText(log).toStdString();
 
     EXPECT_TRUE(endWithSigterm(first));
 }

@@ -177,6 +177,26 @@ TEST(Startup, SecondStartIsRefusedWhenTheRunningCopyDoesNotAnswer) {
     EXPECT_TRUE(QDir(secondDir.path()).entryList(QDir::Files).isEmpty());
 }
 
+// A later start answered before this copy's own start steps have run (the
+// event loop may run early, under a box of the start): its request waits for
+// them, then runs.
+TEST(Startup, ALaterStartAnsweredBeforeTheStartRunsAfterIt) {
+    struct Unstarted : TestApp {
+        Unstarted() : TestApp({}, false) { build(); }
+    } ta;
+    ASSERT_TRUE(ta.app().shouldRun());
+    int shown = 0;
+    QObject::connect(&ta.app(), &Application::showRequested, [&shown] { ++shown; });
+    InstanceLock later("velkor-test-lock", ta.dir());
+    ASSERT_FALSE(later.tryLock());
+    EXPECT_TRUE(later.askHolder({"--show"}, 10000));
+    TestApp::pump();
+    EXPECT_EQ(shown, 0);
+    ta.app().start(nullptr);
+    TestApp::pump();
+    EXPECT_EQ(shown, 1);
+}
+
 TEST(Startup, StartAfterTheFirstCopyClosedIsAccepted) {
     // The first copy has stopped answering and lets its lock go while the
     // second one waits for its second look.

@@ -11,9 +11,13 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <semaphore>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/un.h>
@@ -327,6 +331,89 @@ TEST_F(InstanceLockTest, UnlockStopsAnsweringAndRemovesTheSocket) {
     EXPECT_FALSE(second.askHolder({}, 10000));
     ASSERT_TRUE(second.tryLock());
     EXPECT_TRUE(second.listen({}));
+}
+
+// ---- a later start that keeps asking a running copy ----
+
+struct HolderCase {
+    const char* name;
+    bool listensFirst; // the socket is set up before the busy part
+    int busyMs;        // the holder's event loop does not run meanwhile
+    bool letsGo;       // after the busy part it lets the lock go instead of answering
+    InstanceLock::Reply reply;
+};
+
+void PrintTo(const HolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BusyHolder : public InstanceLockTest, public ::testing::WithParamInterface<HolderCase> {};
+
+// Another copy on a thread of its own: busy for longer than a second at its
+// start, or not listening yet, or closing. The later start waits for it, and
+// its arguments arrive once, or it takes the lock the holder let go.
+TEST_P(BusyHolder, IsWaitedFor) {
+    const HolderCase& c = GetParam();
+    std::binary_semaphore locked(0);
+    std::mutex mutex;
+    std::vector<QStringList> requests;
+    const QString folder = m_dir.path();
+    QThread* holder = QThread::create([&] {
+        InstanceLock lock(kName, folder);
+        const bool took = lock.tryLock();
+        const auto onRequest = [&](const QStringList& args) {
+            const std::lock_guard guard(mutex);
+            requests.push_back(args);
+        };
+        if (took && c.listensFirst)
+            lock.listen(onRequest);
+        locked.release();
+        if (!took)
+            return;
+        QThread::msleep(static_cast<unsigned long>(c.busyMs));
+        if (c.letsGo) {
+            lock.unlock();
+            return;
+        }
+        lock.listen(onRequest);
+        QEventLoop loop; // until the test quits this thread
+        loop.exec();
+    });
+    holder->start();
+    locked.acquire();
+
+    InstanceLock later(kName, m_dir.path());
+    ASSERT_FALSE(later.tryLock());
+    const InstanceLock::Reply reply = later.reachHolder({"--mute"}, 10000);
+    holder->quit();
+    holder->wait();
+    delete holder;
+
+    EXPECT_EQ(reply, c.reply);
+    const std::lock_guard guard(mutex);
+    if (c.reply == InstanceLock::Reply::Answered) {
+        EXPECT_EQ(requests, std::vector<QStringList>{{"--mute"}});
+    } else {
+        EXPECT_TRUE(requests.empty());
+        EXPECT_TRUE(later.isLocked());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BusyHolder,
+    ::testing::Values(HolderCase{"BusyAfterListening", true, 1500, false, InstanceLock::Reply::Answered},
+                      HolderCase{"ListeningOnlyLater", false, 1500, false, InstanceLock::Reply::Answered},
+                      HolderCase{"ClosingLetsTheLockGo", false, 500, true, InstanceLock::Reply::LockTaken}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A holder that keeps its lock and never answers is given up after the wait.
+TEST_F(InstanceLockTest, SilentHolderIsGivenUpAfterTheWait) {
+    InstanceLock first(kName, m_dir.path());
+    ASSERT_TRUE(first.tryLock());
+    InstanceLock later(kName, m_dir.path());
+    EXPECT_EQ(later.reachHolder({"x"}, 300), InstanceLock::Reply::NoAnswer);
+    EXPECT_FALSE(later.isLocked());
+    EXPECT_TRUE(first.isLocked());
 }
 
 } // namespace

@@ -147,3 +147,53 @@ INSTANTIATE_TEST_SUITE_P(Parts, CloseInAScheduleLine,
                          [](const ::testing::TestParamInfo<LinePartCase>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+// A receiver that answers, but each call only after 900 ms of the program's
+// clock (a busy USB device).
+class CloseWithASlowReceiver : public RadioAppTest {
+protected:
+    CloseWithASlowReceiver() : RadioAppTest(Pauses::Jump) {}
+    static constexpr quint32 kSlowMs = 900;
+};
+
+} // namespace
+
+// A close during the mute fade: the fade jumps to its end level, which takes
+// several commands. What the close still sends the receiver fits one budget
+// from the close's start; what does not fit is left out and said once in the
+// log, and the settings are saved all the same.
+TEST_F(CloseWithASlowReceiver, EndsWithinTheBudgetAndStillSavesTheSettings) {
+    ta.enableLog();
+    attach();
+    radio().setVolume(8);
+    stations().setEntry(7, QStringLiteral("Утро"), 754);
+    sim().clearRequests();
+    bool asked = false;
+    quint32 closedAt = 0;
+    quint32 quitAt = 0;
+    ta.onQuit = [&] { quitAt = clock().tickMs(); };
+    // The close comes while the fade's second step is being written; from then
+    // on every call is slow, that one included.
+    sim().onRequest = [&](const FeatureReport& rq) {
+        if (!asked && rq[1] == command::WriteI2c && rq[2] == REG_AUDIO && (rq[4] & 0x0F) == 6) {
+            asked = true;
+            closedAt = clock().tickMs();
+            app().requestClose(Application::CloseReason::Unattended);
+        }
+        if (asked)
+            m_jumpingClock.skip(kSlowMs);
+    };
+    QTimer::singleShot(0, &radio(), [this] { radio().volumeMute(); });
+    ASSERT_TRUE(TestApp::pumpUntil([this] { return app().closed(); }));
+
+    ASSERT_TRUE(asked);
+    EXPECT_LE(quitAt - closedAt, ReceiverLink::kCloseBudgetMs);
+    const QString log = ta.logText();
+    EXPECT_EQ(log.count(QString::fromUtf8(kCloseSkipped)), 1) << log.toStdString();
+    EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("Программа остановлена."))) << log.toStdString();
+    const QString ini = ta.iniText();
+    EXPECT_TRUE(ini.contains(QStringLiteral("NAME_7=Утро\n"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("FREQ_7=754\n"))) << ini.toStdString();
+}

@@ -51,7 +51,12 @@ protected:
         QFile f(schedulePath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
+        // Each write is a later edit, as a person's is, even when two fall
+        // within one tick of the file system's clock.
+        m_edited = m_edited.addSecs(1);
+        ASSERT_TRUE(f.setFileTime(m_edited, QFileDevice::FileModificationTime));
     }
+    QDateTime m_edited = QDateTime::currentDateTimeUtc();
 
     Application& app() { return ta.app(); }
     Radio& radio() { return ta.radio(); }

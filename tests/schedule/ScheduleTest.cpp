@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -467,6 +470,103 @@ TEST_F(ScheduleTest, AMuteDuringTheClimbEndsIt) {
     ASSERT_TRUE(TestApp::pumpUntil([this] { return app().closed(); }));
     EXPECT_EQ(sim().volume(), 0);
     EXPECT_EQ(int(sim().eeprom[EE_VOLUME]), 0);
+
+// The file is read and parsed once per version, not at every check.
+TEST_F(ScheduleTest, FileParsedOnlyWhenItChanged) {
+    writeSchedule("**.**.**** 2 07:00:0* STATION=754,0,300");
+    for (int i = 0; i < 5; ++i) {
+        schedule().check();
+        later(3);
+    }
+    EXPECT_EQ(schedule().parses(), 1);
+    EXPECT_EQ(channelWrites(), std::vector<int>{754});
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(ScheduleTest&, const QByteArray&)> change; // puts the bytes in the file
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScheduleChange : public ScheduleTest, public ::testing::WithParamInterface<ChangeCase> {
+public:
+    using ScheduleTest::schedulePath;
+    using ScheduleTest::writeScheduleBytes;
+};
+
+// A new version of the same size is seen at the next check, whether written
+// in place or put in the file's place with the old one's time.
+TEST_P(ScheduleChange, IsSeenAtTheNextCheck) {
+    writeSchedule("********************* STATION=754,0,300");
+    schedule().check();
+    ASSERT_EQ(radio().channel(), 754);
+    GetParam().change(*this, "********************* STATION=300,0,300");
+    schedule().check();
+    EXPECT_EQ(radio().channel(), 300);
+    EXPECT_EQ(schedule().parses(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ScheduleChange,
+    ::testing::Values(ChangeCase{"WrittenInPlace",
+                                 [](ScheduleTest& t, const QByteArray& bytes) {
+                                     static_cast<ScheduleChange&>(t).writeScheduleBytes(bytes);
+                                 }},
+                      ChangeCase{"ReplacedKeepingSizeAndTime",
+                                 [](ScheduleTest& t, const QByteArray& bytes) {
+                                     const QString path = static_cast<ScheduleChange&>(t).schedulePath();
+                                     const QDateTime time = QFileInfo(path).lastModified();
+                                     QFile next(path + ".new");
+                                     ASSERT_TRUE(next.open(QIODevice::WriteOnly));
+                                     next.write(bytes);
+                                     ASSERT_TRUE(next.setFileTime(time, QFileDevice::FileModificationTime));
+                                     next.close();
+                                     ASSERT_EQ(QFileInfo(next).size(), QFileInfo(path).size());
+                                     ASSERT_EQ(::rename(QFile::encodeName(next.fileName()).constData(),
+                                                        QFile::encodeName(path).constData()),
+                                               0);
+                                 }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// A file of many broken lines names the first few of them and counts the
+// rest, once.
+TEST_F(ScheduleTest, BrokenLinesNamedUpToALimitThenCounted) {
+    ta.enableLog();
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += "x\r\n";
+    bytes += "********************* STATION=754,0,300";
+    writeScheduleBytes(bytes);
+    schedule().check();
+    later(11);
+    schedule().check();
+
+    const QString log = ta.logText();
+    EXPECT_EQ(log.count(QStringLiteral("Файл расписания, строка ")), Schedule::kNamedLines)
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Файл расписания, строка 1: строка короче шаблона времени")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Файл расписания, строка %1:").arg(Schedule::kNamedLines)), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Файл расписания: остальные строки с ошибками не названы, их ещё %1.")
+                            .arg(1000 - Schedule::kNamedLines)),
+              1)
+        << log.toStdString();
+    // The good line among them still works.
+    EXPECT_EQ(radio().channel(), 754);
+}
+
+// A check compares its lines with one time, until a line applies: its fade
+// takes time, and the lines after it are compared with the time it is then.
+TEST_F(ScheduleTest, LinesAfterAFadeAreComparedWithTheTimeAfterIt) {
+    writeSchedule("14.12.2026 2 07:00:03 STATION=754,0,300\r\n"
+                  "14.12.2026 2 07:00:13 STATION=300,0,300\r\n"
+                  "14.12.2026 2 07:00:03 STATION=600,0,300\r\n");
+    // The fade's one step takes ten seconds here.
+    QObject::connect(&radio(), &Radio::volumeChanged, &radio(), [this] { later(10); });
+    schedule().check();
+    EXPECT_EQ(channelWrites(), (std::vector<int>{754, 300}));
 }
 
 // ---- closing ----

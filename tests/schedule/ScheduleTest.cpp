@@ -470,6 +470,7 @@ TEST_F(ScheduleTest, AMuteDuringTheClimbEndsIt) {
     ASSERT_TRUE(TestApp::pumpUntil([this] { return app().closed(); }));
     EXPECT_EQ(sim().volume(), 0);
     EXPECT_EQ(int(sim().eeprom[EE_VOLUME]), 0);
+}
 
 // The file is read and parsed once per version, not at every check.
 TEST_F(ScheduleTest, FileParsedOnlyWhenItChanged) {

@@ -61,11 +61,12 @@ bool ReceiverLink::mayCall() {
 
 bool ReceiverLink::USB_SEND() {
     bool ok = false;
-    if (HidDevice && mayCall())
+    m_skipped = HidDevice && !mayCall();
+    if (HidDevice && !m_skipped)
         ok = HidDevice->SetFeature(OutReport);
     if (!ok && m_closeSeen)
         m_failedInClose = true;
-    if (!ok && m_log)
+    if (!ok && m_log && !m_skipped)
         m_log(QString::fromUtf8(kSendFailed));
     return ok;
 }
@@ -78,7 +79,8 @@ bool ReceiverLink::USB_RECEIVE() {
         // InReport only when the fetch succeeded, so a failed fetch never leaves
         // half an answer behind.
         HidFeatureDevice* device = HidDevice;
-        if (!device || !mayCall())
+        m_skipped = device && !mayCall();
+        if (!device || m_skipped)
             continue;
         FeatureReport answer = InReport;
         ok = device->GetFeature(answer);
@@ -87,7 +89,7 @@ bool ReceiverLink::USB_RECEIVE() {
         else if (m_closeSeen)
             m_failedInClose = true;
     }
-    if (!ok && m_log)
+    if (!ok && m_log && !m_skipped)
         m_log(QString::fromUtf8(kReceiveFailed));
     return ok;
 }
@@ -106,6 +108,7 @@ bool ReceiverLink::run(std::uint8_t code, std::uint32_t waitMs, const std::funct
     ++m_waiting;
     const auto done = qScopeGuard([this] { --m_waiting; });
     ClearReports();
+    m_skipped = false;
     OutReport[1] = code;
     if (request)
         request();
@@ -125,10 +128,11 @@ bool ReceiverLink::run(std::uint8_t code, std::uint32_t waitMs, const std::funct
         answered = true;
         ok = take();
     }
-    // A command with no receiver to send to says nothing of whether it answers.
-    if (attached)
+    // A command with no receiver to send to says nothing of whether it
+    // answers, nor does one the close left out: neither was tried.
+    if (attached && !m_skipped)
         noteAnswered(answered);
-    if (!ok && m_log)
+    if (!ok && m_log && !m_skipped)
         m_log(QString::fromUtf8(failure));
     return ok;
 }

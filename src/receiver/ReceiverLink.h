@@ -112,6 +112,9 @@ private:
     bool m_closeSeen = false;
     bool m_failedInClose = false;
     bool m_skipLogged = false;
+    // The last send or fetch was left out for the close, not tried: nothing
+    // failed, so nothing is logged or counted against the receiver.
+    bool m_skipped = false;
 };
 
 // Failure messages of the lower layer (the command messages live with each command).

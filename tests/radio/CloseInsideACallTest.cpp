@@ -192,6 +192,11 @@ TEST_F(CloseWithASlowReceiver, EndsWithinTheBudgetAndStillSavesTheSettings) {
     EXPECT_LE(quitAt - closedAt, ReceiverLink::kCloseBudgetMs);
     const QString log = ta.logText();
     EXPECT_EQ(log.count(QString::fromUtf8(kCloseSkipped)), 1) << log.toStdString();
+    // What was left out was never tried: no error and no silent receiver is
+    // said of it.
+    const QString afterSkip = log.mid(log.indexOf(QString::fromUtf8(kCloseSkipped)));
+    EXPECT_FALSE(afterSkip.contains(QStringLiteral("Ошибка"))) << log.toStdString();
+    EXPECT_FALSE(afterSkip.contains(QStringLiteral("не отвечает"))) << log.toStdString();
     EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("Программа остановлена."))) << log.toStdString();
     const QString ini = ta.iniText();
     EXPECT_TRUE(ini.contains(QStringLiteral("NAME_7=Утро\n"))) << ini.toStdString();

@@ -19,7 +19,6 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -235,15 +234,8 @@ bool IniFile::sameName(QByteArrayView stored, const QString& wanted) const {
 IniFile::Snapshot IniFile::snapshot() const {
     Snapshot now;
 #ifdef Q_OS_UNIX
-    struct stat st {};
-    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return now;
-    now.exists = true;
-    now.device = static_cast<quint64>(st.st_dev);
-    now.inode = static_cast<quint64>(st.st_ino);
-    now.size = static_cast<qint64>(st.st_size);
-    now.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    now.changedNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    if (std::optional<FileStamp> stamp = fileStampOf(m_path); stamp && stamp->regular)
+        now.file = stamp;
 #endif
     return now;
 }
@@ -275,7 +267,7 @@ const std::vector<IniFile::Line>& IniFile::lines() const {
         bytes = file.readAll();
 #ifdef Q_OS_UNIX
     m_seen = now;
-    m_seen.settled = now.exists ? std::max(now.modifiedNs, now.changedNs) < readAtNs - kRacyNs : true;
+    m_seen.settled = now.file ? std::max(now.file->modifiedNs, now.file->changedNs) < readAtNs - kRacyNs : true;
 #endif
     if (m_parsed && bytes == m_onDisk)
         return m_lines;

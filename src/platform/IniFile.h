@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -97,17 +99,9 @@ private:
     // The file as the file system describes it, and whether it had stood
     // unchanged long enough before it was read that its times tell any change.
     struct Snapshot {
-        bool exists = false;
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        qint64 changedNs = 0;
+        std::optional<FileStamp> file; // none: no regular file there
         bool settled = false;
-        bool operator==(const Snapshot& o) const {
-            return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-                   modifiedNs == o.modifiedNs && changedNs == o.changedNs;
-        }
+        bool operator==(const Snapshot& o) const { return file == o.file; }
     };
     Snapshot snapshot() const;
     // File system clocks advance in ticks of a few milliseconds; a file written

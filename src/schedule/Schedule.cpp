@@ -15,10 +15,6 @@
 #include <cstring>
 #include <utility>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
 namespace {
 
 const QString kKeyword = QStringLiteral("STATION=");
@@ -139,34 +135,10 @@ void Schedule::check() {
         m_timer->start();
 }
 
-std::optional<Schedule::FileStamp> Schedule::fileStamp(const QString& path) {
-    FileStamp stamp;
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    stamp.regular = S_ISREG(st.st_mode);
-    stamp.device = static_cast<quint64>(st.st_dev);
-    stamp.inode = static_cast<quint64>(st.st_ino);
-    stamp.size = static_cast<qint64>(st.st_size);
-    stamp.modifiedNs = qint64{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.changedNs = qint64{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
-#else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
-    stamp.regular = info.isFile();
-    stamp.size = info.size();
-    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    stamp.changedNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
-#endif
-    return stamp;
-}
-
 bool Schedule::readLines() {
     // A file is parsed once per version: the checks come every few seconds,
     // and it may hold a mebibyte of lines.
-    const std::optional<FileStamp> stamp = fileStamp(m_path);
+    const std::optional<FileStamp> stamp = fileStampOf(m_path);
     if (stamp && stamp == m_fileStamp)
         return m_readable;
     m_fileStamp = stamp;

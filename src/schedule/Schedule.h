@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileStamp.h"
 #include "platform/Services.h"
 #include "schedule/VolumeRamp.h"
 
@@ -82,17 +83,6 @@ private:
         QString line;
         QStringList problems;
     };
-    // What tells one version of the file from another.
-    struct FileStamp {
-        bool regular = false;
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        qint64 changedNs = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static std::optional<FileStamp> fileStamp(const QString& path);
 
     // Brings the parsed lines up to date with the file, reading and parsing it
     // only when it changed; false when there is nothing to follow (no file, or

@@ -1,15 +1,13 @@
 #include "app/Application.h"
 #include "app/SettingsFile.h"
+#include "window/DesktopIntegration.h"
 #include "window/TMain.h"
-#include "desktop/DesktopNotifications.h"
-#include "desktop/Mpris.h"
 #include "desktop/SessionPlatform.h"
-#include "device/UdevHidWatcher.h"
+#include "device/ReceiverWatcher.h"
 #include "platform/DataFolders.h"
 #include "platform/Language.h"
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
-#include "platform/TrayIcon.h"
 #include "sim/SimulatorWatcher.h"
 
 #include "VelkorConfig.h"
@@ -110,7 +108,7 @@ int main(int argc, char** argv) {
         simulator = sim.get();
         watcher = std::move(sim);
     } else
-        watcher = std::make_unique<UdevHidWatcher>();
+        watcher = makeReceiverWatcher();
     QtDialogs dialogs;
     DesktopShell shell;
 
@@ -155,22 +153,16 @@ int main(int argc, char** argv) {
 #endif
     // Without a tray the balloons become the desktop's notifications; made
     // before the window, so it outlives the window's tray.
-    DesktopNotifications notifications(QDBusConnection::sessionBus());
+    DesktopIntegration desktop(velkor);
     TMain window(velkor);
-    window.trayIcon()->setFallback(&notifications);
+    desktop.prepare(window);
     window.FormCreate();
     // Said once the settings have switched the log on or off.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         velkor.WriteLog(
             QStringLiteral("Окно Wayland: место окна и «поверх других окон» выбирает не программа, "
                            "а композитор."));
-    // Media keys and the desktop's media panels; a desktop without a session
-    // bus simply has none.
-    Mpris mediaPlayer(
-        velkor.services(), velkor.radio(), velkor.stations(), [&velkor] { emit velkor.showRequested({}); },
-        [&velkor] { velkor.requestClose(Application::CloseReason::User); });
-    QObject::connect(&velkor, &Application::closingStarted, &mediaPlayer, &Mpris::unregister);
-    mediaPlayer.registerOn(QDBusConnection::sessionBus());
+    desktop.start();
     running = &velkor;
     if (signalled)
         velkor.requestClose(Application::CloseReason::Unattended);

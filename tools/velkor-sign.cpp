@@ -8,6 +8,7 @@
 //   velkor-sign verify PUBLIC-KEY PROGRAM [VERSION-DOCUMENT]
 //       checks the block, and that the document names this file
 #include "ReleaseSigning.h"
+#include "StandardOutput.h"
 
 #include "platform/HexText.h"
 #include "platform/TextCodec.h"
@@ -85,7 +86,8 @@ int sign(const QString& keyFile, const QString& program, const QString& versionT
     if (!crc)
         return fail("cannot read " + program);
     const QByteArray document = release::versionDocument(static_cast<std::uint32_t>(*version), *crc, notes);
-    std::fwrite(document.constData(), 1, static_cast<size_t>(document.size()), stdout);
+    if (!writeExactlyToStdout(document))
+        return fail("cannot write the version document to standard output");
     return 0;
 }
 

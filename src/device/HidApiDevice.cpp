@@ -1,14 +1,13 @@
 #include "device/HidApiDevice.h"
 
 #include "device/HidIoThread.h"
+#include "device/OpenRefusal.h"
 
 #include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
 #include <hidapi.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,25 +27,6 @@ using HidHandle = std::unique_ptr<hid_device, HidCloser>;
 // "can be longer than the actual report": a roomy one lets a firmware with a
 // longer report answer, and we keep the first nine bytes.
 constexpr int kReadBufferSize = 65;
-
-// Whether a failed hid_open_path was refused for lack of rights, which a
-// missing udev rule causes, rather than for a device that is gone or busy.
-// hidapi has no code for it; its hidraw backend fails only when open(2) on the
-// node fails and then adds strerror(errno) to its error text, leaving errno
-// as open(2) set it. Where errno says neither "no rights" nor "gone", the node
-// is asked once more itself.
-bool rightsRefused(const QByteArray& path, int openErrno) {
-    if (openErrno == EACCES || openErrno == EPERM)
-        return true;
-    if (openErrno == ENOENT || openErrno == ENODEV || openErrno == ENXIO)
-        return false;
-    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        ::close(fd);
-        return false;
-    }
-    return errno == EACCES || errno == EPERM;
-}
 
 } // namespace
 
@@ -82,7 +62,7 @@ bool HidApiDevice::OpenFile() noexcept {
                                  handle->device.reset(hid_open_path(path.constData()));
                                  openErrno = errno;
                              }
-                             handle->denied = !handle->device && rightsRefused(path, openErrno);
+                             handle->denied = !handle->device && openRefusedForRights(path, openErrno);
                              return handle->device != nullptr;
                          })
             .value_or(false);

@@ -20,8 +20,12 @@ struct DataFolders {
 DataFolders dataFoldersFor(const QString& programDir);
 
 // Whether `dir` is one of the system's own program folders (/usr/bin and
-// the like), where only an installed program lies.
+// the like; Program Files on Windows), where only an installed program lies.
 bool isSystemProgramFolder(const QString& dir);
+
+// Where an installed copy keeps its settings and schedule: the user's
+// configuration folder (~/.config/Velkor; %APPDATA%\Velkor on Windows).
+QString installedSettingsFolder();
 
 // Whether this user may create files in `dir`; asked by trying, so read-only
 // mounts, access lists and missing folders all count.

@@ -1,0 +1,34 @@
+#include "platform/DataFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+bool isInside(const QString& dir, const QString& folder) {
+    if (folder.isEmpty())
+        return false;
+    const QString root = QDir::cleanPath(QDir::fromNativeSeparators(folder)) + QLatin1Char('/');
+    const QString path = QDir::cleanPath(QDir::fromNativeSeparators(dir)) + QLatin1Char('/');
+    return path.startsWith(root, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool isSystemProgramFolder(const QString& dir) {
+    // An administrator may write Program Files, but a copy there is installed
+    // for everyone, not a portable one.
+    const QString absolute = QFileInfo(dir).absoluteFilePath();
+    for (const char* name : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432", "SystemRoot"}) {
+        if (isInside(absolute, qEnvironmentVariable(name)))
+            return true;
+    }
+    return false;
+}
+
+QString installedSettingsFolder() {
+    // %APPDATA%\Velkor: the user's roaming folder, where Windows programs keep
+    // what the user chose.
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}

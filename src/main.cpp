@@ -5,6 +5,7 @@
 #include "desktop/SessionPlatform.h"
 #include "device/ReceiverWatcher.h"
 #include "platform/DataFolders.h"
+#include "platform/EndOfSession.h"
 #include "platform/Language.h"
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
@@ -15,47 +16,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QThread>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-int g_signalPipe[2] = {-1, -1};
-
-void onTerminate(int) {
-    const char c = 1;
-    [[maybe_unused]] auto n = ::write(g_signalPipe[0], &c, 1);
-}
-
-// SIGTERM (logout) and SIGINT end the program the ordinary way, so the
-// settings are saved and the stop is logged, without waiting for a person: an
-// open box is answered, a failed save goes to the log and to stderr. Installed
-// before the window exists, so a signal during a start-up box ends the start.
-void closeOnSignals(QObject* owner, const std::function<void()>& onSignal) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [onSignal] {
-        char c;
-        [[maybe_unused]] auto n = ::read(g_signalPipe[1], &c, 1);
-        onSignal();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = onTerminate;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-}
-} // namespace
-#endif
 
 int main(int argc, char** argv) {
     // In a Wayland session a window can neither place itself nor stay on top;
@@ -116,16 +81,14 @@ int main(int argc, char** argv) {
     // at the next step it reaches.
     Application* running = nullptr;
     bool signalled = false;
-#ifdef Q_OS_UNIX
     QObject signalOwner;
-    closeOnSignals(&signalOwner, [&] {
+    closeOnSessionEnd(&signalOwner, [&] {
         signalled = true;
         if (running)
             running->requestClose(Application::CloseReason::Unattended);
         else
             dialogs.dismissAll(true);
     });
-#endif
 
     QDir().mkpath(folders.settings);
 

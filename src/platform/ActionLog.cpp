@@ -1,5 +1,6 @@
 #include "platform/ActionLog.h"
 
+#include "platform/SaveFile.h"
 #include "platform/Stamps.h"
 #include "platform/TextCodec.h"
 
@@ -7,12 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 ActionLog::ActionLog(QString folder, const Clock& clock) : m_folder(std::move(folder)), m_clock(clock) {}
 
@@ -33,39 +28,13 @@ void ActionLog::WriteLog(const QString& message) const {
 // program or send the line somewhere it does not belong. The user's data folder
 // may not exist yet: it is made for the first line.
 void ActionLog::appendLine(const QString& folder, const QString& path, const QByteArray& line) {
-#ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
-    // Non-blocking, so the open itself never waits for a FIFO's reader.
-    auto open = [&name] {
-        return ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                      0666);
-    };
-    int fd = open();
-    if (fd < 0 && errno == ENOENT && QDir().mkpath(folder))
-        fd = open();
-    if (fd < 0)
-        return;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        qsizetype done = 0;
-        while (done < line.size()) {
-            const ssize_t n = ::write(fd, line.constData() + done, static_cast<size_t>(line.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
-        }
-    }
-    ::close(fd);
-#else
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return;
+    // Never waits on a FIFO's reader, never writes a device (openRegularForWrite).
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) &&
-        !(QDir().mkpath(folder) && file.open(QIODevice::WriteOnly | QIODevice::Append)))
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
+    std::optional<SaveOutcome> problem = openRegularForWrite(file, mode);
+    if (problem == SaveOutcome::Failed && QDir().mkpath(folder))
+        problem = openRegularForWrite(file, mode);
+    if (problem)
         return;
     file.write(line);
-#endif
 }

@@ -12,7 +12,7 @@ struct FileStamp {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
-    qint64 modifiedNs = 0;
+    qint64 modifiedNs = 0; // nanoseconds since 1970, as the system clock counts
     qint64 changedNs = 0;
     bool operator==(const FileStamp&) const = default;
 };

@@ -18,10 +18,7 @@
 #include <utility>
 #include <vector>
 
-#ifdef Q_OS_UNIX
-#include <time.h>
-#include <unistd.h>
-#endif
+#include <chrono>
 
 IniWriteError::IniWriteError(const QString& path, Why why)
     : std::runtime_error(("Unable to write to " + path).toStdString()), m_path(path), m_why(why) {}
@@ -143,11 +140,8 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, const QByteArray
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
     auto put = [&file](const QByteArray& content) {
-        bool ok = file.seek(0) && file.write(content) == content.size() && file.resize(content.size());
-#ifdef Q_OS_UNIX
-        ok = ok && ::fsync(file.handle()) == 0;
-#endif
-        return ok;
+        return file.seek(0) && file.write(content) == content.size() && file.resize(content.size()) &&
+               flushToDisk(file);
     };
     if (put(bytes))
         return true;
@@ -233,10 +227,8 @@ bool IniFile::sameName(QByteArrayView stored, const QString& wanted) const {
 // touched lately mean equal bytes.
 IniFile::Snapshot IniFile::snapshot() const {
     Snapshot now;
-#ifdef Q_OS_UNIX
     if (std::optional<FileStamp> stamp = fileStampOf(m_path); stamp && stamp->regular)
         now.file = stamp;
-#endif
     return now;
 }
 
@@ -253,22 +245,19 @@ const std::vector<IniFile::Line>& IniFile::lines() const {
     // A batch works on what it read at its start and has changed since.
     if (m_batch && m_parsed)
         return m_lines;
-#ifdef Q_OS_UNIX
     const Snapshot now = snapshot();
     if (m_parsed && now == m_seen && m_seen.settled)
         return m_lines;
-    struct timespec readAt {};
-    ::clock_gettime(CLOCK_REALTIME, &readAt);
-    const qint64 readAtNs = static_cast<qint64>(readAt.tv_sec) * 1000000000LL + readAt.tv_nsec;
-#endif
+    // The file system's clock: the wall clock the file times are taken from.
+    const qint64 readAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
     QByteArray bytes;
     QFile file(m_path);
     if (QFileInfo(m_path).isFile() && file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-#ifdef Q_OS_UNIX
     m_seen = now;
     m_seen.settled = now.file ? std::max(now.file->modifiedNs, now.file->changedNs) < readAtNs - kRacyNs : true;
-#endif
     if (m_parsed && bytes == m_onDisk)
         return m_lines;
     adopt(std::move(bytes));

@@ -1,5 +1,7 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/InstanceSocket.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,11 +13,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -35,34 +32,6 @@ QString lockFolder(const QString& folder) {
         return folder;
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
-}
-
-QString socketName(const QString& folder, const QString& name) {
-#ifdef Q_OS_WIN
-    // Windows names pipes, not files; the user's name keeps them apart.
-    Q_UNUSED(folder);
-    return name + QLatin1Char('-') + qEnvironmentVariable("USERNAME");
-#else
-    return QDir(folder).filePath(name + ".socket");
-#endif
-}
-
-// Only the lock holder calls this, so no live copy can be listening there:
-// whatever socket is left is a dead copy's. Anything that is not a socket
-// (a file, a folder, a link) is not ours to delete.
-bool clearStaleSocket(const QString& path) {
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::lstat(native.constData(), &st) != 0)
-        return errno == ENOENT;
-    if (!S_ISSOCK(st.st_mode))
-        return false;
-    return ::unlink(native.constData()) == 0;
-#else
-    Q_UNUSED(path);
-    return true;
-#endif
 }
 
 QByteArray request(const QStringList& arguments) {
@@ -122,7 +91,7 @@ void serve(QLocalSocket* socket, const std::function<void(const QStringList&)>& 
 
 InstanceLock::InstanceLock(const QString& name, const QString& folder)
     : m_path(QDir(lockFolder(folder)).filePath(name + ".lock")),
-      m_socketPath(socketName(lockFolder(folder), name)), m_lock(std::make_unique<QLockFile>(m_path)) {
+      m_socketPath(instanceSocketName(lockFolder(folder), name)), m_lock(std::make_unique<QLockFile>(m_path)) {
     // A running copy holds its lock however long it runs; only a lock whose
     // owner has died counts as stale.
     m_lock->setStaleLockTime(0);
@@ -156,10 +125,11 @@ bool InstanceLock::listen(std::function<void(const QStringList&)> onRequest) {
         return false;
     if (m_server)
         return true;
-    if (!clearStaleSocket(m_socketPath))
+    if (!clearStaleInstanceSocket(m_socketPath))
         return false;
     auto server = std::make_unique<QLocalServer>();
     QLocalServer* raw = server.get();
+    keepToThisUser(*raw);
     QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, onRequest = std::move(onRequest)] {
         while (QLocalSocket* socket = raw->nextPendingConnection())
             serve(socket, onRequest);

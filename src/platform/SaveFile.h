@@ -52,6 +52,11 @@ void removeOwnFile(const QString& path);
 
 // The data of `path` (a file or a folder) on the disk before anything points at it.
 void syncToDisk(const QString& path);
+// Writes what `file` (open) holds through to the disk. False if that failed.
+bool flushToDisk(QFile& file);
+// The file a save of `path` writes: where its chain of links ends (a link
+// is saved through, and the links stay), or `path` itself.
+QString savedThroughLinks(const QString& path);
 
 // The work file a save of `path` writes before it takes the file's place.
 QString workFileFor(const QString& path);

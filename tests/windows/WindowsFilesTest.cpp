@@ -1,0 +1,186 @@
+// What only the Windows build does with files, folders and the instance lock:
+// the one-step replace, read-only and open files, CR LF and Windows-1251 in a
+// folder whose name has Cyrillic letters and spaces, file identities, the
+// named pipe of the instance lock, and where an installed copy keeps its files.
+#include "platform/DataFolders.h"
+#include "platform/FileStamp.h"
+#include "platform/IniFile.h"
+#include "platform/InstanceLock.h"
+#include "platform/SaveFile.h"
+#include "platform/TextCodec.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace {
+
+// A user's name and folders are often Cyrillic on the receiver's desktops.
+const QString kFolderName = QStringLiteral("Мои программы/Радио Velkor");
+
+class WindowsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        m_dir = m_root.filePath(kFolderName);
+        ASSERT_TRUE(QDir().mkpath(m_dir));
+    }
+    QString path(const QString& name) const { return m_dir + QLatin1Char('/') + name; }
+    static QByteArray read(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    static void write(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // Holds `file` open as another program would, sharing delete or not.
+    static HANDLE holdOpen(const QString& file, bool shareDelete) {
+        const QString native = QDir::toNativeSeparators(file);
+        return ::CreateFileW(reinterpret_cast<LPCWSTR>(native.utf16()), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | (shareDelete ? FILE_SHARE_DELETE : 0), nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    }
+
+    QTemporaryDir m_root;
+    QString m_dir;
+};
+
+TEST_F(WindowsFiles, ASaveReplacesTheFileInOneStepAndLeavesNoWorkFile) {
+    const QString file = path(QStringLiteral("Станции.ini"));
+    write(file, "old contents that are longer than the new ones\r\n");
+    EXPECT_EQ(saveWholeFileOutcome(file, "new\r\n"), SaveOutcome::Saved);
+    EXPECT_EQ(read(file), QByteArray("new\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(workFileFor(file)));
+    EXPECT_EQ(QDir(m_dir).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Станции.ini"});
+}
+
+// Another program reading the file must not make a save half-done: it is
+// replaced when the reader shares deletion, and otherwise refused whole, with
+// the old bytes kept and no work file left.
+TEST_F(WindowsFiles, AFileAnotherProgramHoldsOpenIsReplacedWholeOrLeftAsItWas) {
+    const QString file = path(QStringLiteral("Velkor.ini"));
+    for (const bool shareDelete : {true, false}) {
+        SCOPED_TRACE(shareDelete ? "reader shares deletion" : "reader does not share deletion");
+        write(file, "old\r\n");
+        const HANDLE reader = holdOpen(file, shareDelete);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        const SaveOutcome outcome = saveWholeFileOutcome(file, "new\r\n");
+        ::CloseHandle(reader);
+        if (outcome == SaveOutcome::Saved)
+            EXPECT_EQ(read(file), QByteArray("new\r\n"));
+        else {
+            EXPECT_EQ(outcome, SaveOutcome::Failed);
+            EXPECT_EQ(read(file), QByteArray("old\r\n"));
+        }
+        if (shareDelete)
+            EXPECT_EQ(outcome, SaveOutcome::Saved);
+        EXPECT_FALSE(QFileInfo::exists(workFileFor(file)));
+    }
+}
+
+TEST_F(WindowsFiles, AReadOnlyFileIsLeftAlone) {
+    const QString file = path(QStringLiteral("Velkor.ini"));
+    write(file, "kept\r\n");
+    const QString native = QDir::toNativeSeparators(file);
+    ASSERT_TRUE(::SetFileAttributesW(reinterpret_cast<LPCWSTR>(native.utf16()), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(saveWholeFileOutcome(file, "new\r\n"), SaveOutcome::ReadOnly);
+    EXPECT_EQ(read(file), QByteArray("kept\r\n"));
+    ::SetFileAttributesW(reinterpret_cast<LPCWSTR>(native.utf16()), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WindowsFiles, AFolderInTheFilesPlaceIsNoFile) {
+    const QString file = path(QStringLiteral("Velkor.ini"));
+    ASSERT_TRUE(QDir().mkpath(file));
+    EXPECT_EQ(saveWholeFileOutcome(file, "new\r\n"), SaveOutcome::NotAFile);
+    QFile appended(file);
+    EXPECT_EQ(openRegularForWrite(appended, QIODevice::WriteOnly | QIODevice::Append), SaveOutcome::NotAFile);
+    EXPECT_TRUE(QFileInfo(file).isDir());
+}
+
+// The settings file as other programs of the receiver's world read it: CR LF
+// line ends, Windows-1251 text, in a Cyrillic folder.
+TEST_F(WindowsFiles, TheSettingsFileIsWindows1251WithCrLfInACyrillicFolder) {
+    const QString file = path(QStringLiteral("Velkor.ini"));
+    {
+        IniFile ini(file);
+        ini.WriteString(QStringLiteral("Stations"), QStringLiteral("Name1"), QStringLiteral("Радио Маяк"));
+        ini.WriteInteger(QStringLiteral("Main"), QStringLiteral("Volume"), 7);
+    }
+    const QByteArray bytes = read(file);
+    EXPECT_TRUE(bytes.contains(toCp1251(QStringLiteral("Name1=Радио Маяк")) + "\r\n")) << bytes.toStdString();
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+    EXPECT_FALSE(bytes.contains("\r\r"));
+    IniFile again(file);
+    EXPECT_EQ(again.ReadString(QStringLiteral("Stations"), QStringLiteral("Name1"), {}), QStringLiteral("Радио Маяк"));
+    EXPECT_EQ(again.ReadInteger(QStringLiteral("Main"), QStringLiteral("Volume"), 0), 7);
+}
+
+// A file replaced by another of the same size is another file: the settings
+// file is read again after someone else's save.
+TEST_F(WindowsFiles, AStampTellsAReplacedFileFromTheOldOne) {
+    const QString file = path(QStringLiteral("Velkor.shd"));
+    write(file, "same size A\r\n");
+    const std::optional<FileStamp> before = fileStampOf(file);
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(before->regular);
+    EXPECT_EQ(before->size, 13);
+    ASSERT_TRUE(saveWholeFile(file, "same size B\r\n"));
+    const std::optional<FileStamp> after = fileStampOf(file);
+    ASSERT_TRUE(after);
+    EXPECT_NE(*before, *after);
+    // Counted from 1970, as the system clock is: the file was written today.
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    EXPECT_LT(std::abs(after->modifiedNs - nowNs), qint64{86400} * 1000000000);
+    EXPECT_FALSE(fileStampOf(path(QStringLiteral("missing"))));
+    const std::optional<FileStamp> folder = fileStampOf(m_dir);
+    ASSERT_TRUE(folder);
+    EXPECT_FALSE(folder->regular);
+}
+
+// The lock's socket is a named pipe: no file in the folder, a name of its own
+// per folder, and a second start still reaches the first through it.
+TEST_F(WindowsFiles, TheInstanceLockListensOnAPipeOfItsOwnFolder) {
+    InstanceLock first(QStringLiteral("velkor-test"), m_dir);
+    ASSERT_TRUE(first.tryLock());
+    QStringList received;
+    ASSERT_TRUE(first.listen([&received](const QStringList& arguments) { received = arguments; }));
+    EXPECT_FALSE(first.socketPath().contains(QLatin1Char('/')));
+    EXPECT_FALSE(first.socketPath().contains(QLatin1Char('\\')));
+    InstanceLock elsewhere(QStringLiteral("velkor-test"), m_root.path());
+    EXPECT_NE(first.socketPath(), elsewhere.socketPath());
+
+    InstanceLock second(QStringLiteral("velkor-test"), m_dir);
+    EXPECT_FALSE(second.tryLock());
+    EXPECT_TRUE(second.askHolder({QStringLiteral("--station"), QStringLiteral("3")}, 10000));
+    EXPECT_EQ(received, (QStringList{"--station", "3"}));
+}
+
+// A copy in a folder it may write keeps its files beside itself; one under
+// Program Files is installed and keeps them in the user's roaming folder.
+TEST_F(WindowsFiles, APortableCopyKeepsItsFilesBesideItselfAndAnInstalledOneInAppData) {
+    const QString savedName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Velkor"));
+    const DataFolders portable = dataFoldersFor(m_dir);
+    EXPECT_TRUE(portable.besideProgram);
+    EXPECT_EQ(portable.settings, m_dir);
+
+    const QString programFiles = qEnvironmentVariable("ProgramFiles");
+    ASSERT_FALSE(programFiles.isEmpty());
+    EXPECT_TRUE(isSystemProgramFolder(programFiles + QStringLiteral("\\Velkor")));
+    EXPECT_FALSE(isSystemProgramFolder(m_dir));
+    const DataFolders installed = dataFoldersFor(QDir::fromNativeSeparators(programFiles) + QStringLiteral("/Velkor"));
+    EXPECT_FALSE(installed.besideProgram);
+    const QString appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+    ASSERT_FALSE(appData.isEmpty());
+    EXPECT_EQ(QDir::cleanPath(installed.settings).toLower(), QDir::cleanPath(appData + "/Velkor").toLower());
+    QCoreApplication::setApplicationName(savedName);
+}
+
+} // namespace

@@ -1,6 +1,5 @@
 #include "app/Application.h"
 #include "app/SettingsFile.h"
-#include "window/TMain.h"
 #include "desktop/DesktopNotifications.h"
 #include "desktop/Mpris.h"
 #include "desktop/SessionPlatform.h"
@@ -11,6 +10,7 @@
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 #include "sim/SimulatorWatcher.h"
+#include "window/TMain.h"
 
 #include "VelkorConfig.h"
 
@@ -129,7 +129,9 @@ int main(int argc, char** argv) {
     });
 #endif
 
-    QDir().mkpath(folders.settings);
+    // A start that only asks the running copy to close makes no folder either.
+    if (!line.quits())
+        QDir().mkpath(folders.settings);
 
     AppContext ctx;
     ctx.dataDir = folders.settings;
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
 
     Application velkor(ctx);
     if (!velkor.shouldRun() || signalled)
-        return 0;
+        return velkor.exitCode();
 #if VELKOR_BUILD_TESTS
     // The test build can play a copy whose start keeps it busy (a long settings
     // file): it holds the lock and listens, but its event loop does not run yet.

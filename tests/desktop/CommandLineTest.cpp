@@ -169,8 +169,11 @@ TEST(CommandLine, HelpAndErrorsSpeakTheInterfacesLanguage) {
               QStringLiteral("\"abc\" is not a frequency in MHz."));
     EXPECT_EQ(parseCommandLine({"-v"}, 9).text,
               QStringLiteral("Unknown option \"-v\". The options are listed by: Velkor --help"));
+    EXPECT_EQ(parseCommandLine({"--quit", "--next"}, 9).text,
+              QStringLiteral("--quit cannot be combined with other actions (--next): run them separately."));
     const QString help = parseCommandLine({"--help"}, 9).text;
     EXPECT_TRUE(help.contains(QStringLiteral("[internal word]"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("Close the running program"))) << help.toStdString();
 }
 
 TEST(CommandLine, ARunningCopyComesForwardOnlyWhenAskedOrGivenNoVerb) {

@@ -1,7 +1,6 @@
 #include "app/Application.h"
 #include "app/SettingsFile.h"
 #include "window/DesktopIntegration.h"
-#include "window/TMain.h"
 #include "desktop/SessionPlatform.h"
 #include "device/ReceiverWatcher.h"
 #include "platform/DataFolders.h"
@@ -10,6 +9,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
 #include "sim/SimulatorWatcher.h"
+#include "window/TMain.h"
 
 #include "VelkorConfig.h"
 
@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-
 
 int main(int argc, char** argv) {
     // In a Wayland session a window can neither place itself nor stay on top;
@@ -90,7 +89,9 @@ int main(int argc, char** argv) {
             dialogs.dismissAll(true);
     });
 
-    QDir().mkpath(folders.settings);
+    // A start that only asks the running copy to close makes no folder either.
+    if (!line.quits())
+        QDir().mkpath(folders.settings);
 
     AppContext ctx;
     ctx.dataDir = folders.settings;
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
 
     Application velkor(ctx);
     if (!velkor.shouldRun() || signalled)
-        return 0;
+        return velkor.exitCode();
 #if VELKOR_BUILD_TESTS
     // The test build can play a copy whose start keeps it busy (a long settings
     // file): it holds the lock and listens, but its event loop does not run yet.

@@ -95,6 +95,18 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Нет доступа к приёмнику (правило udev)</source>
         <translation>No access to the receiver (udev rule)</translation>
     </message>
+    <message>
+        <source>Velkor не запущена: закрывать нечего.</source>
+        <translation>Velkor is not running: there is nothing to close.</translation>
+    </message>
+    <message>
+        <source>запущенная программа не отвечает, она не закрыта.</source>
+        <translation>the running program does not answer; it was not closed.</translation>
+    </message>
+    <message>
+        <source>запущенная программа не завершилась за %1 с.</source>
+        <translation>the running program did not end within %1 s.</translation>
+    </message>
 </context>
 <context>
     <name>Autostart</name>
@@ -270,6 +282,14 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Неизвестное действие &quot;%1&quot;: unplug, plug, remote-power или remote-timer.</source>
         <translation>Unknown action &quot;%1&quot;: unplug, plug, remote-power or remote-timer.</translation>
+    </message>
+    <message>
+        <source>Закрыть запущенную программу, как пункт меню «Выход», и дождаться её завершения.</source>
+        <translation>Close the running program as its Exit menu item does, and wait until it has ended.</translation>
+    </message>
+    <message>
+        <source>--quit не сочетается с другими действиями (%1): запустите их по отдельности.</source>
+        <translation>--quit cannot be combined with other actions (%1): run them separately.</translation>
     </message>
 </context>
 <context>

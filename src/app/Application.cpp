@@ -112,6 +112,14 @@ Application::Application(const AppContext& context, QObject* parent)
         return;
     }
 
+    // A start that asks the running copy to close is nothing more: it takes no
+    // lock of its own and opens no receiver, settings or log.
+    if (parseCommandLine(m_ctx.arguments, ProgramVersion).quits()) {
+        closeRunningCopy();
+        m_shouldRun = false;
+        return;
+    }
+
     // One copy per user. The lock dies with its process, so a crashed copy
     // never blocks the next start.
     m_instanceLock = std::make_unique<InstanceLock>(m_ctx.instanceLockName, m_ctx.instanceLockDir);
@@ -181,15 +189,26 @@ void Application::start(ViewHost* host) {
 void Application::secondStart(const QStringList& arguments) {
     if (m_closed)
         return;
+    const CommandLine line = parseCommandLine(arguments, ProgramVersion);
     // A request that came before the start's own steps were done waits for
     // them (a box of the start may run the event loop early).
     if (!m_started) {
         m_earlyStarts.push_back(arguments);
+        // The box of the start is answered now, as the Exit's close answers
+        // it; the close itself follows the start.
+        if (line.quits())
+            m_services.dialogs().dismissAll(false);
+        return;
+    }
+    if (line.quits()) {
+        // The close the menu's Exit asks for. It runs after the answer has
+        // been given, so the later start learns it was heard and then waits
+        // for our lock to go.
+        QTimer::singleShot(0, this, [this] { requestClose(CloseReason::User); });
         return;
     }
     // A start with arguments it could not read has said so itself and ended
     // before asking; anything else that reaches us only brings us forward.
-    const CommandLine line = parseCommandLine(arguments, ProgramVersion);
     if (line.outcome != CommandLine::Outcome::Run || line.shows())
         emit showRequested(arguments);
     if (line.outcome != CommandLine::Outcome::Run || line.verbs.empty())
@@ -243,6 +262,31 @@ void Application::finishUpdate() {
     target.lockWaitMs = std::max(m_ctx.updateLockWaitMs, m_ctx.updateWaitMs);
     UpdateInstaller(m_services, target).run();
     m_logClosed = true;
+}
+
+void Application::closeRunningCopy() {
+    InstanceLock lock(m_ctx.instanceLockName, m_ctx.instanceLockDir);
+    switch (lock.endHolder(m_ctx.arguments, m_ctx.quitWaitMs)) {
+    case InstanceLock::Ending::NoneRunning:
+        // Nothing to close is what the caller wanted; said once, on stdout.
+        std::fprintf(stdout, "%s\n", tr("Velkor не запущена: закрывать нечего.").toLocal8Bit().constData());
+        break;
+    case InstanceLock::Ending::Ended:
+        break;
+    case InstanceLock::Ending::NoAnswer:
+        m_quitFailed = true;
+        std::fprintf(stderr, "Velkor: %s\n",
+                     tr("запущенная программа не отвечает, она не закрыта.").toLocal8Bit().constData());
+        break;
+    case InstanceLock::Ending::StillRunning:
+        m_quitFailed = true;
+        std::fprintf(stderr, "Velkor: %s\n",
+                     tr("запущенная программа не завершилась за %1 с.")
+                         .arg((m_ctx.quitWaitMs + 999) / 1000)
+                         .toLocal8Bit()
+                         .constData());
+        break;
+    }
 }
 
 // ---- the receiver comes and goes ----

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/SettingsFile.h"
-#include "platform/ActionLog.h"
 #include "desktop/Autostart.h"
 #include "desktop/CommandLine.h"
 #include "desktop/RemoteControl.h"
 #include "factory/FactoryTest.h"
+#include "platform/ActionLog.h"
 #include "platform/Clock.h"
 #include "platform/Language.h"
 #include "platform/Services.h"
@@ -35,13 +35,17 @@ class SimulatorWatcher;
 class InstanceLock;
 class QTimer;
 
+// How long a start with --quit waits for the running copy to be reached and
+// to end; a close within its budget and the save take a few seconds at most.
+constexpr int kQuitWaitMs = 15000;
+
 // The seams the program is built from. Production wiring lives in main.cpp;
 // tests pass doubles and a temporary folder.
 struct AppContext {
-    QString dataDir;                        // where Velkor.ini and Velkor.shd live
-    QString logDir;                         // where Velkor.log goes; empty: dataDir
-    QString programDir;                     // the program and its update files; empty: dataDir
-    QString spareDir; // where a settings save that must go in place waits until done; empty: none
+    QString dataDir;    // where Velkor.ini and Velkor.shd live
+    QString logDir;     // where Velkor.log goes; empty: dataDir
+    QString programDir; // the program and its update files; empty: dataDir
+    QString spareDir;   // where a settings save that must go in place waits until done; empty: none
     HidDeviceWatcher* controller = nullptr; // device arrival and removal
     SimulatorWatcher* simulator = nullptr;  // the controller, when it is the simulated receiver's
     Dialogs* dialogs = nullptr;
@@ -53,8 +57,11 @@ struct AppContext {
     QString programFile;          // the running program's file name ("Velkor" / "Velkor.exe")
     std::function<void()> quit;   // ends the event loop; null: QCoreApplication::quit
     int instanceWaitMs = 10000;   // how long a later start waits for the running copy's answer
-    int updateWaitMs = VELKOR_UPDATE_RESTART_WAIT_MS; // the update finishing step's least wait for the old copy
-    int updateLockWaitMs = 30000; // and its longest, until the old copy lets its lock go
+    int quitWaitMs = kQuitWaitMs; // how long a start with --quit waits for the running copy to end
+    // The update finishing step's least wait for the old copy, and its longest,
+    // until the old copy lets its lock go.
+    int updateWaitMs = VELKOR_UPDATE_RESTART_WAIT_MS;
+    int updateLockWaitMs = 30000;
     // A copy that may write its own folder replaces itself; an installed one
     // leaves that to the system's packages.
     bool selfUpdate = true;
@@ -85,8 +92,9 @@ public:
     explicit Application(const AppContext& context, QObject* parent = nullptr);
     ~Application() override;
 
-    // False when this start was refused by the single-instance guard or was the
-    // update finishing step: nothing is shown and the program ends.
+    // False when this start was refused by the single-instance guard, was the
+    // update finishing step or only asked the running copy to close (--quit):
+    // nothing is shown and the program ends.
     bool shouldRun() const { return m_shouldRun; }
 
     Services& services() { return m_services; }
@@ -167,8 +175,9 @@ public:
     void FormClose();
     bool closed() const { return m_closed; }
     // What the process ends with: 1 when the close could not save the
-    // settings, so that whoever ended us learns that something was lost.
-    int exitCode() const { return m_closeSaveFailed ? 1 : 0; }
+    // settings, so that whoever ended us learns that something was lost, or
+    // when a start with --quit saw the running copy go on running.
+    int exitCode() const { return m_closeSaveFailed || m_quitFailed ? 1 : 0; }
 
     // ---- the receiver comes and goes ----
     void USB_CONNECT(const HidDevicePtr& device);
@@ -207,6 +216,9 @@ private:
     void finishUpdate();
     // The finishing step has no settings of its own to load; it logs as the user chose.
     void readLogOption();
+    // A start with --quit: the running copy closes as its Exit closes it, and
+    // this start ends once that copy has let its lock go.
+    void closeRunningCopy();
     // A later start's arguments: its verbs run, and it may ask us forward.
     void secondStart(const QStringList& arguments);
     // The verbs of a start: --simulate acts at once, the rest go to the remote.
@@ -251,6 +263,7 @@ private:
     std::vector<QStringList> m_earlyStarts;
     bool m_closed = false;
     bool m_closeSaveFailed = false;
+    bool m_quitFailed = false;
     bool m_unattended = false;
     bool m_logClosed = false;
     Schedule m_schedule{m_services, m_radio, m_stations, m_scheduleTimer, m_ctx.dataDir};

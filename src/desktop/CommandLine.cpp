@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -48,6 +49,10 @@ bool CommandLine::shows() const {
     return false;
 }
 
+bool CommandLine::quits() const {
+    return outcome == Outcome::Run && !verbs.empty() && verbs.front().kind == ControlVerb::Kind::Quit;
+}
+
 CommandLine parseCommandLine(const QStringList& arguments, int programVersion, bool simulator) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate("CommandLine", "Velkor - USB FM радио"));
@@ -80,7 +85,12 @@ CommandLine parseCommandLine(const QStringList& arguments, int programVersion, b
                                     "приёмник, нажать на пульте выключение (remote-power) или таймер "
                                     "(remote-timer)."),
         QCoreApplication::translate("CommandLine", "действие"));
-    parser.addOptions({help, version, show, next, previous, mute, tune, station, simulate});
+    const QCommandLineOption quit(
+        QStringLiteral("quit"),
+        QCoreApplication::translate("CommandLine",
+                                    "Закрыть запущенную программу, как пункт меню «Выход», и дождаться "
+                                    "её завершения."));
+    parser.addOptions({help, version, show, next, previous, mute, tune, station, simulate, quit});
     // The first word may be one the program passes to itself (the update's
     // restart) or the production line's switch; neither is for a user, and any
     // other word, such as a file a desktop hands over, is passed over.
@@ -168,7 +178,23 @@ CommandLine parseCommandLine(const QStringList& arguments, int programVersion, b
                                   "Неизвестное действие \"%1\": unplug, plug, remote-power или remote-timer.")
                                   .arg(text));
             line.verbs.push_back({ControlVerb::Kind::Simulate, static_cast<int>(action)});
+        } else if (name == QLatin1String("quit")) {
+            line.verbs.push_back({ControlVerb::Kind::Quit, 0});
         }
+    }
+    // A close beside other verbs has no order a script could rely on (what
+    // would run after it, or be cut short by it): it is refused.
+    if (std::any_of(line.verbs.begin(), line.verbs.end(),
+                    [](const ControlVerb& verb) { return verb.kind == ControlVerb::Kind::Quit; })) {
+        for (const QString& name : parser.optionNames()) {
+            if (name != QLatin1String("quit"))
+                return failed(QCoreApplication::translate("CommandLine",
+                                                          "--quit не сочетается с другими действиями (%1): "
+                                                          "запустите их по отдельности.")
+                                  .arg(asTyped(arguments, name)));
+        }
+        // Asked twice it is still one close.
+        line.verbs = {{ControlVerb::Kind::Quit, 0}};
     }
     return line;
 }

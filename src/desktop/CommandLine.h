@@ -6,7 +6,7 @@
 
 // One thing the command line asks of the radio.
 struct ControlVerb {
-    enum class Kind { Show, Next, Previous, Mute, Tune, Station, Simulate };
+    enum class Kind { Show, Next, Previous, Mute, Tune, Station, Simulate, Quit };
     Kind kind = Kind::Show;
     // Tune: the channel (0..880); Station: the entry (0..29); Simulate: what
     // is done to the simulated receiver (SimulatorWatcher::Action).
@@ -26,6 +26,9 @@ struct CommandLine {
     // Whether a running copy asked with these arguments comes forward: a plain
     // second start, or one that asks for it.
     bool shows() const;
+    // Whether the start asks the running copy to close (--quit, which comes
+    // with no other verb).
+    bool quits() const;
 
     // Exit codes of a start that only prints.
     static constexpr int ExitUsage = 2;

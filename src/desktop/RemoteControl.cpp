@@ -8,7 +8,8 @@ RemoteControl::RemoteControl(Services& services, Radio& radio, StationBook& stat
 
 void RemoteControl::run(const std::vector<ControlVerb>& verbs) {
     for (const ControlVerb& verb : verbs) {
-        if (verb.kind != ControlVerb::Kind::Show && verb.kind != ControlVerb::Kind::Simulate)
+        if (verb.kind != ControlVerb::Kind::Show && verb.kind != ControlVerb::Kind::Simulate &&
+            verb.kind != ControlVerb::Kind::Quit)
             m_queue.push_back(verb);
     }
     drain();
@@ -36,6 +37,7 @@ void RemoteControl::apply(const ControlVerb& verb) {
     switch (verb.kind) {
     case ControlVerb::Kind::Show:
     case ControlVerb::Kind::Simulate:
+    case ControlVerb::Kind::Quit:
         break;
     // The station list runs from the presets to the user's own entries; the
     // switch's down step walks it forward.

@@ -206,3 +206,41 @@ InstanceLock::Reply InstanceLock::reachHolder(const QStringList& arguments, int 
         pause.exec();
     }
 }
+
+InstanceLock::Ending InstanceLock::endHolder(const QStringList& arguments, int timeoutMs) {
+    if (tryLock()) {
+        unlock();
+        return Ending::NoneRunning;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    Ending ending = Ending::StillRunning;
+    switch (reachHolder(arguments, timeoutMs)) {
+    case Reply::LockTaken:
+        ending = Ending::Ended;
+        break;
+    case Reply::NoAnswer:
+        ending = Ending::NoAnswer;
+        break;
+    case Reply::Answered:
+        // The holder closes after its answer; the lock is the last thing it lets go.
+        for (;;) {
+            if (tryLock()) {
+                ending = Ending::Ended;
+                break;
+            }
+            const qint64 rest = timeoutMs - waited.elapsed();
+            if (rest <= 0)
+                break;
+            QEventLoop pause;
+            QTimer::singleShot(static_cast<int>(qMin<qint64>(kLookAgainMs, rest)), &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+        break;
+    }
+    // Taken only to learn that the holder has gone: a start after this one
+    // must find it free.
+    if (isLocked())
+        unlock();
+    return ending;
+}

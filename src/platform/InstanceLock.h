@@ -49,6 +49,14 @@ public:
     enum class Reply { Answered, LockTaken, NoAnswer };
     Reply reachHolder(const QStringList& arguments, int timeoutMs);
 
+    // For a start whose `arguments` ask the holder to end: hands them over as
+    // reachHolder does, then waits, events running, until the holder has let
+    // its lock go, all within `timeoutMs`. The lock is left free either way.
+    // NoneRunning: nobody held it; NoAnswer: the holder kept it without ever
+    // answering; StillRunning: it answered but still held it when time was up.
+    enum class Ending { NoneRunning, Ended, NoAnswer, StillRunning };
+    Ending endHolder(const QStringList& arguments, int timeoutMs);
+
 private:
     QString m_path;
     QString m_socketPath;

@@ -1,5 +1,6 @@
 // The real program as a user's desktop session runs it: started with the
 // simulated receiver in a folder of its own, ended by a signal.
+#include "platform/InstanceLock.h"
 #include "platform/TextCodec.h"
 
 #include <QCoreApplication>
@@ -7,12 +8,15 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include "VelkorConfig.h"
 
 namespace {
 
@@ -237,6 +241,160 @@ TEST(SecondCopy, WaitsForABusyFirstCopyAndHandsItsVerbOver) {
     EXPECT_TRUE(endWithSigterm(first));
 }
 
+// ---- a later start with --quit ----
+
+namespace {
+
+// The folder's files and folders, each with its size: what a start changed in it.
+QStringList listing(const QString& folder) {
+    QStringList out;
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        out << path + " " + QString::number(QFileInfo(path).size());
+    }
+    out.sort();
+    return out;
+}
+
+// Runs `Velkor --quit` to its end; false when it did not end within the wait.
+bool runQuit(QProcess& quit, const QString& program, const QProcessEnvironment& env) {
+    quit.setProcessEnvironment(env);
+    quit.start(program, {"--quit"});
+    const bool ended = quit.waitForFinished(30000);
+    if (!ended)
+        quit.kill();
+    return ended;
+}
+
+} // namespace
+
+// The running copy closes as its menu's Exit closes it: the settings it holds
+// (the presets read from the receiver since the start) are saved, the stop line
+// is the log's last, and it ends with 0. The later start comes back only once
+// that is done, with 0 and nothing on stderr; it never shows the window.
+TEST(QuitVerb, EndsTheRunningCopyAsItsExitDoes) {
+    QTemporaryDir dir;
+    const QString program = portableCopy(dir.path(), "[SETTINGS]\r\nLOG=1\r\n");
+    ASSERT_FALSE(program.isEmpty());
+    const QString runtime = dir.path() + "/runtime";
+    const QProcessEnvironment env = sessionEnvironment(runtime);
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QString log = dir.path() + "/Velkor.log";
+    ASSERT_TRUE(waitFor(
+        [&] { return readText(log).contains(QStringLiteral("USB-устройство Velkor подключено.")); }, 30000))
+        << readText(log).toStdString();
+    const QString ini = dir.path() + "/Velkor.ini";
+    // Only the close puts the presets read at the attach into the file.
+    ASSERT_FALSE(readText(ini).contains("FREQ_0=844\n")) << readText(ini).toStdString();
+
+    QProcess quit;
+    ASSERT_TRUE(runQuit(quit, program, env)) << "the --quit start did not end";
+    // What the first copy had done when the later start came back.
+    const QString logAtReturn = readText(log);
+    const QString iniAtReturn = readText(ini);
+    const bool lockFreeAtReturn = [&] {
+        InstanceLock probe(QStringLiteral(VELKOR_INSTANCE_NAME), runtime);
+        return probe.tryLock();
+    }();
+    EXPECT_EQ(quit.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quit.exitCode(), 0);
+    EXPECT_EQ(quit.readAllStandardError(), QByteArray());
+    EXPECT_TRUE(lockFreeAtReturn);
+    EXPECT_TRUE(logAtReturn.trimmed().endsWith(QStringLiteral("Программа остановлена.")))
+        << logAtReturn.toStdString();
+    EXPECT_TRUE(iniAtReturn.contains("FREQ_0=844\n")) << iniAtReturn.toStdString();
+    EXPECT_TRUE(iniAtReturn.contains("TOP_S=100\nLEFT_S=100\n")) << iniAtReturn.toStdString();
+
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(readText(log), logAtReturn);
+    // The log holds one stop line, and no copy was started for the --quit.
+    EXPECT_EQ(readText(log).count(QStringLiteral("Программа запущена")), 1);
+    EXPECT_EQ(readText(log).count(QStringLiteral("Программа остановлена.")), 1);
+}
+
+// With no copy running there is nothing to close, which is no failure: the
+// start makes no window, opens no receiver, writes no file and ends with 0.
+TEST(QuitVerb, WithNothingRunningStartsNothingAndWritesNothing) {
+    QTemporaryDir dir;
+    const QString program = portableCopy(dir.path(), {});
+    ASSERT_FALSE(program.isEmpty());
+    const QProcessEnvironment env = sessionEnvironment(dir.path() + "/runtime");
+    const QStringList before = listing(dir.path());
+
+    QProcess quit;
+    ASSERT_TRUE(runQuit(quit, program, env)) << "the --quit start did not end: it ran as a copy of its own";
+    EXPECT_EQ(quit.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quit.exitCode(), 0);
+    EXPECT_EQ(quit.readAllStandardError(), QByteArray());
+    EXPECT_EQ(listing(dir.path()), before);
+}
+
+// A running copy that is busy at its start (a long settings file, played by
+// the test build) is waited for, then closes as asked.
+TEST(QuitVerb, WaitsForABusyCopyAndClosesIt) {
+    QTemporaryDir dir;
+    const QString program = portableCopy(dir.path(), "[SETTINGS]\r\nLOG=1\r\n");
+    ASSERT_FALSE(program.isEmpty());
+    const QString runtime = dir.path() + "/runtime";
+    const QProcessEnvironment env = sessionEnvironment(runtime);
+    QProcessEnvironment busyEnv = env;
+    busyEnv.insert("VELKOR_TEST_BUSY_START_MS", "2000");
+    QProcess first;
+    first.setProcessEnvironment(busyEnv);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return !QDir(runtime).entryList({"*.lock"}, QDir::Files).isEmpty(); }, 30000));
+
+    QProcess quit;
+    ASSERT_TRUE(runQuit(quit, program, env)) << "the --quit start did not end";
+    EXPECT_EQ(quit.exitCode(), 0) << quit.readAllStandardError().toStdString();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitCode(), 0);
+    const QString text = readText(dir.path() + "/Velkor.log");
+    EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Программа остановлена."))) << text.toStdString();
+}
+
+// A box is open in the running copy (its start could not write the settings
+// back: a folder stood in the file's place, gone since). --quit answers the box
+// as the Exit does, as Esc would, and the close that follows saves the
+// settings and ends the copy with 0.
+TEST(QuitVerb, ClosesACopyWhoseBoxIsOpen) {
+    QTemporaryDir dir;
+    const QString program = portableCopy(dir.path(), {});
+    ASSERT_FALSE(program.isEmpty());
+    const QString ini = dir.path() + "/Velkor.ini";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Velkor.ini"));
+    const QString runtime = dir.path() + "/runtime";
+    const QProcessEnvironment env = sessionEnvironment(runtime);
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // As at the logout with a box open: the box follows the lock straight away.
+    ASSERT_TRUE(waitFor([&] { return !QDir(runtime).entryList({"*.lock"}, QDir::Files).isEmpty(); }, 30000));
+    QThread::msleep(1000);
+    ASSERT_EQ(first.state(), QProcess::Running);
+    ASSERT_TRUE(QDir(dir.path()).rmdir("Velkor.ini"));
+
+    QProcess quit;
+    ASSERT_TRUE(runQuit(quit, program, env)) << "the --quit start did not end";
+    EXPECT_EQ(quit.exitCode(), 0) << quit.readAllStandardError().toStdString();
+    const bool firstEnded = first.waitForFinished(30000);
+    if (!firstEnded)
+        first.kill();
+    ASSERT_TRUE(firstEnded) << "the box still waits";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_TRUE(readText(ini).contains("TOP_S=100\nLEFT_S=100\n")) << readText(ini).toStdString();
+}
+
 // An installed copy: its folder is read-only, so the settings go to the user's
 // configuration folder and the log to the user's data folder, and both are
 // there again at the next start.
@@ -253,6 +411,8 @@ TEST(CommandLineProcess, PrintsOrRefusesAndEndsWithItsCode) {
                           Case{{"--tune", "120"}, 2, "", "64-108"}, Case{{"--station", "31"}, 2, "", "1-30"},
                           Case{{"--tune", "abc"}, 2, "", "abc"}, Case{{"--bogus"}, 2, "", "--bogus"},
                           Case{{"-v"}, 2, "", "--help"},
+                          // --quit stands alone: a script that adds a verb learns it at once.
+                          Case{{"--quit", "--next"}, 2, "", "(--next)"},
                           // Qt's own options are Qt's, not unknown ones.
                           Case{{"-platform", "offscreen", "--version"}, 0, "Velkor 9", ""}}) {
         QTemporaryDir dir;

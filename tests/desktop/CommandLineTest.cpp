@@ -82,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
               {Kind::Simulate, 2},
               {Kind::Simulate, 3},
               {Kind::Next, 0}}},
-        Case{"simulate_unknown_action", {"--simulate", "explode"}, Outcome::Error, {}}),
+        Case{"simulate_unknown_action", {"--simulate", "explode"}, Outcome::Error, {}},
+        Case{"quit", {"--quit"}, Outcome::Run, {{Kind::Quit, 0}}},
+        Case{"quit_twice_is_one_close", {"--quit", "--quit"}, Outcome::Run, {{Kind::Quit, 0}}},
+        Case{"quit_beside_a_file", {"/tmp/a.mp3", "--quit"}, Outcome::Run, {{Kind::Quit, 0}}},
+        Case{"help_before_quit", {"--quit", "--help"}, Outcome::Help, {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A copy on a real receiver has nothing to unplug by hand: the start says so.
@@ -96,7 +100,7 @@ TEST(CommandLine, SimulateIsRefusedWithoutTheSimulator) {
 TEST(CommandLine, HelpNamesEveryVerbAndVersionTheProgramsVersion) {
     const QString help = parseCommandLine({"--help"}, 9).text;
     for (const char* option :
-         {"--show", "--next", "--previous", "--mute", "--tune", "--station", "--version"})
+         {"--show", "--next", "--previous", "--mute", "--tune", "--station", "--quit", "--version"})
         EXPECT_TRUE(help.contains(option)) << option;
     EXPECT_EQ(parseCommandLine({"--version"}, 9).text, "Velkor 9\n");
 }
@@ -135,7 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorText{"tune_empty", {"--tune", ""}, {"не частота"}, {"диапазон"}},
         ErrorText{"tune_outside", {"--tune", "120"}, {"\"120\"", "вне диапазона 64-108 МГц"}, {}},
         ErrorText{"station_letters", {"--station", "x"}, {"«x» — не номер радиостанции."}, {"диапазон"}},
-        ErrorText{"station_outside", {"--station", "31"}, {"вне диапазона 1-30"}, {}}),
+        ErrorText{"station_outside", {"--station", "31"}, {"вне диапазона 1-30"}, {}},
+        // A close beside other verbs is refused, whichever comes first: the
+        // message names the other verb as the user wrote it, and that the two
+        // go separately.
+        ErrorText{
+            "quit_then_verb", {"--quit", "-mute"}, {"--quit", "(-mute)", "по отдельности"}, {"Неизвестный"}},
+        ErrorText{"verb_then_quit", {"--tune", "90", "--quit"}, {"--quit", "(--tune)"}, {"Неизвестный"}},
+        ErrorText{"quit_with_show", {"--show", "--quit"}, {"(--show)"}, {"Неизвестный"}},
+        ErrorText{"quit_with_simulate", {"--quit", "--simulate", "plug"}, {"(--simulate)"}, {"Неизвестный"}}),
     [](const ::testing::TestParamInfo<ErrorText>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpSaysTheWordIsForInternalUseAndFilesArePassedOver) {
@@ -157,8 +169,11 @@ TEST(CommandLine, HelpAndErrorsSpeakTheInterfacesLanguage) {
               QStringLiteral("\"abc\" is not a frequency in MHz."));
     EXPECT_EQ(parseCommandLine({"-v"}, 9).text,
               QStringLiteral("Unknown option \"-v\". The options are listed by: Velkor --help"));
+    EXPECT_EQ(parseCommandLine({"--quit", "--next"}, 9).text,
+              QStringLiteral("--quit cannot be combined with other actions (--next): run them separately."));
     const QString help = parseCommandLine({"--help"}, 9).text;
     EXPECT_TRUE(help.contains(QStringLiteral("[internal word]"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("Close the running program"))) << help.toStdString();
 }
 
 TEST(CommandLine, ARunningCopyComesForwardOnlyWhenAskedOrGivenNoVerb) {
@@ -166,6 +181,16 @@ TEST(CommandLine, ARunningCopyComesForwardOnlyWhenAskedOrGivenNoVerb) {
     EXPECT_TRUE(parseCommandLine({"--next", "--show"}, 9).shows());
     EXPECT_FALSE(parseCommandLine({"--next"}, 9).shows());
     EXPECT_FALSE(parseCommandLine({"--tune", "90"}, 9).shows());
+    EXPECT_FALSE(parseCommandLine({"--quit"}, 9).shows());
+}
+
+// Only a line that asks to close does, and one the parser refused asks nothing.
+TEST(CommandLine, QuitsOnlyWhenAskedToAlone) {
+    EXPECT_TRUE(parseCommandLine({"--quit"}, 9).quits());
+    EXPECT_FALSE(parseCommandLine({}, 9).quits());
+    EXPECT_FALSE(parseCommandLine({"--next"}, 9).quits());
+    EXPECT_FALSE(parseCommandLine({"--quit", "--next"}, 9).quits());
+    EXPECT_FALSE(parseCommandLine({"--quit", "--help"}, 9).quits());
 }
 
 } // namespace

@@ -3,11 +3,18 @@
 #include "schedule/Schedule.h"
 #include "support/TestApp.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+
+#include "VelkorConfig.h"
 
 namespace {
 
@@ -89,6 +96,128 @@ TEST_F(SecondStartVerbs, AnEmptyStationIsRefusedAndLogged) {
     ASSERT_TRUE(secondStart({"--station", "12"}));
     EXPECT_TRUE(TestApp::pumpUntil([&] { return app.logText().contains("Радиостанция 12 не задана."); }));
     EXPECT_EQ(app.radio().channel(), 123);
+}
+
+// ---- --quit: the running copy closes as its menu's Exit closes it ----
+
+// A later start with --quit, made in a folder of its own.
+struct LaterQuit {
+    explicit LaterQuit(const QString& lockDir, int waitMs = kQuitWaitMs) {
+        AppContext ctx = TestApp::context(dir.path(), lockDir, dialogs, shell, &watcher);
+        ctx.arguments = {"--quit"};
+        ctx.quitWaitMs = waitMs;
+        watcher.start();
+        app = std::make_unique<Application>(ctx);
+    }
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RecordingShell shell;
+    ManualHidDeviceWatcher watcher;
+    std::unique_ptr<Application> app;
+};
+
+// The running copy saves what it holds (the station table the test changed),
+// writes its stop line and quits; the later start comes back once the lock is
+// free, with 0, having made nothing of its own and brought nothing forward.
+TEST_F(SecondStartVerbs, QuitClosesTheRunningCopyAndWaitsForItsEnd) {
+    app.enableLog();
+    int shown = 0;
+    QObject::connect(&app.app(), &Application::showRequested, [&shown] { ++shown; });
+    ASSERT_FALSE(app.iniText().contains("FREQ_6=300\n")) << app.iniText().toStdString();
+
+    const LaterQuit later(app.dir());
+
+    EXPECT_FALSE(later.app->shouldRun());
+    EXPECT_EQ(later.app->exitCode(), 0);
+    EXPECT_TRUE(app.app().closed());
+    EXPECT_EQ(app.quitCalls, 1);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(app.logText().endsWith(QStringLiteral("Программа остановлена.\n")))
+        << app.logText().toStdString();
+    EXPECT_TRUE(app.iniText().contains("FREQ_6=300\n")) << app.iniText().toStdString();
+    EXPECT_TRUE(later.dialogs.messages.isEmpty());
+    EXPECT_TRUE(QDir(later.dir.path()).isEmpty());
+    InstanceLock next(QStringLiteral("velkor-test-lock"), app.dir());
+    EXPECT_TRUE(next.tryLock());
+}
+
+// Nothing runs: nothing to close, which is success. The start takes no lock,
+// opens no receiver, writes no file and shows no box.
+TEST(QuitVerb, WithNothingRunningEndsAtOnceAndMakesNothing) {
+    QTemporaryDir lockDir;
+    LaterQuit later(lockDir.path());
+    EXPECT_FALSE(later.app->shouldRun());
+    EXPECT_EQ(later.app->exitCode(), 0);
+    later.watcher.plug(std::make_shared<SimulatedReceiver>(QString::fromUtf8(VELKOR_VENDOR_1)));
+    TestApp::pump();
+    EXPECT_FALSE(later.app->radio().connected());
+    EXPECT_TRUE(later.dialogs.messages.isEmpty());
+    EXPECT_TRUE(QDir(later.dir.path()).isEmpty());
+    EXPECT_TRUE(QDir(lockDir.path()).isEmpty());
+}
+
+// A copy that holds the lock and does not end: one that answers and goes on
+// running, or one that never answers. The later start gives up after its wait
+// with 1 (and says so on stderr), and leaves the copy as it is.
+class QuitUnheeded : public ::testing::TestWithParam<bool> {};
+
+TEST_P(QuitUnheeded, EndsWithOneAfterTheWait) {
+    const bool answers = GetParam();
+    QTemporaryDir lockDir;
+    InstanceLock running(QStringLiteral("velkor-test-lock"), lockDir.path());
+    ASSERT_TRUE(running.tryLock());
+    int requests = 0;
+    if (answers) {
+        ASSERT_TRUE(running.listen([&requests](const QStringList&) { ++requests; }));
+    }
+
+    const LaterQuit later(lockDir.path(), 300);
+
+    EXPECT_FALSE(later.app->shouldRun());
+    EXPECT_EQ(later.app->exitCode(), 1);
+    EXPECT_EQ(requests, answers ? 1 : 0);
+    EXPECT_TRUE(later.dialogs.messages.isEmpty());
+    EXPECT_TRUE(running.isLocked());
+    EXPECT_TRUE(QDir(later.dir.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, QuitUnheeded, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AnswersAndRuns" : "NeverAnswers"; });
+
+// A seek under way when the request comes: as with the Exit, the sweep ends
+// within a step and does its own last steps (the sound back at its level),
+// then the program closes; the later start (another process, here a thread)
+// waits for all of it.
+TEST_F(SecondStartVerbs, QuitDuringASeekLetsItEndThenCloses) {
+    // Thresholds no channel reaches: the sweep would run to the band's end.
+    app.radio().setThresholdText(Radio::Threshold::Snr, "200");
+    app.radio().setThresholdText(Radio::Threshold::Rssi, "200");
+    std::atomic<int> ending{-1};
+    QThread* later = QThread::create([&ending, dir = app.dir()] {
+        InstanceLock lock(QStringLiteral("velkor-test-lock"), dir);
+        ending = static_cast<int>(lock.endHolder({"--quit"}, 15000));
+    });
+    QObject::connect(&app.radio(), &Radio::seekingChanged, [later](bool on) {
+        if (on)
+            later->start();
+    });
+    const auto writesBefore = app.sim->registerWrites().size();
+    app.radio().seekUp();
+    const bool closedInsideTheSeek = app.app().closed();
+    const bool closed = TestApp::pumpUntil([&] { return app.app().closed(); });
+    later->wait();
+    delete later;
+
+    EXPECT_FALSE(closedInsideTheSeek);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ending, static_cast<int>(InstanceLock::Ending::Ended));
+    EXPECT_FALSE(app.radio().seeking());
+    EXPECT_EQ(app.sim->volume(), 6);
+    int tuned = 0;
+    const auto writes = app.sim->registerWrites();
+    for (auto i = writesBefore; i < writes.size(); ++i)
+        tuned += writes[i].first == REG_CHANNEL ? 1 : 0;
+    EXPECT_LT(tuned, 50); // a few steps at most, not the rest of the band
 }
 
 TEST(StartVerbs, WaitForTheReceiverThenRun) {

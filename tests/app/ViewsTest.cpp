@@ -305,8 +305,9 @@ TEST_P(WhatThePointerReaches, InTheAdvancedView) {
     QWidget* hit = tw->childAt(GetParam().at);
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->objectName().toStdString(), GetParam().reaches);
-    if (std::string(GetParam().reaches) == "PANEL")
+    if (std::string(GetParam().reaches) == "PANEL") {
         EXPECT_TRUE(hit->property("velkorDrag").toBool());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

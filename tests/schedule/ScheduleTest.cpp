@@ -3,6 +3,7 @@
 // the rhythm of the checks, and files that are missing, unreadable or huge.
 #include "schedule/ScheduleFixture.h"
 
+#include "platform/SaveFile.h"
 #include "schedule/Schedule.h"
 
 #include <QCoreApplication>
@@ -526,9 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      ASSERT_TRUE(next.setFileTime(time, QFileDevice::FileModificationTime));
                                      next.close();
                                      ASSERT_EQ(QFileInfo(next).size(), QFileInfo(path).size());
-                                     ASSERT_EQ(::rename(QFile::encodeName(next.fileName()).constData(),
-                                                        QFile::encodeName(path).constData()),
-                                               0);
+                                     ASSERT_TRUE(replaceFile(next.fileName(), path));
                                  }}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 

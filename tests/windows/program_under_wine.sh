@@ -30,13 +30,17 @@ done
 "$src/scripts/windows-dist" "$build" "$dist" >/dev/null
 [ -f "$dist/Velkor.exe" ] && [ -f "$dist/platforms/qwindows.dll" ] || fail "the folder lacks the exe or its platform plugin"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "the virtual X server did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+# The Windows suite runs on a virtual X server of its own (Wine draws every
+# window there, even the tests' invisible ones); alone, this starts one.
+if [ -z "${DISPLAY:-}" ]; then
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "the virtual X server did not start"
+  export DISPLAY=":$(head -1 "$work/display")"
+fi
 
 velkor() { (cd "$dist" && VELKOR_SIMULATOR=1 "$src/scripts/wine-run" ./Velkor.exe "$@"); }
 

@@ -251,7 +251,7 @@ TEST_F(IniFileTest, FolderInPlaceOfFileRefusesWrites) {
 
 TEST_F(IniFileTest, RandomBytesReadAsDefaultsAndCanBeWrittenTo) {
     std::mt19937 random(20240611);
-    QByteArray junk(64 * 1024, '\0');
+    QByteArray junk(qsizetype{64} * 1024, '\0');
     for (char& byte : junk)
         byte = static_cast<char>(random() & 0xFF);
     writeBytes(path(), junk);
@@ -265,7 +265,7 @@ TEST_F(IniFileTest, RandomBytesReadAsDefaultsAndCanBeWrittenTo) {
 }
 
 TEST_F(IniFileTest, TwoMegabyteLines) {
-    const QByteArray huge(2 * 1024 * 1024, 'x');
+    const QByteArray huge(qsizetype{2} * 1024 * 1024, 'x');
     writeBytes(path(), "[A]\r\n" + huge + "\r\nk=1\r\nv=" + huge + "\r\n[B]" + huge);
     IniFile ini(path());
     EXPECT_EQ(ini.ReadString("A", "k", "DEF"), "1");

@@ -67,8 +67,8 @@ TEST_F(InstanceLockTest, OldLockOfARunningHolderStays) {
     ASSERT_TRUE(first.tryLock());
     QFile file(first.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(qint64{-3} * 3600),
+                                 QFileDevice::FileModificationTime));
     file.close();
     InstanceLock second(kName, m_dir.path());
     EXPECT_FALSE(second.tryLock());
@@ -180,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrangerBytes,
                                            // the right tag, then a count that would reserve gigabytes
                                            StrangerCase{"huge_count", be32(0x564C4B52) + be32(0xFFFFFFF0)},
                                            // the right tag and one argument that never ends
-                                           StrangerCase{"too_long", be32(0x564C4B52) + be32(1) +
-                                                                        be32(200000) +
-                                                                        QByteArray(70 * 1024, 'x')}),
+                                           StrangerCase{"too_long",
+                                                        be32(0x564C4B52) + be32(1) + be32(200000) +
+                                                            QByteArray(qsizetype{70} * 1024, 'x')}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstanceLockTest, OnlyTheHolderListens) {

@@ -20,13 +20,14 @@ using namespace updater_test;
 // written, so that room can be made; no checksum is blamed, nothing restarts.
 TEST(Update, AFullDiskIsReportedAsTheFileNotWritten) {
     UpdateFixture f;
-    const QByteArray program = signedProgram("#!/bin/sh\nexit 0\n#" + QByteArray(64 * 1024, 'x') + "\n", 10);
+    const QByteArray program =
+        signedProgram("#!/bin/sh\nexit 0\n#" + QByteArray(qsizetype{64} * 1024, 'x') + "\n", 10);
     f.publish(program, "10", HexDword(crcOf(program)));
     ASSERT_TRUE(writeFile(f.path(kProgram), "old program"));
     ASSERT_TRUE(f.createAndCheck());
     {
         // Every file of this process stops growing at 16 KiB, as on a full disk.
-        const FileSizeLimit full(16 * 1024);
+        const FileSizeLimit full(rlim_t{16} * 1024);
         ASSERT_TRUE(f.update());
     }
 

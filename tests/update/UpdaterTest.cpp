@@ -92,7 +92,7 @@ class FailedVersionRequests : public ::testing::TestWithParam<FailedRequest> {};
 
 TEST_P(FailedVersionRequests, AreLoggedAndOfferNothing) {
     UpdateFixture f;
-    f.config.maxVersionBytes = 64 * 1024;
+    f.config.maxVersionBytes = qint64{64} * 1024;
     f.config.stallMs = 300;
     f.server.answer(kVersionPath, GetParam().answer);
     ASSERT_TRUE(f.createAndCheck());
@@ -243,7 +243,7 @@ class FailedDownloads : public ::testing::TestWithParam<FailedRequest> {};
 
 TEST_P(FailedDownloads, AreLoggedAndTheItemComesBack) {
     UpdateFixture f;
-    f.config.maxProgramBytes = 1024 * 1024;
+    f.config.maxProgramBytes = qint64{1024} * 1024;
     f.config.stallMs = 300;
     const QByteArray program = newProgram();
     f.publish(program, "10", HexDword(crcOf(program)));
@@ -292,7 +292,7 @@ TEST_P(RejectedDownloads, AreDeletedAndTheItemComesBack) {
 // A signed release whose CRC-32 begins with a zero digit, found by varying a comment.
 QByteArray programWithLeadingZeroCrc() {
     for (int i = 0; i < 4096; ++i) {
-        const QByteArray p = signedProgram("#!/bin/sh\n# " + QByteArray::number(i) + "\nexit 0\n", 10);
+        QByteArray p = signedProgram("#!/bin/sh\n# " + QByteArray::number(i) + "\nexit 0\n", 10);
         if (crcOf(p) < 0x10000000u)
             return p;
     }

@@ -2,6 +2,8 @@
 
 #include "UpdateFixture.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QString>
 #include <functional>
 #include <gtest/gtest.h>
@@ -9,7 +11,12 @@
 namespace updater_test {
 
 inline const QString kProgram = "Velkor";
-inline const QString kCopy = "Velkor_V9";
+// The copy of the old program is named as programs are where the tests run:
+// "Velkor_V9" on Linux, "Velkor_V9.exe" on Windows, as this test program is.
+inline QString copyName() {
+    const QString suffix = QFileInfo(QCoreApplication::applicationFilePath()).suffix();
+    return QStringLiteral("Velkor_V9") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
 inline const QString kRejected = QStringLiteral("Ошибка контрольной суммы файла обновления!");
 
 inline QByteArray newProgram() {

@@ -180,7 +180,7 @@ TEST(Update, AcceptedDownloadKeepsACopyAndRestartsThroughIt) {
     const QByteArray program = newProgram();
     f.publish(program, "10", HexDword(crcOf(program)));
     ASSERT_TRUE(writeFile(f.path(kProgram), "old program"));
-    ASSERT_TRUE(writeFile(f.path(kCopy), "an older copy"));
+    ASSERT_TRUE(writeFile(f.path(copyName()), "an older copy"));
     ASSERT_TRUE(f.createAndCheck());
     bool menuDuringDownload = true;
     f.dialogs.whileShown = [&] { menuDuringDownload = f.menuEnabled(); };
@@ -191,15 +191,16 @@ TEST(Update, AcceptedDownloadKeepsACopyAndRestartsThroughIt) {
     EXPECT_FALSE(menuDuringDownload);
     EXPECT_FALSE(f.menuEnabled());
     EXPECT_EQ(readFile(f.path("version")), program);
-    EXPECT_EQ(readFile(f.path(kCopy)), QByteArray("old program"));
+    EXPECT_EQ(readFile(f.path(copyName())), QByteArray("old program"));
     EXPECT_EQ(f.beeper.count(), 1);
     EXPECT_EQ(f.balloons.last.text, QStringLiteral("Загрузка обновления завершена.\nТребуется перезапуск."));
     EXPECT_EQ(f.balloons.last.ms, 15000);
     EXPECT_TRUE(f.log().contains(QStringLiteral("Загрузка обновления завершена\n")));
     EXPECT_EQ(f.dialogs.messages,
               QStringList{QStringLiteral("Загрузка обновления завершена. Программа будет перезапущена.\n"
-                                         "Старая версия программы будет сохранена как Velkor_V9")});
-    EXPECT_EQ(f.shell.started, QStringList{f.path(kCopy) + " UPDATE"});
+                                         "Старая версия программы будет сохранена как ") +
+                          copyName()});
+    EXPECT_EQ(f.shell.started, QStringList{f.path(copyName()) + " UPDATE"});
     EXPECT_TRUE(f.app->closed());
     EXPECT_EQ(f.quitCalls, 1);
     EXPECT_TRUE(f.log().endsWith(QStringLiteral("Программа остановлена.\n")));
@@ -236,7 +237,7 @@ TEST(Update, FailedDownloadCanBeTriedAgain) {
     ASSERT_TRUE(f.update());
     EXPECT_EQ(f.server.requests.size(), 3);
     EXPECT_EQ(readFile(f.path("version")), program);
-    EXPECT_EQ(f.shell.started, QStringList{f.path(kCopy) + " UPDATE"});
+    EXPECT_EQ(f.shell.started, QStringList{f.path(copyName()) + " UPDATE"});
 }
 
 class FailedDownloads : public ::testing::TestWithParam<FailedRequest> {};
@@ -282,7 +283,7 @@ TEST_P(RejectedDownloads, AreDeletedAndTheItemComesBack) {
     EXPECT_TRUE(f.log().contains(kRejected + "\n")) << f.log().toStdString();
     EXPECT_EQ(f.beeper.count(), 1);
     EXPECT_FALSE(QFile::exists(f.path("version")));
-    EXPECT_FALSE(QFile::exists(f.path(kCopy)));
+    EXPECT_FALSE(QFile::exists(f.path(copyName())));
     EXPECT_TRUE(f.menuEnabled());
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
     EXPECT_TRUE(f.shell.started.isEmpty());

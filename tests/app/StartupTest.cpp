@@ -263,7 +263,9 @@ TEST(Startup, UnwritableSettingsFileStillLetsTheProgramClose) {
     // A folder where the settings file should be: every write fails, also as root.
     ASSERT_TRUE(QDir(tw.dir()).mkdir("Velkor.ini"));
     tw.create();
-    const QString message = QStringLiteral("Не удалось записать файл ") + tw.dir() + "/Velkor.ini";
+    // The box names the file as the system writes paths.
+    const QString message =
+        QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(tw.dir() + "/Velkor.ini");
     EXPECT_EQ(tw.dialogs.messages, QStringList{message});
     // The start goes on: the window is shown and the receiver attaches.
     EXPECT_TRUE(tw->isVisible());

@@ -1,7 +1,7 @@
 // The window only mirrors the radio and the station book and forwards input to
 // them: a control's change reaches the core once, and the core's changes reach
 // the controls without running a handler a second time.
-#include "support/FileSizeLimit.h"
+#include "BindingFixture.h"
 #include "support/TestWindow.h"
 
 #include "window/Look.h"
@@ -36,30 +36,11 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <ostream>
 
+using namespace binding_test;
+
 namespace {
-
-class BindingTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        tw.plug();
-        ASSERT_TRUE(tw.radio().connected());
-        quiet();
-    }
-    // No poll of its own falls into a test.
-    void quiet() {
-        tw.radio().setUpdateStateInterval(600000);
-        pollTimerOf(tw.radio()).stop();
-        pollTimerOf(tw.radio()).setInterval(600000);
-        tw.sim->clearRequests();
-    }
-    Radio& radio() { return tw.radio(); }
-    StationBook& stations() { return tw.stations(); }
-
-    TestWindow tw;
-};
 
 // ---- input reaches the core, once ----
 
@@ -185,8 +166,9 @@ TEST_F(BindingTest, FlashesAndLocksShowWhileTheyLast) {
     // A bass level the receiver refuses flashes the group red for half a second.
     tw.sim->unplugged = true;
     bool redMeanwhile = false;
-    QTimer::singleShot(100, tw.w.get(),
-                       [&] { redMeanwhile = look::groupColor(ctl<QGroupBox>(tw, "BASSBOOST")) == QColor(Qt::red); });
+    QTimer::singleShot(100, tw.w.get(), [&] {
+        redMeanwhile = look::groupColor(ctl<QGroupBox>(tw, "BASSBOOST")) == QColor(Qt::red);
+    });
     ctl<QButtonGroup>(tw, "BassBoostItems")->button(1)->click();
     EXPECT_TRUE(redMeanwhile);
     EXPECT_EQ(look::groupColor(ctl<QGroupBox>(tw, "BASSBOOST")), QColor(0, 0, 128));
@@ -196,8 +178,10 @@ TEST_F(BindingTest, FlashesAndLocksShowWhileTheyLast) {
     radio().setVolumeDetached(3);
     tw.sim->registers[REG_AUDIO] = 3;
     bool lockedMeanwhile = false;
-    QTimer::singleShot(5, tw.w.get(),
-                       [&] { lockedMeanwhile = !ctl<QSlider>(tw, "VOLUME")->isEnabled() && !ctl<QToolButton>(tw, "VOLUME_MUTE")->isEnabled(); });
+    QTimer::singleShot(5, tw.w.get(), [&] {
+        lockedMeanwhile =
+            !ctl<QSlider>(tw, "VOLUME")->isEnabled() && !ctl<QToolButton>(tw, "VOLUME_MUTE")->isEnabled();
+    });
     ctl<QToolButton>(tw, "VOLUME_MUTE")->click();
     EXPECT_TRUE(lockedMeanwhile);
     EXPECT_TRUE(ctl<QSlider>(tw, "VOLUME")->isEnabled());
@@ -211,7 +195,8 @@ TEST_F(BindingTest, TheMuteButtonShowsWhetherTheSoundIsOff) {
         QString hint;
     };
     const auto look = [this] {
-        return Look{ctl<QToolButton>(tw, "VOLUME_MUTE")->isChecked(), ctl<QToolButton>(tw, "VOLUME_MUTE")->palette().color(QPalette::ButtonText),
+        return Look{ctl<QToolButton>(tw, "VOLUME_MUTE")->isChecked(),
+                    ctl<QToolButton>(tw, "VOLUME_MUTE")->palette().color(QPalette::ButtonText),
                     ctl<QToolButton>(tw, "VOLUME_MUTE")->toolTip()};
     };
     radio().setVolumeDetached(5);
@@ -235,7 +220,8 @@ TEST_F(BindingTest, ASeekSwapsItsButtonForTheStopButton) {
     ctl<QLineEdit>(tw, "RSSI")->setText("1");
     bool stopShown = false;
     QTimer::singleShot(120, tw.w.get(), [&] {
-        stopShown = ctl<QToolButton>(tw, "SEEK_STOP")->isVisibleTo(ctl<QGroupBox>(tw, "GroupFreq")) && !ctl<SpinButton>(tw, "SEEK")->isVisibleTo(ctl<QGroupBox>(tw, "GroupFreq"));
+        stopShown = ctl<QToolButton>(tw, "SEEK_STOP")->isVisibleTo(ctl<QGroupBox>(tw, "GroupFreq")) &&
+                    !ctl<SpinButton>(tw, "SEEK")->isVisibleTo(ctl<QGroupBox>(tw, "GroupFreq"));
         ctl<QToolButton>(tw, "SEEK_STOP")->click();
     });
     emit ctl<SpinButton>(tw, "SEEK")->upClicked();
@@ -261,9 +247,21 @@ TEST_F(BindingTest, OptionsAndTheReceiverShowInTheMenuAndTheTestButton) {
 
 // The controls that do nothing without a receiver to play.
 std::vector<QWidget*> receiverControls(TMain& w) {
-    return {ctl<SpinButton>(w, "ChangeChannel"),    ctl<QSlider>(w, "VOLUME"),     ctl<QToolButton>(w, "VOLUME_MUTE"), ctl<QGroupBox>(w, "BASSBOOST"),    ctl<QPushButton>(w, "CHANNEL_USB_READ"),
-            ctl<QPushButton>(w, "CHANNEL_USB_SAVE"), ctl<SpinButton>(w, "ChangeFreq"), ctl<SpinButton>(w, "SEEK"),        ctl<QLineEdit>(w, "SNR"),          ctl<QLineEdit>(w, "RSSI"),
-            ctl<QSlider>(w, "FREQENCY"),         ctl<QCheckBox>(w, "STEREO"),     ctl<QToolButton>(w, "CHANNEL_ADD"), ctl<QToolButton>(w, "CHANNEL_EDIT"), ctl<QToolButton>(w, "CHANNEL_DEL")};
+    return {ctl<SpinButton>(w, "ChangeChannel"),
+            ctl<QSlider>(w, "VOLUME"),
+            ctl<QToolButton>(w, "VOLUME_MUTE"),
+            ctl<QGroupBox>(w, "BASSBOOST"),
+            ctl<QPushButton>(w, "CHANNEL_USB_READ"),
+            ctl<QPushButton>(w, "CHANNEL_USB_SAVE"),
+            ctl<SpinButton>(w, "ChangeFreq"),
+            ctl<SpinButton>(w, "SEEK"),
+            ctl<QLineEdit>(w, "SNR"),
+            ctl<QLineEdit>(w, "RSSI"),
+            ctl<QSlider>(w, "FREQENCY"),
+            ctl<QCheckBox>(w, "STEREO"),
+            ctl<QToolButton>(w, "CHANNEL_ADD"),
+            ctl<QToolButton>(w, "CHANNEL_EDIT"),
+            ctl<QToolButton>(w, "CHANNEL_DEL")};
 }
 
 struct StateCase {
@@ -306,8 +304,7 @@ TEST_P(ReceiverStateView, TheStateStandsInFullOverTheDigitsAndGreysTheControls) 
         EXPECT_TRUE(control->toolTip().endsWith("\n" + text)) << control->toolTip().toStdString();
     }
     EXPECT_FALSE(ctl<QAction>(tw, "MenuChannel")->isEnabled());
-    EXPECT_TRUE(tw->trayIcon()->hint().endsWith("\n" + text))
-        << tw->trayIcon()->hint().toStdString();
+    EXPECT_TRUE(tw->trayIcon()->hint().endsWith("\n" + text)) << tw->trayIcon()->hint().toStdString();
 
     // An answering receiver again: its name, its digits and its controls are back.
     const bool denied = tw.app().receiverState() == Application::ReceiverState::NoAccess;
@@ -371,8 +368,7 @@ TEST(ReceiverStateCaption, TheDesignedCaptionIsNeverShownAsAName) {
     tw.sim->failFetches = 1000000;
     tw.radio().pollTick();
     EXPECT_NE(ctl<QLabel>(tw, "CH_NAME")->text(), placeholder);
-    EXPECT_FALSE(tw->trayIcon()->hint().contains(placeholder))
-        << tw->trayIcon()->hint().toStdString();
+    EXPECT_FALSE(tw->trayIcon()->hint().contains(placeholder)) << tw->trayIcon()->hint().toStdString();
     EXPECT_NE(tw.stations().caption(), placeholder);
 }
 
@@ -441,39 +437,6 @@ TEST_F(BindingTest, TheScanWindowSweepsListsTheStationsAndSaves) {
     const QImage picture(png);
     EXPECT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), w->Plot->size() * w->Plot->devicePixelRatio());
-}
-
-// The picture goes through the checked whole-file save: a disk that runs out
-// of room, or a FIFO where the file should be, leaves what was there as it was
-// and says that the file could not be written.
-TEST_F(BindingTest, TheScanPictureIsSavedWholeOrNotAtAll) {
-    ctl<QAction>(tw, "MenuScan")->trigger();
-    ScanWindow* w = tw->scanWindow();
-    ASSERT_NE(w, nullptr);
-    const QString png = tw.dir() + "/scan.png";
-    const QByteArray old(432, 'o');
-    {
-        QFile f(png);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(old), old.size());
-    }
-    const QString fifo = tw.dir() + "/fifo.png";
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const qsizetype before = tw.dialogs.messages.size();
-    tw.dialogs.fileNames = {png, fifo};
-    {
-        const FileSizeLimit full(100);
-        w->SavePng->click();
-    }
-    w->SavePng->click();
-
-    QFile f(png);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), old);
-    EXPECT_FALSE(QFileInfo(fifo).isFile());
-    EXPECT_EQ(tw.dialogs.messages.mid(before),
-              (QStringList{QStringLiteral("Не удалось записать файл ") + png,
-                           QStringLiteral("Не удалось записать файл ") + fifo}));
 }
 
 // The boxes of the scan window's buttons open over it; the main window gets

@@ -9,8 +9,6 @@
 #include <QHostInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include "VelkorConfig.h"
 
@@ -265,7 +263,9 @@ TEST(Startup, UnwritableSettingsFileStillLetsTheProgramClose) {
     // A folder where the settings file should be: every write fails, also as root.
     ASSERT_TRUE(QDir(tw.dir()).mkdir("Velkor.ini"));
     tw.create();
-    const QString message = QStringLiteral("Не удалось записать файл ") + tw.dir() + "/Velkor.ini";
+    // The box names the file as the system writes paths.
+    const QString message =
+        QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(tw.dir() + "/Velkor.ini");
     EXPECT_EQ(tw.dialogs.messages, QStringList{message});
     // The start goes on: the window is shown and the receiver attaches.
     EXPECT_TRUE(tw->isVisible());
@@ -280,40 +280,6 @@ TEST(Startup, UnwritableSettingsFileStillLetsTheProgramClose) {
     // What the close could not keep shows in how the program ends.
     EXPECT_EQ(tw.app().exitCode(), 1);
 }
-
-enum class NotAFile { Fifo, CharDevice };
-
-class SettingsFileIsNoFile : public ::testing::TestWithParam<NotAFile> {};
-
-// The settings file is a link to a FIFO or a device node (made in the test's
-// folder): the start does not replace it with a file, says once that it cannot
-// be written, and the program still runs and closes.
-TEST_P(SettingsFileIsNoFile, IsNeverReplacedAndSaidOnce) {
-    TestWindow tw({}, false);
-    const QString thing = tw.dir() + "/thing";
-    const QByteArray name = QFile::encodeName(thing);
-    if (GetParam() == NotAFile::Fifo) {
-        ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
-    } else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
-        GTEST_SKIP() << "only root makes a device node";
-    }
-    const QString ini = tw.dir() + "/Velkor.ini";
-    ASSERT_TRUE(QFile::link(thing, ini));
-    tw.create();
-    tw->close();
-    EXPECT_TRUE(tw.app().closed());
-    EXPECT_TRUE(QFileInfo(ini).isSymLink());
-    EXPECT_FALSE(QFileInfo(thing).isFile());
-    EXPECT_TRUE(QFileInfo(thing).exists());
-    const QString message = QStringLiteral("Не удалось записать файл ") + ini;
-    EXPECT_EQ(tw.dialogs.messages.first(), message);
-    EXPECT_EQ(tw.app().exitCode(), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Things, SettingsFileIsNoFile,
-                         ::testing::Values(NotAFile::Fifo, NotAFile::CharDevice), [](const auto& info) {
-                             return info.param == NotAFile::Fifo ? "Fifo" : "CharDevice";
-                         });
 
 // An installed copy: settings in one folder, the log in another (made by its
 // first line), the update files beside the program.

@@ -1,6 +1,6 @@
 #include "platform/InstanceLock.h"
+#include "InstanceLockFixture.h"
 
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -9,30 +9,16 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <atomic>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <semaphore>
-#include <sys/socket.h>
-#include <sys/types.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-const QString kName = "Velkor_test_atom";
-
-class InstanceLockTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    QTemporaryDir m_dir;
-};
+using namespace instance_lock_test;
 
 TEST_F(InstanceLockTest, SecondLockRefusedUntilFirstLetsGo) {
     InstanceLock first(kName, m_dir.path());
@@ -81,67 +67,11 @@ TEST_F(InstanceLockTest, OldLockOfARunningHolderStays) {
     ASSERT_TRUE(first.tryLock());
     QFile file(first.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(qint64{-3} * 3600),
+                                 QFileDevice::FileModificationTime));
     file.close();
     InstanceLock second(kName, m_dir.path());
     EXPECT_FALSE(second.tryLock());
-}
-
-// A copy that was killed leaves its lock file behind; the next start takes it over.
-TEST_F(InstanceLockTest, LockLeftByADeadProcessIsTakenOver) {
-    const QString path = QDir(m_dir.path()).filePath(kName + ".lock");
-
-    // A process id that certainly belongs to no process now.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        _exit(0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-
-    // A lock file in Qt's own format, then made to name the dead process.
-    QByteArray contents;
-    {
-        QLockFile model(path);
-        ASSERT_TRUE(model.tryLock(0));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        contents = file.readAll();
-        model.unlock();
-    }
-    const qsizetype firstLineEnd = contents.indexOf('\n');
-    ASSERT_GT(firstLineEnd, 0);
-    contents = QByteArray::number(child) + contents.mid(firstLineEnd);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-    }
-
-    InstanceLock lock(kName, m_dir.path());
-    EXPECT_TRUE(lock.tryLock());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
-}
-
-// Without a folder the lock lies in the user's runtime folder.
-TEST_F(InstanceLockTest, DefaultFolderIsTheRuntimeFolder) {
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
-    {
-        InstanceLock first(kName);
-        InstanceLock second(kName);
-        EXPECT_EQ(first.filePath(), QDir(m_dir.path()).filePath(kName + ".lock"));
-        EXPECT_TRUE(first.tryLock());
-        EXPECT_FALSE(second.tryLock());
-    }
-    if (hadRuntime)
-        qputenv("XDG_RUNTIME_DIR", saved);
-    else
-        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 // ---- a later start asking the running copy to come forward ----
@@ -250,62 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrangerBytes,
                                            // the right tag, then a count that would reserve gigabytes
                                            StrangerCase{"huge_count", be32(0x564C4B52) + be32(0xFFFFFFF0)},
                                            // the right tag and one argument that never ends
-                                           StrangerCase{"too_long", be32(0x564C4B52) + be32(1) +
-                                                                        be32(200000) +
-                                                                        QByteArray(70 * 1024, 'x')}),
+                                           StrangerCase{"too_long",
+                                                        be32(0x564C4B52) + be32(1) + be32(200000) +
+                                                            QByteArray(qsizetype{70} * 1024, 'x')}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A killed copy leaves its socket file; the next holder replaces it.
-TEST_F(InstanceLockTest, SocketLeftByADeadCopyIsReplaced) {
-    InstanceLock first(kName, m_dir.path());
-    {
-        // A bound socket whose descriptor is closed: the file stays, nobody listens.
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(first.socketPath());
-        ASSERT_LT(path.size(), static_cast<qsizetype>(sizeof addr.sun_path));
-        std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        ::close(fd);
-    }
-    ASSERT_TRUE(QFileInfo::exists(first.socketPath()));
-    ASSERT_TRUE(first.tryLock());
-    int requests = 0;
-    ASSERT_TRUE(first.listen([&requests](const QStringList&) { ++requests; }));
-    InstanceLock second(kName, m_dir.path());
-    EXPECT_TRUE(second.askHolder({}, 10000));
-    EXPECT_EQ(requests, 1);
-}
-
-// Only a socket is ever removed; anything else at its place stays untouched,
-// and the copy simply runs without answering later starts.
-TEST_F(InstanceLockTest, WhatIsNotASocketIsLeftAlone) {
-    InstanceLock first(kName, m_dir.path());
-    const QString target = m_dir.filePath("elsewhere");
-    {
-        QFile f(target);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("keep me");
-    }
-    for (const bool asLink : {false, true}) {
-        QFile::remove(first.socketPath());
-        if (asLink) {
-            ASSERT_TRUE(QFile::link(target, first.socketPath()));
-        } else {
-            ASSERT_TRUE(QFile::copy(target, first.socketPath()));
-        }
-        ASSERT_TRUE(first.tryLock());
-        EXPECT_FALSE(first.listen({})) << asLink;
-        EXPECT_TRUE(first.isLocked());
-        EXPECT_EQ(QFileInfo(first.socketPath()).isSymLink(), asLink);
-        QFile f(first.socketPath());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray("keep me"));
-        first.unlock();
-    }
-}
 
 TEST_F(InstanceLockTest, OnlyTheHolderListens) {
     InstanceLock first(kName, m_dir.path());

@@ -1,24 +1,19 @@
+#include "StampsLogFixture.h"
 #include "platform/ActionLog.h"
 
 #include "platform/Stamps.h"
 #include "platform/TextCodec.h"
-#include "support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-QDateTime at(int y, int mo, int d, int h, int mi, int s) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-}
+using namespace stamps_log_test;
 
 // ---- stamps ----
 
@@ -76,25 +71,6 @@ TEST(ExeDirTest, IsTheProgramsFolderWithoutTrailingSeparator) {
 
 // ---- action log ----
 
-class ActionLogTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_clock.setNow(at(2012, 3, 25, 9, 5, 7));
-    }
-    QByteArray fileBytes() const {
-        QFile f(m_log.filePath());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return f.readAll();
-    }
-    bool fileExists() const { return QFileInfo::exists(m_log.filePath()); }
-
-    QTemporaryDir m_dir;
-    ManualClock m_clock;
-    ActionLog m_log{m_dir.path(), m_clock};
-};
-
 TEST_F(ActionLogTest, FileLiesInTheDataFolder) {
     EXPECT_EQ(m_log.filePath(), m_dir.path() + QStringLiteral("/Velkor.log"));
 }
@@ -151,61 +127,6 @@ TEST_F(ActionLogTest, ExistingContentIsKept) {
     EXPECT_EQ(fileBytes(), QByteArray("old\r\n25.03.2012 09:05:07 new\r\n"));
 }
 
-TEST_F(ActionLogTest, UnwritableFolderLosesTheLineSilently) {
-    const QString folder = m_dir.filePath(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
-    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner | QFileDevice::ExeOther));
-    // Root writes into any folder; the line is written as another user.
-    ChildSetup setup;
-    setup.uid = kNobody;
-    const auto outcome = runInChild(setup, [&]() -> QByteArray {
-        ActionLog log(folder, m_clock);
-        log.setGate([] { return true; });
-        log.WriteLog(QStringLiteral("lost"));
-        return "returned";
-    });
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(outcome, QByteArray("returned"));
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Velkor.log")));
-}
-
-// A FIFO of the log's name, with or without a reader at its other end, takes
-// no line and does not hold the program up.
-class ActionLogFifoTest : public ActionLogTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(ActionLogFifoTest, FifoTakesNoLineAndDoesNotBlock) {
-    const bool withReader = GetParam();
-    ASSERT_EQ(::mkfifo(QFile::encodeName(m_log.filePath()).constData(), 0600), 0);
-    int reader = -1;
-    if (withReader) {
-        reader = ::open(QFile::encodeName(m_log.filePath()).constData(), O_RDONLY | O_NONBLOCK);
-        ASSERT_GE(reader, 0);
-    }
-    // In a child, so that a write that blocks ends in the alarm, not in a hung test.
-    const auto outcome = runInChild({}, [&]() -> QByteArray {
-        ::alarm(10);
-        m_log.setGate([] { return true; });
-        m_log.WriteLog(QStringLiteral("Программа запущена. Версия 9."));
-        m_log.WriteLog(QStringLiteral("Программа остановлена."));
-        return "returned";
-    });
-    EXPECT_EQ(outcome, QByteArray("returned"));
-    if (reader >= 0) {
-        char buffer[256];
-        EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);
-        ::close(reader);
-    }
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(m_log.filePath()).constData(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
-}
-
-INSTANTIATE_TEST_SUITE_P(Readers, ActionLogFifoTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "WithReader" : "WithoutReader"; });
-
 // The user's data folder of an installed copy does not exist before the first line.
 TEST_F(ActionLogTest, MissingFolderIsMadeByTheFirstLineOnly) {
     const QString folder = m_dir.filePath(QStringLiteral("share/Velkor"));
@@ -259,9 +180,9 @@ TEST(TextCodecTest, EveryByteSurvivesAReadAndAWrite) {
         unsigned char byte;
         char16_t character;
     };
-    for (const Byte& c : {Byte{0x41, u'A'}, Byte{0x80, u'Ђ'}, Byte{0x88, u'€'}, Byte{0x98, 0x0098},
-                          Byte{0xA0, 0x00A0}, Byte{0xA8, u'Ё'}, Byte{0xB9, u'№'}, Byte{0xC0, u'А'},
-                          Byte{0xFF, u'я'}})
+    for (const Byte& c :
+         {Byte{0x41, u'A'}, Byte{0x80, u'Ђ'}, Byte{0x88, u'€'}, Byte{0x98, 0x0098}, Byte{0xA0, 0x00A0},
+          Byte{0xA8, u'Ё'}, Byte{0xB9, u'№'}, Byte{0xC0, u'А'}, Byte{0xFF, u'я'}})
         EXPECT_EQ(text.at(c.byte).unicode(), c.character) << int(c.byte);
 }
 

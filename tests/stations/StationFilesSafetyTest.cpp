@@ -1,7 +1,7 @@
 // The station list and the receiver's memory copy against files that are not
-// what they seem and a disk that runs out: nothing is lost, nothing stalls.
+// what they seem: nothing is lost, nothing stalls.
 #include "StationFiles.h"
-#include "support/FileSizeLimit.h"
+#include "StationFilesSafetyFixture.h"
 #include "support/TestApp.h"
 
 #include "receiver/RegisterMap.h"
@@ -11,24 +11,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace station_files;
-
-namespace {
-
-enum class Hostile { Fifo, SparseTerabyte, DevZero };
-enum class Reader { Import, Restore };
-
-struct HostileCase {
-    const char* name;
-    Hostile file;
-    Reader reader;
-};
-
-class HostileFile : public ::testing::TestWithParam<HostileCase> {};
-
-} // namespace
 
 // A FIFO nobody writes to, a terabyte of holes or an endless device: each is
 // refused with a message at once, and the list and the receiver stay as they were.
@@ -37,20 +20,7 @@ TEST_P(HostileFile, IsRefusedAtOnceWithAMessage) {
     t.plug();
     t.stations().setEntry(6, QStringLiteral("Есть"), 754);
     QString path = t.dir() + "/chosen.csv";
-    switch (GetParam().file) {
-    case Hostile::Fifo:
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        break;
-    case Hostile::SparseTerabyte: {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(1LL << 40));
-        break;
-    }
-    case Hostile::DevZero:
-        path = "/dev/zero";
-        break;
-    }
+    ASSERT_NO_FATAL_FAILURE(GetParam().make(path));
     t.sim->clearRequests();
     t.dialogs.fileNames.push_back(path);
     if (GetParam().reader == Reader::Import)
@@ -64,39 +34,22 @@ TEST_P(HostileFile, IsRefusedAtOnceWithAMessage) {
     EXPECT_TRUE(t.sim->eepromWrites().empty());
 }
 
+namespace {
+
+void makeSparseTerabyte(QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(1LL << 40));
+}
+
+} // namespace
+
+// The FIFOs and the endless device are the Linux tests'.
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileFile,
-    ::testing::Values(HostileCase{"ImportFifo", Hostile::Fifo, Reader::Import},
-                      HostileCase{"ImportSparseTerabyte", Hostile::SparseTerabyte, Reader::Import},
-                      HostileCase{"ImportDevZero", Hostile::DevZero, Reader::Import},
-                      HostileCase{"RestoreFifo", Hostile::Fifo, Reader::Restore},
-                      HostileCase{"RestoreSparseTerabyte", Hostile::SparseTerabyte, Reader::Restore}),
+    ::testing::Values(HostileCase{"ImportSparseTerabyte", makeSparseTerabyte, Reader::Import},
+                      HostileCase{"RestoreSparseTerabyte", makeSparseTerabyte, Reader::Restore}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// An import the disk cannot take whole: the settings file keeps the old list
-// whole, not the first few stations of the new one, and the user is told.
-TEST(StationFiles, AnImportTheDiskCannotTakeKeepsTheOldListWhole) {
-    TestApp t;
-    for (int i = 0; i < 24; ++i)
-        t.stations().setEntry(6 + i, QStringLiteral("Old-%1").arg(i), 100 + i);
-    t.app().stationTransfer().imported(); // the list as the file holds it now
-    const QByteArray before = t.iniBytes();
-    ASSERT_TRUE(before.contains("NAME_29=Old-23"));
-
-    QByteArray file = "Name,MHz\n";
-    for (int i = 0; i < 24; ++i)
-        file += QStringLiteral("Новая станция номер %1,%2\n").arg(i).arg(70 + i).toUtf8();
-    const QString path = writeFile(t.dir() + "/in.csv", file);
-    t.dialogs.fileNames.push_back(path);
-    t.dialogs.choiceAnswers.push_back(1); // replace the list
-    {
-        const FileSizeLimit full(static_cast<rlim_t>(before.size()) + 100);
-        t.app().stationTransfer().importStations();
-    }
-    EXPECT_EQ(t.iniBytes(), before);
-    ASSERT_FALSE(t.dialogs.messages.isEmpty());
-    EXPECT_TRUE(t.dialogs.messages.last().contains("Velkor.ini")) << t.dialogs.messages.last().toStdString();
-}
 
 // Names the settings file cannot hold are shown as they will be kept, and the
 // user may still say no.

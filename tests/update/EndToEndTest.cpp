@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <csignal>
 #include <gtest/gtest.h>
 
 #include "VelkorConfig.h"
@@ -101,7 +100,7 @@ struct RealFinish {
     ~RealFinish() {
         // A copy still showing its box is ended as a logout would end it.
         if (copy.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(copy.processId()), SIGTERM);
+            copy.terminate(); // SIGTERM
             if (!copy.waitForFinished(10000))
                 copy.kill();
         }

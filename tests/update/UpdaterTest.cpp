@@ -1,29 +1,17 @@
 // The version check against a loopback server and the update it offers.
 #include "UpdateFixture.h"
+#include "UpdaterFixture.h"
 
 #include "platform/SaveFile.h"
-#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "VelkorConfig.h"
 
 using namespace update_test;
-
-namespace {
-
-const QString kProgram = "Velkor";
-const QString kCopy = "Velkor_V9";
-const QString kRejected = QStringLiteral("Ошибка контрольной суммы файла обновления!");
-
-QByteArray newProgram() {
-    return signedProgram("#!/bin/sh\nexit 0\n", 10);
-}
-
-} // namespace
+using namespace updater_test;
 
 TEST(VersionCheck, NewerVersionOffersTheUpdateWithItsNotes) {
     UpdateFixture f;
@@ -104,7 +92,7 @@ class FailedVersionRequests : public ::testing::TestWithParam<FailedRequest> {};
 
 TEST_P(FailedVersionRequests, AreLoggedAndOfferNothing) {
     UpdateFixture f;
-    f.config.maxVersionBytes = 64 * 1024;
+    f.config.maxVersionBytes = qint64{64} * 1024;
     f.config.stallMs = 300;
     f.server.answer(kVersionPath, GetParam().answer);
     ASSERT_TRUE(f.createAndCheck());
@@ -192,7 +180,7 @@ TEST(Update, AcceptedDownloadKeepsACopyAndRestartsThroughIt) {
     const QByteArray program = newProgram();
     f.publish(program, "10", HexDword(crcOf(program)));
     ASSERT_TRUE(writeFile(f.path(kProgram), "old program"));
-    ASSERT_TRUE(writeFile(f.path(kCopy), "an older copy"));
+    ASSERT_TRUE(writeFile(f.path(copyName()), "an older copy"));
     ASSERT_TRUE(f.createAndCheck());
     bool menuDuringDownload = true;
     f.dialogs.whileShown = [&] { menuDuringDownload = f.menuEnabled(); };
@@ -203,15 +191,16 @@ TEST(Update, AcceptedDownloadKeepsACopyAndRestartsThroughIt) {
     EXPECT_FALSE(menuDuringDownload);
     EXPECT_FALSE(f.menuEnabled());
     EXPECT_EQ(readFile(f.path("version")), program);
-    EXPECT_EQ(readFile(f.path(kCopy)), QByteArray("old program"));
+    EXPECT_EQ(readFile(f.path(copyName())), QByteArray("old program"));
     EXPECT_EQ(f.beeper.count(), 1);
     EXPECT_EQ(f.balloons.last.text, QStringLiteral("Загрузка обновления завершена.\nТребуется перезапуск."));
     EXPECT_EQ(f.balloons.last.ms, 15000);
     EXPECT_TRUE(f.log().contains(QStringLiteral("Загрузка обновления завершена\n")));
     EXPECT_EQ(f.dialogs.messages,
               QStringList{QStringLiteral("Загрузка обновления завершена. Программа будет перезапущена.\n"
-                                         "Старая версия программы будет сохранена как Velkor_V9")});
-    EXPECT_EQ(f.shell.started, QStringList{f.path(kCopy) + " UPDATE"});
+                                         "Старая версия программы будет сохранена как ") +
+                          copyName()});
+    EXPECT_EQ(f.shell.started, QStringList{f.path(copyName()) + " UPDATE"});
     EXPECT_TRUE(f.app->closed());
     EXPECT_EQ(f.quitCalls, 1);
     EXPECT_TRUE(f.log().endsWith(QStringLiteral("Программа остановлена.\n")));
@@ -248,14 +237,14 @@ TEST(Update, FailedDownloadCanBeTriedAgain) {
     ASSERT_TRUE(f.update());
     EXPECT_EQ(f.server.requests.size(), 3);
     EXPECT_EQ(readFile(f.path("version")), program);
-    EXPECT_EQ(f.shell.started, QStringList{f.path(kCopy) + " UPDATE"});
+    EXPECT_EQ(f.shell.started, QStringList{f.path(copyName()) + " UPDATE"});
 }
 
 class FailedDownloads : public ::testing::TestWithParam<FailedRequest> {};
 
 TEST_P(FailedDownloads, AreLoggedAndTheItemComesBack) {
     UpdateFixture f;
-    f.config.maxProgramBytes = 1024 * 1024;
+    f.config.maxProgramBytes = qint64{1024} * 1024;
     f.config.stallMs = 300;
     const QByteArray program = newProgram();
     f.publish(program, "10", HexDword(crcOf(program)));
@@ -294,7 +283,7 @@ TEST_P(RejectedDownloads, AreDeletedAndTheItemComesBack) {
     EXPECT_TRUE(f.log().contains(kRejected + "\n")) << f.log().toStdString();
     EXPECT_EQ(f.beeper.count(), 1);
     EXPECT_FALSE(QFile::exists(f.path("version")));
-    EXPECT_FALSE(QFile::exists(f.path(kCopy)));
+    EXPECT_FALSE(QFile::exists(f.path(copyName())));
     EXPECT_TRUE(f.menuEnabled());
     EXPECT_TRUE(f.dialogs.messages.isEmpty());
     EXPECT_TRUE(f.shell.started.isEmpty());
@@ -304,7 +293,7 @@ TEST_P(RejectedDownloads, AreDeletedAndTheItemComesBack) {
 // A signed release whose CRC-32 begins with a zero digit, found by varying a comment.
 QByteArray programWithLeadingZeroCrc() {
     for (int i = 0; i < 4096; ++i) {
-        const QByteArray p = signedProgram("#!/bin/sh\n# " + QByteArray::number(i) + "\nexit 0\n", 10);
+        QByteArray p = signedProgram("#!/bin/sh\n# " + QByteArray::number(i) + "\nexit 0\n", 10);
         if (crcOf(p) < 0x10000000u)
             return p;
     }
@@ -465,40 +454,6 @@ TEST(Update, ReleaseNotesAreAskedAboutAsPlainText) {
               QStringList{QStringLiteral("<b>Жирный</b> <img src=\"http://127.0.0.1:1/x.png\">\n2\n")});
 }
 
-// A disk that takes nothing more: the user is told the file could not be
-// written, so that room can be made; no checksum is blamed, nothing restarts.
-TEST(Update, AFullDiskIsReportedAsTheFileNotWritten) {
-    UpdateFixture f;
-    const QByteArray program = signedProgram("#!/bin/sh\nexit 0\n#" + QByteArray(64 * 1024, 'x') + "\n", 10);
-    f.publish(program, "10", HexDword(crcOf(program)));
-    ASSERT_TRUE(writeFile(f.path(kProgram), "old program"));
-    ASSERT_TRUE(f.createAndCheck());
-    {
-        // Every file of this process stops growing at 16 KiB, as on a full disk.
-        const FileSizeLimit full(16 * 1024);
-        ASSERT_TRUE(f.update());
-    }
-
-    EXPECT_EQ(f.dialogs.messages, QStringList{cannotWriteFileText(f.path("version"))});
-    EXPECT_TRUE(f.log().contains(QStringLiteral("Ошибка загрузки обновления!\n")));
-    EXPECT_FALSE(f.log().contains(kRejected));
-    EXPECT_EQ(f.beeper.count(), 0);
-    EXPECT_TRUE(f.menuEnabled());
-    EXPECT_TRUE(f.shell.started.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(f.path("version")) || QFileInfo(f.path("version")).isSymLink());
-    EXPECT_FALSE(f.app->closed());
-}
-
-enum class InTheWay { EmptyFolder, FolderWithAFile, LinkToAFolder, Fifo };
-
-struct InTheWayCase {
-    const char* name;
-    InTheWay what;
-    bool staysAfter; // somebody else's, so the attempt leaves it
-};
-
-class DownloadInTheWay : public ::testing::TestWithParam<InTheWayCase> {};
-
 // Something that is no file where the download goes: it is not written to or
 // replaced, the user is told the file could not be written, and the attempt
 // leaves nothing of its own behind (an empty folder by that name goes).
@@ -510,22 +465,7 @@ TEST_P(DownloadInTheWay, IsRefusedAndNothingIsLeftBehind) {
     ASSERT_TRUE(f.createAndCheck());
     const QString version = f.path("version");
     const QString elsewhere = f.path("elsewhere");
-    switch (GetParam().what) {
-    case InTheWay::EmptyFolder:
-        ASSERT_TRUE(QDir().mkdir(version));
-        break;
-    case InTheWay::FolderWithAFile:
-        ASSERT_TRUE(QDir().mkdir(version));
-        ASSERT_TRUE(writeFile(version + "/notes.txt", "mine"));
-        break;
-    case InTheWay::LinkToAFolder:
-        ASSERT_TRUE(QDir().mkdir(elsewhere));
-        ASSERT_TRUE(QFile::link(elsewhere, version));
-        break;
-    case InTheWay::Fifo:
-        ASSERT_EQ(::mkfifo(QFile::encodeName(version).constData(), 0600), 0);
-        break;
-    }
+    ASSERT_NO_FATAL_FAILURE(GetParam().make(version, elsewhere));
     ASSERT_TRUE(f.update());
 
     EXPECT_EQ(f.dialogs.messages, QStringList{cannotWriteFileText(version)});
@@ -541,11 +481,18 @@ TEST_P(DownloadInTheWay, IsRefusedAndNothingIsLeftBehind) {
     }
 }
 
+// The link and the FIFO are the Linux tests'.
 INSTANTIATE_TEST_SUITE_P(Things, DownloadInTheWay,
-                         ::testing::Values(InTheWayCase{"EmptyFolder", InTheWay::EmptyFolder, false},
-                                           InTheWayCase{"FolderWithAFile", InTheWay::FolderWithAFile, true},
-                                           InTheWayCase{"LinkToAFolder", InTheWay::LinkToAFolder, false},
-                                           InTheWayCase{"Fifo", InTheWay::Fifo, true}),
+                         ::testing::Values(InTheWayCase{"EmptyFolder", InTheWay::EmptyFolder, false,
+                                                        [](const QString& version, const QString&) {
+                                                            ASSERT_TRUE(QDir().mkdir(version));
+                                                        }},
+                                           InTheWayCase{"FolderWithAFile", InTheWay::FolderWithAFile, true,
+                                                        [](const QString& version, const QString&) {
+                                                            ASSERT_TRUE(QDir().mkdir(version));
+                                                            ASSERT_TRUE(
+                                                                writeFile(version + "/notes.txt", "mine"));
+                                                        }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct CopyCase {

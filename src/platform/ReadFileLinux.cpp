@@ -1,5 +1,6 @@
 #include "platform/ReadFile.h"
 
+#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>

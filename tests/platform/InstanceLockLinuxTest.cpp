@@ -4,6 +4,7 @@
 #include "platform/InstanceLock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,30 @@
 namespace {
 
 using namespace instance_lock_test;
+
+// A copy that runs for hours keeps refusing others: its lock never ages out.
+// (Windows keeps a held lock file closed to everyone else, so it cannot be
+// aged there.)
+TEST_F(InstanceLockTest, OldLockOfARunningHolderStays) {
+    InstanceLock first(kName, m_dir.path());
+    ASSERT_TRUE(first.tryLock());
+    QFile file(first.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(qint64{-3} * 3600),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    InstanceLock second(kName, m_dir.path());
+    EXPECT_FALSE(second.tryLock());
+}
+
+// The holder listens on a socket file beside its lock (a named pipe on Windows).
+TEST_F(InstanceLockTest, TheSocketIsAFileBesideTheLock) {
+    InstanceLock first(kName, m_dir.path());
+    ASSERT_TRUE(first.tryLock());
+    ASSERT_TRUE(first.listen({}));
+    EXPECT_EQ(first.socketPath(), QDir(m_dir.path()).filePath(kName + ".socket"));
+    EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+}
 
 // A copy that was killed leaves its lock file behind; the next start takes it over.
 TEST_F(InstanceLockTest, LockLeftByADeadProcessIsTakenOver) {

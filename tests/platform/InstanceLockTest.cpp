@@ -61,19 +61,6 @@ TEST_F(InstanceLockTest, DestroyedHolderReleases) {
     EXPECT_TRUE(second.tryLock());
 }
 
-// A copy that runs for hours keeps refusing others: its lock never ages out.
-TEST_F(InstanceLockTest, OldLockOfARunningHolderStays) {
-    InstanceLock first(kName, m_dir.path());
-    ASSERT_TRUE(first.tryLock());
-    QFile file(first.filePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(qint64{-3} * 3600),
-                                 QFileDevice::FileModificationTime));
-    file.close();
-    InstanceLock second(kName, m_dir.path());
-    EXPECT_FALSE(second.tryLock());
-}
-
 // ---- a later start asking the running copy to come forward ----
 
 TEST_F(InstanceLockTest, HolderAnswersALaterStartAndGetsItsArguments) {
@@ -81,8 +68,6 @@ TEST_F(InstanceLockTest, HolderAnswersALaterStartAndGetsItsArguments) {
     ASSERT_TRUE(first.tryLock());
     std::vector<QStringList> requests;
     ASSERT_TRUE(first.listen([&requests](const QStringList& args) { requests.push_back(args); }));
-    EXPECT_EQ(first.socketPath(), QDir(m_dir.path()).filePath(kName + ".socket"));
-    EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
 
     InstanceLock second(kName, m_dir.path());
     ASSERT_FALSE(second.tryLock());
@@ -153,7 +138,9 @@ TEST_P(StrangerBytes, AreDroppedAndTheHolderStillAnswers) {
     stranger.connectToServer(first.socketPath());
     ASSERT_TRUE(stranger.waitForConnected(10000));
     stranger.write(GetParam().bytes);
-    ASSERT_TRUE(stranger.waitForBytesWritten(10000));
+    // The holder may hang up before it has taken all of them (a Windows
+    // pipe's write then fails): what counts is that it does hang up.
+    stranger.waitForBytesWritten(10000);
     QEventLoop loop;
     QObject::connect(&stranger, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);

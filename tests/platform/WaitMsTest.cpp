@@ -43,7 +43,10 @@ TEST_P(WaitMsAcrossWrapTest, WaitsTheFullTimeWhateverTheTick) {
     real.start();
     ManualClock clock(start);
     WaitMs(5, clock);
-    EXPECT_GE(real.elapsed(), 5);
+    // The tick counts whole milliseconds: five of them may begin just before
+    // the end of the first, so in real time the wait may fall short of 5 ms by
+    // less than one (as a wait on a tick counter always has).
+    EXPECT_GE(real.elapsed(), 4);
     EXPECT_GE(static_cast<quint32>(clock.tickMs() - start), 5u);
 }
 

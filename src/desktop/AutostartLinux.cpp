@@ -75,8 +75,9 @@ bool Autostart::setEnabled(bool on, QString* error) {
     // Saved whole through a work file beside it: a failure leaves nothing
     // half-written for the desktop to start, and what is no file (a device, a
     // FIFO, a folder) at its place is never replaced.
-    const SaveOutcome outcome =
-        QDir().mkpath(folder) ? saveWholeFileOutcome(path, entryText(m_program).toUtf8()) : SaveOutcome::NoRoomForACopy;
+    const SaveOutcome outcome = QDir().mkpath(folder)
+                                    ? saveWholeFileOutcome(path, entryText(m_program).toUtf8())
+                                    : SaveOutcome::NoRoomForACopy;
     if (outcome == SaveOutcome::Saved)
         return true;
     if (error)

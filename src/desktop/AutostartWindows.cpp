@@ -46,7 +46,8 @@ bool Autostart::setEnabled(bool on, QString* error) {
         return true;
     if (error)
         *error = on ? QCoreApplication::translate("Autostart", "Не удалось записать %1: %2")
-                          .arg(entryPath(), QCoreApplication::translate("Autostart", "реестр недоступен для записи"))
+                          .arg(entryPath(),
+                               QCoreApplication::translate("Autostart", "реестр недоступен для записи"))
                     : QCoreApplication::translate("Autostart", "Не удалось удалить %1.").arg(entryPath());
     return false;
 }

@@ -30,8 +30,9 @@ std::vector<Node> hidapiNodes(HidIoThread& io) {
             const QString path = QString::fromLocal8Bit(info->path);
             if (!seen.insert(path).second)
                 continue;
-            nodes.push_back({path, info->manufacturer_string ? QString::fromWCharArray(info->manufacturer_string)
-                                                             : QString()});
+            nodes.push_back({path, info->manufacturer_string
+                                       ? QString::fromWCharArray(info->manufacturer_string)
+                                       : QString()});
         }
         hid_free_enumeration(list);
         return nodes;
@@ -49,9 +50,12 @@ struct PolledHidWatcher::Impl {
     std::map<QString, HidDevicePtr> devices;
 };
 
-PolledHidWatcher::PolledHidWatcher(QObject* parent) : HidDeviceWatcher(parent), m_impl(std::make_unique<Impl>()) {}
+PolledHidWatcher::PolledHidWatcher(QObject* parent)
+    : HidDeviceWatcher(parent), m_impl(std::make_unique<Impl>()) {}
 
-PolledHidWatcher::~PolledHidWatcher() { stop(); }
+PolledHidWatcher::~PolledHidWatcher() {
+    stop();
+}
 
 void PolledHidWatcher::start() {
     Impl& d = *m_impl;

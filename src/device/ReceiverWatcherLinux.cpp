@@ -2,4 +2,6 @@
 
 #include "device/UdevHidWatcher.h"
 
-std::unique_ptr<HidDeviceWatcher> makeReceiverWatcher() { return std::make_unique<UdevHidWatcher>(); }
+std::unique_ptr<HidDeviceWatcher> makeReceiverWatcher() {
+    return std::make_unique<UdevHidWatcher>();
+}

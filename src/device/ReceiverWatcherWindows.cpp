@@ -2,4 +2,6 @@
 
 #include "device/PolledHidWatcher.h"
 
-std::unique_ptr<HidDeviceWatcher> makeReceiverWatcher() { return std::make_unique<PolledHidWatcher>(); }
+std::unique_ptr<HidDeviceWatcher> makeReceiverWatcher() {
+    return std::make_unique<PolledHidWatcher>();
+}

@@ -8,7 +8,9 @@ namespace {
 // Windows counts file times in 100 ns steps from 1601; the stamp counts
 // nanoseconds from 1970, as the system clock does.
 constexpr qint64 kFrom1601To1970 = 116444736000000000LL;
-qint64 nanoseconds(LARGE_INTEGER time) { return (time.QuadPart - kFrom1601To1970) * 100; }
+qint64 nanoseconds(LARGE_INTEGER time) {
+    return (time.QuadPart - kFrom1601To1970) * 100;
+}
 
 struct HandleCloser {
     HANDLE handle;
@@ -33,7 +35,8 @@ std::optional<FileStamp> fileStampOf(const QString& path) {
         !::GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times))
         return std::nullopt;
     FileStamp stamp;
-    stamp.regular = !(identity.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && ::GetFileType(handle) == FILE_TYPE_DISK;
+    stamp.regular =
+        !(identity.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && ::GetFileType(handle) == FILE_TYPE_DISK;
     stamp.device = identity.dwVolumeSerialNumber;
     stamp.inode = (quint64{identity.nFileIndexHigh} << 32) | identity.nFileIndexLow;
     stamp.size = static_cast<qint64>((quint64{identity.nFileSizeHigh} << 32) | identity.nFileSizeLow);

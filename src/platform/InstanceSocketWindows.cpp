@@ -14,7 +14,9 @@ QString instanceSocketName(const QString& folder, const QString& name) {
 }
 
 // A pipe goes with the last handle to it: a dead holder leaves nothing.
-bool clearStaleInstanceSocket(const QString&) { return true; }
+bool clearStaleInstanceSocket(const QString&) {
+    return true;
+}
 
 void keepToThisUser(QLocalServer& server) {
     server.setSocketOptions(QLocalServer::UserAccessOption);

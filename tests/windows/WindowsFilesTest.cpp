@@ -44,8 +44,8 @@ protected:
     static HANDLE holdOpen(const QString& file, bool shareDelete) {
         const QString native = QDir::toNativeSeparators(file);
         return ::CreateFileW(reinterpret_cast<LPCWSTR>(native.utf16()), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | (shareDelete ? FILE_SHARE_DELETE : 0), nullptr,
-                             OPEN_EXISTING, 0, nullptr);
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | (shareDelete ? FILE_SHARE_DELETE : 0),
+                             nullptr, OPEN_EXISTING, 0, nullptr);
     }
 
     QTemporaryDir m_root;
@@ -116,7 +116,8 @@ TEST_F(WindowsFiles, TheSettingsFileIsWindows1251WithCrLfInACyrillicFolder) {
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
     EXPECT_FALSE(bytes.contains("\r\r"));
     IniFile again(file);
-    EXPECT_EQ(again.ReadString(QStringLiteral("Stations"), QStringLiteral("Name1"), {}), QStringLiteral("Радио Маяк"));
+    EXPECT_EQ(again.ReadString(QStringLiteral("Stations"), QStringLiteral("Name1"), {}),
+              QStringLiteral("Радио Маяк"));
     EXPECT_EQ(again.ReadInteger(QStringLiteral("Main"), QStringLiteral("Volume"), 0), 7);
 }
 
@@ -173,7 +174,8 @@ TEST_F(WindowsFiles, APortableCopyKeepsItsFilesBesideItselfAndAnInstalledOneInAp
     ASSERT_FALSE(programFiles.isEmpty());
     EXPECT_TRUE(isSystemProgramFolder(programFiles + QStringLiteral("\\Velkor")));
     EXPECT_FALSE(isSystemProgramFolder(m_dir));
-    const DataFolders installed = dataFoldersFor(QDir::fromNativeSeparators(programFiles) + QStringLiteral("/Velkor"));
+    const DataFolders installed =
+        dataFoldersFor(QDir::fromNativeSeparators(programFiles) + QStringLiteral("/Velkor"));
     EXPECT_FALSE(installed.besideProgram);
     const QString appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
     ASSERT_FALSE(appData.isEmpty());

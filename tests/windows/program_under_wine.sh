@@ -48,7 +48,7 @@ velkor -platform windows >"$work/velkor.out" 2>&1 &
 velkor_pid=$!
 window=
 for _ in $(seq 120); do
-  window=$(xdotool search --onlyvisible --name '^Velkor' 2>/dev/null | head -1 || true)
+  window=$(xdotool search --onlyvisible --name 'Velkor$' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   kill -0 "$velkor_pid" 2>/dev/null || fail "Velkor.exe ended before its window came up: $(cat "$work/velkor.out")"
   sleep 0.5
@@ -78,5 +78,5 @@ crlf=$(grep -c $'\r$' "$ini" || true)
 lines=$(wc -l <"$ini")
 [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "Velkor.ini has $lines lines, $crlf of them end in CR LF"
 iconv -f WINDOWS-1251 -t UTF-8 "$ini" >"$work/ini.txt" || fail "Velkor.ini is not Windows-1251"
-grep -q '[А-Яа-я]' "$work/ini.txt" || fail "Velkor.ini holds no Cyrillic text (station names)"
+LC_ALL=C.UTF-8 grep -qP '\p{Cyrillic}' "$work/ini.txt" || fail "Velkor.ini holds no Cyrillic text (station names)"
 echo "Velkor.ini: $lines lines, CR LF, Windows-1251"

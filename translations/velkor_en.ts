@@ -122,6 +122,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>папка недоступна для записи</source>
         <translation>the folder is not writable</translation>
     </message>
+    <message>
+        <source>реестр недоступен для записи</source>
+        <translation>the registry is not writable</translation>
+    </message>
 </context>
 <context>
     <name>Balloons</name>

@@ -46,6 +46,10 @@ TEST(MakersTool, ReleaseMadeWithItIsAccepted) {
         writeFile(work.filePath("notes.txt"), QStringLiteral("Быстрее поиск\nМеньше ошибок\n").toUtf8()));
     const ToolRun sign = tool({"sign", "publisher.key", "Velkor.exe", "10", "notes.txt"}, work.path());
     ASSERT_EQ(sign.code, 0) << sign.err.toStdString();
+    // The document's lines end in CR LF exactly once, also where standard
+    // output would translate line ends (Windows' text mode).
+    EXPECT_FALSE(sign.out.contains("\r\r")) << sign.out.toStdString();
+    EXPECT_EQ(sign.out.count('\n'), sign.out.count("\r\n"));
     ASSERT_TRUE(writeFile(work.filePath("version"), sign.out));
     const ToolRun verify =
         tool({"verify", QString::fromLatin1(publicKey), "Velkor.exe", "version"}, work.path());

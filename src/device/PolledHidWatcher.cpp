@@ -1,45 +1,14 @@
 #include "device/PolledHidWatcher.h"
 
 #include "device/HidApiDevice.h"
+#include "device/HidDeviceList.h"
 #include "device/HidIoThread.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <hidapi.h>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
-
-namespace {
-
-struct Node {
-    QString path;
-    QString vendor;
-};
-
-// hid_enumerate lists a device once per top-level usage; each path is kept once.
-std::vector<Node> hidapiNodes(HidIoThread& io) {
-    return io.call([] {
-        std::vector<Node> nodes;
-        std::set<QString> seen;
-        hid_device_info* list = hid_enumerate(0, 0);
-        for (hid_device_info* info = list; info; info = info->next) {
-            if (!info->path)
-                continue;
-            const QString path = QString::fromLocal8Bit(info->path);
-            if (!seen.insert(path).second)
-                continue;
-            nodes.push_back({path, info->manufacturer_string
-                                       ? QString::fromWCharArray(info->manufacturer_string)
-                                       : QString()});
-        }
-        hid_free_enumeration(list);
-        return nodes;
-    });
-}
-
-} // namespace
 
 struct PolledHidWatcher::Impl {
     bool running = false;
@@ -93,31 +62,22 @@ void PolledHidWatcher::rescan() {
     const std::shared_ptr<HidIoThread> io = d.io;
     QPointer<PolledHidWatcher> alive(this);
     d.scanning = true;
-    const std::vector<Node> nodes = hidapiNodes(*io);
+    const std::vector<HidNode> nodes = listHidNodes(*io);
     if (!alive)
         return;
     m_impl->scanning = false;
     const auto current = [&] { return alive && m_impl->running && m_impl->generation == generation; };
     if (!current())
         return;
-    std::set<QString> present;
-    for (const Node& node : nodes)
-        present.insert(node.path);
-    std::vector<QString> gone;
-    for (const auto& entry : m_impl->devices) {
-        if (!present.count(entry.first))
-            gone.push_back(entry.first);
-    }
-    for (const QString& path : gone) {
+    const HidListChange change = compareHidNodes(m_impl->devices, nodes);
+    for (const QString& path : change.gone) {
         HidDevicePtr device = std::move(m_impl->devices[path]);
         m_impl->devices.erase(path);
         emit removal(device);
         if (!current())
             return;
     }
-    for (const Node& node : nodes) {
-        if (m_impl->devices.count(node.path))
-            continue;
+    for (const HidNode& node : change.come) {
         auto device = std::make_shared<HidApiDevice>(node.path, node.vendor);
         m_impl->devices.emplace(node.path, device);
         emit arrival(device);

@@ -1,16 +1,15 @@
 #include "device/UdevHidWatcher.h"
 
 #include "device/HidApiDevice.h"
+#include "device/HidDeviceList.h"
 #include "device/HidIoThread.h"
 
 #include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <hidapi.h>
 #include <libudev.h>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -34,10 +33,7 @@ bool udevDaemonRuns(const QString& runDir) {
 }
 
 // One hidraw node: its path for hid_open_path and the USB manufacturer string.
-struct Node {
-    QString path;
-    QString vendor;
-};
+using Node = HidNode;
 
 // The manufacturer string of the USB device a hidraw node belongs to; empty for
 // devices on other buses (Bluetooth, I2C), which cannot be the receiver.
@@ -66,27 +62,6 @@ std::vector<Node> udevNodes(udev* context) {
             nodes.push_back({QString::fromLocal8Bit(node), usbManufacturer(device.get())});
     }
     return nodes;
-}
-
-// hid_enumerate lists a node once per top-level usage; each path is kept once.
-std::vector<Node> hidapiNodes(HidIoThread& io) {
-    return io.call([] {
-        std::vector<Node> nodes;
-        std::set<QString> seen;
-        hid_device_info* list = hid_enumerate(0, 0);
-        for (hid_device_info* info = list; info; info = info->next) {
-            if (!info->path)
-                continue;
-            const QString path = QString::fromLocal8Bit(info->path);
-            if (!seen.insert(path).second)
-                continue;
-            nodes.push_back({path, info->manufacturer_string
-                                       ? QString::fromWCharArray(info->manufacturer_string)
-                                       : QString()});
-        }
-        hid_free_enumeration(list);
-        return nodes;
-    });
 }
 
 } // namespace
@@ -250,26 +225,19 @@ void UdevHidWatcher::rescan() {
     const std::shared_ptr<HidIoThread> io = d.io;
     QPointer<UdevHidWatcher> alive(this);
     d.scanning = true;
-    const std::vector<Node> nodes = hidapiNodes(*io);
+    const std::vector<Node> nodes = listHidNodes(*io);
     if (!alive)
         return;
     m_impl->scanning = false;
     if (!m_impl->current(generation))
         return;
-    std::set<QString> present;
-    for (const Node& node : nodes)
-        present.insert(node.path);
-    std::vector<QString> gone;
-    for (const auto& entry : m_impl->devices) {
-        if (!present.count(entry.first))
-            gone.push_back(entry.first);
-    }
-    for (const QString& path : gone) {
+    const HidListChange change = compareHidNodes(m_impl->devices, nodes);
+    for (const QString& path : change.gone) {
         announceRemoval(path);
         if (!alive || !m_impl->current(generation))
             return;
     }
-    for (const Node& node : nodes) {
+    for (const Node& node : change.come) {
         announceArrival(node.path, node.vendor);
         if (!alive || !m_impl->current(generation))
             return;

@@ -203,6 +203,23 @@ TEST(SecondCopy, EndsQuietlyAndLeavesTheFirstRunning) {
     EXPECT_TRUE(endWithSigterm(first));
 }
 
+namespace {
+
+// Starts `program` as a copy whose start keeps it busy for `busyMs` (the test
+// build plays a long settings file) and waits until it holds its lock, which
+// it takes before the busy part begins.
+bool startBusyCopy(QProcess& first, const QString& program, const QProcessEnvironment& env, const QString& runtime,
+                   int busyMs) {
+    QProcessEnvironment busyEnv = env;
+    busyEnv.insert("VELKOR_TEST_BUSY_START_MS", QString::number(busyMs));
+    first.setProcessEnvironment(busyEnv);
+    first.start(program, {});
+    return first.waitForStarted(10000) &&
+           waitFor([&] { return !QDir(runtime).entryList({"*.lock"}, QDir::Files).isEmpty(); }, 30000);
+}
+
+} // namespace
+
 // A later start while the running copy is busy for seconds (its start plays a
 // long settings file in the test build): the later start waits for the
 // answer, hands its verb over and ends with 0, without a box (an offscreen box
@@ -213,14 +230,8 @@ TEST(SecondCopy, WaitsForABusyFirstCopyAndHandsItsVerbOver) {
     ASSERT_FALSE(program.isEmpty());
     const QString runtime = dir.path() + "/runtime";
     const QProcessEnvironment env = sessionEnvironment(runtime);
-    QProcessEnvironment busyEnv = env;
-    busyEnv.insert("VELKOR_TEST_BUSY_START_MS", "3000");
     QProcess first;
-    first.setProcessEnvironment(busyEnv);
-    first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(10000));
-    // The lock is taken before the busy part begins.
-    ASSERT_TRUE(waitFor([&] { return !QDir(runtime).entryList({"*.lock"}, QDir::Files).isEmpty(); }, 30000));
+    ASSERT_TRUE(startBusyCopy(first, program, env, runtime, 3000));
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -344,13 +355,8 @@ TEST(QuitVerb, WaitsForABusyCopyAndClosesIt) {
     ASSERT_FALSE(program.isEmpty());
     const QString runtime = dir.path() + "/runtime";
     const QProcessEnvironment env = sessionEnvironment(runtime);
-    QProcessEnvironment busyEnv = env;
-    busyEnv.insert("VELKOR_TEST_BUSY_START_MS", "2000");
     QProcess first;
-    first.setProcessEnvironment(busyEnv);
-    first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(10000));
-    ASSERT_TRUE(waitFor([&] { return !QDir(runtime).entryList({"*.lock"}, QDir::Files).isEmpty(); }, 30000));
+    ASSERT_TRUE(startBusyCopy(first, program, env, runtime, 2000));
 
     QProcess quit;
     ASSERT_TRUE(runQuit(quit, program, env)) << "the --quit start did not end";

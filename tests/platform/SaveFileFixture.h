@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FileBytes.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,16 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace save_file_test {
-
-inline QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 inline QStringList workFiles(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".saving"));

@@ -4,6 +4,7 @@
 #include "ReleaseSigning.h"
 #include "platform/HexText.h"
 #include "platform/TextCodec.h"
+#include "support/FileBytes.h"
 #include "support/TestApp.h"
 
 #include <QCoreApplication>
@@ -53,16 +54,6 @@ inline QByteArray document(const QByteArray& version, const QString& checksum, c
     QStringList lines{QStringLiteral("Velkor"), QString::fromLatin1(version), checksum};
     lines += notes;
     return toCp1251(lines.join("\r\n") + "\r\n");
-}
-
-inline QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // The program without a window, pointed at a loopback update server that the

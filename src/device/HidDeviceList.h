@@ -1,0 +1,29 @@
+#pragma once
+
+#include "receiver/HidFeatureDevice.h"
+
+#include <QString>
+#include <map>
+#include <vector>
+
+class HidIoThread;
+
+// One HID device as a watcher finds it: its path for hid_open_path and the USB
+// manufacturer string.
+struct HidNode {
+    QString path;
+    QString vendor;
+};
+
+// hidapi's list of the HID devices present, fetched on `io`'s thread (where
+// every hidapi call runs). A device is listed once per top-level usage by
+// hidapi; each path is kept once here.
+std::vector<HidNode> listHidNodes(HidIoThread& io);
+
+// What a new list says against the devices a watcher has announced: the paths
+// gone since, and the nodes that are new.
+struct HidListChange {
+    std::vector<QString> gone;
+    std::vector<HidNode> come;
+};
+HidListChange compareHidNodes(const std::map<QString, HidDevicePtr>& announced, const std::vector<HidNode>& now);

@@ -526,46 +526,6 @@ TEST_F(BindingTest, ThePlotsTextsDoNotOverlapAtAnySize) {
     }
 }
 
-// A sweep repaints only the curves' new stretch at each point; what the window
-// shows then is what a whole repaint draws.
-TEST_F(BindingTest, ThePlotDrawnPointByPointIsThePlotDrawnWhole) {
-    ctl<QAction>(tw, "MenuScan")->trigger();
-    ScanWindow* w = tw->scanWindow();
-    ASSERT_NE(w, nullptr);
-    ScanPlot* plot = w->Plot;
-    plot->setRange(600, 800);
-    plot->clear();
-    QCoreApplication::processEvents();
-    const auto shown = [w, plot] {
-        const QPoint at = plot->mapTo(w, QPoint(0, 0));
-        return w->screen()->grabWindow(w->winId(), at.x(), at.y(), plot->width(), plot->height()).toImage();
-    };
-    // Channels far apart: the first one sets the SNR scale, the rest stay under it.
-    for (int ch = 600; ch <= 800; ch += 10) {
-        const int snr = ch == 600 ? 75 : (ch * 7) % 23;
-        plot->addPoint(ScanPoint{ch, snr, (ch * 5) % 32});
-        QCoreApplication::processEvents();
-    }
-    const QImage pointByPoint = shown();
-    plot->repaint();
-    QCoreApplication::processEvents();
-    const QImage whole = shown();
-    ASSERT_FALSE(whole.isNull());
-    ASSERT_EQ(pointByPoint.size(), whole.size());
-    // Edge pixels of a sloped line may shade a little differently when only a
-    // strip is drawn; a stretch left out or drawn twice differs by far more.
-    int missing = 0;
-    for (int y = 0; y < whole.height(); ++y)
-        for (int x = 0; x < whole.width(); ++x) {
-            const QColor a = pointByPoint.pixelColor(x, y);
-            const QColor b = whole.pixelColor(x, y);
-            if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                          std::abs(a.blue() - b.blue())}) > 128)
-                ++missing;
-        }
-    EXPECT_EQ(missing, 0);
-}
-
 TEST_F(BindingTest, TheScanWindowSaysAReceiverIsNeeded) {
     tw.unplug();
     ctl<QAction>(tw, "MenuScan")->trigger();

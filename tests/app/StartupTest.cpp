@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QTimer>
@@ -218,9 +219,20 @@ TEST(Startup, StartAfterTheFirstCopyClosedIsAccepted) {
 
 TEST(Startup, StartAfterAKilledCopyIsAccepted) {
     TestWindow tw({}, false);
-    // What a killed copy leaves behind: a lock file naming a process that is gone.
-    writeFile(tw.dir() + "/velkor-test-lock.lock",
-              QByteArray("999999\nVelkor\n") + QSysInfo::machineHostName().toUtf8() + "\n");
+    // What a killed copy leaves behind: a lock file as Qt writes it on this
+    // system (its host's name as the system gives it), naming a process that
+    // is gone.
+    const QString lockPath = tw.dir() + "/velkor-test-lock.lock";
+    QByteArray contents;
+    {
+        QLockFile model(lockPath);
+        ASSERT_TRUE(model.tryLock(0));
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        contents = file.readAll();
+    }
+    contents.replace(0, contents.indexOf('\n'), "999999");
+    writeFile(lockPath, contents);
     tw.create();
     EXPECT_TRUE(tw.app().shouldRun());
     EXPECT_TRUE(tw.dialogs.messages.isEmpty());

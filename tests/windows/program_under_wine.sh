@@ -30,9 +30,11 @@ done
 "$src/scripts/windows-dist" "$build" "$dist" >/dev/null
 [ -f "$dist/Velkor.exe" ] && [ -f "$dist/platforms/qwindows.dll" ] || fail "the folder lacks the exe or its platform plugin"
 # A window program (no console of its own) that carries its version and icon.
-x86_64-w64-mingw32-objdump -p "$dist/Velkor.exe" | grep -q 'Subsystem.*Windows GUI' || fail "Velkor.exe is no window program"
-x86_64-w64-mingw32-objdump -h "$dist/Velkor.exe" | grep -q '\.rsrc' || fail "Velkor.exe has no resources"
-strings -el "$dist/Velkor.exe" | grep -qx 'Velkor - USB FM radio receiver control' || fail "Velkor.exe has no version resource"
+x86_64-w64-mingw32-objdump -p -h "$dist/Velkor.exe" >"$work/headers"
+strings -el "$dist/Velkor.exe" >"$work/strings"
+grep -q 'Subsystem.*Windows GUI' "$work/headers" || fail "Velkor.exe is no window program"
+grep -q '\.rsrc' "$work/headers" || fail "Velkor.exe has no resources"
+grep -qx 'Velkor - USB FM radio receiver control' "$work/strings" || fail "Velkor.exe has no version resource"
 
 # The Windows suite runs on a virtual X server of its own (Wine draws every
 # window there, even the tests' invisible ones); alone, this starts one.

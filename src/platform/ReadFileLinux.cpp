@@ -1,5 +1,7 @@
 #include "platform/ReadFile.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,6 +5,7 @@
 #include "receiver/RegisterMap.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,9 +84,11 @@ TEST(InfoBox, SaysWhereTheFilesAre) {
     TMain w(app);
     ctl<QAction>(w, "MenuInfo")->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1);
-    const QString expectedFiles = "Настройки: " + settings.path() +
-                                  "/Velkor.ini\nРасписание: " + settings.path() +
-                                  "/Velkor.shd\nЛог: " + logs.path() + "/Velkor/Velkor.log";
+    // Named as the user's system writes paths.
+    const QString expectedFiles =
+        "Настройки: " + QDir::toNativeSeparators(settings.path() + "/Velkor.ini") +
+        "\nРасписание: " + QDir::toNativeSeparators(settings.path() + "/Velkor.shd") +
+        "\nЛог: " + QDir::toNativeSeparators(logs.path() + "/Velkor/Velkor.log");
     EXPECT_EQ(dialogs.messages[0], "Версия программы: 9\nUPDATE ON\n\n" + expectedFiles);
     app.FormClose();
 }

@@ -139,8 +139,9 @@ TEST(SettingsFile, ARefusedWriteIsLoggedEachTimeAndShownOnce) {
     Services services(dialogs, shell, SystemClock::instance(), [&log](const QString& line) { log << line; });
     SettingsFile settings(folder.ini(), &services);
     const QString message = QStringLiteral("Unable to write to ") + folder.ini();
-    // The box speaks the interface's language (Russian here).
-    const QString box = QStringLiteral("Не удалось записать файл ") + folder.ini();
+    // The box speaks the interface's language (Russian here) and names the file
+    // as the user's system writes paths.
+    const QString box = QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(folder.ini());
 
     EXPECT_FALSE(settings.setOn(Setting::Log, true));
     EXPECT_FALSE(settings.setNumber(Setting::PowerOff, 5));
@@ -207,7 +208,8 @@ TEST(SettingsFile, AReadOnlyFileIsRespectedAndSaidOnce) {
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.first().contains(QStringLiteral("только для чтения"))) << log.first().toStdString();
     EXPECT_EQ(balloons.count, 1);
-    EXPECT_TRUE(balloons.last.text.contains(folder.ini())) << balloons.last.text.toStdString();
+    EXPECT_TRUE(balloons.last.text.contains(QDir::toNativeSeparators(folder.ini())))
+        << balloons.last.text.toStdString();
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 

@@ -1,8 +1,8 @@
 #include "support/TestWindow.h"
 
-#include "window/ViewGeometry.h"
 #include "platform/TrayIcon.h"
 #include "ui/SevenSegmentDigits.h"
+#include "window/ViewGeometry.h"
 
 #include "receiver/RegisterMap.h"
 #include <QAction>
@@ -178,7 +178,8 @@ TEST(Views, SwitchWithFailingSettingsWriteHappensWhole) {
     EXPECT_TRUE(ctl<QAction>(tw, "MenuModeSimple")->isChecked());
     EXPECT_EQ(tw->size(), QSize(200, 97));
     EXPECT_EQ(tw.logText().count(message), before + 2);
-    EXPECT_EQ(tw.dialogs.messages, QStringList{QStringLiteral("Не удалось записать файл ") + tw.dir() + "/Velkor.ini"});
+    EXPECT_EQ(tw.dialogs.messages, QStringList{QStringLiteral("Не удалось записать файл ") +
+                                               QDir::toNativeSeparators(tw.dir() + "/Velkor.ini")});
 }
 
 TEST(Views, TestViewStoresNoPositionAndStopsThePoll) {
@@ -310,22 +311,21 @@ TEST_P(WhatThePointerReaches, InTheAdvancedView) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, WhatThePointerReaches,
-    ::testing::Values(PointCase{"Digits", {30, 30}, "FREQ_M"},
-                      PointCase{"StationSwitch", {160, 35}, "ChangeChannel"},
-                      PointCase{"GroundBesideTheSwitch", {195, 40}, "PANEL"},
-                      PointCase{"GroundBetweenTheGroups", {228, 150}, "PANEL"},
-                      PointCase{"GroundUnderTheGroups", {100, 236}, "PANEL"},
-                      PointCase{"NameLine", {100, 104}, "CH_NAME"},
-                      PointCase{"TuningGroupBetweenItsControls", {95, 215}, "GroupFreq"},
-                      PointCase{"AddInTheTuningGroup", {120, 215}, "CHANNEL_ADD"},
-                      PointCase{"DeleteInTheTuningGroup", {198, 215}, "CHANNEL_DEL"},
-                      PointCase{"StereoInTheTuningGroup", {30, 214}, "STEREO"},
-                      PointCase{"SecondBassItem", {260, 60}, "BassBoostItem1"},
-                      PointCase{"FirstPreset", {255, 140}, "CHANNEL_USB1"},
-                      PointCase{"CloseLabel", {366, 12}, "CLOSE"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, WhatThePointerReaches,
+                         ::testing::Values(PointCase{"Digits", {30, 30}, "FREQ_M"},
+                                           PointCase{"StationSwitch", {160, 35}, "ChangeChannel"},
+                                           PointCase{"GroundBesideTheSwitch", {195, 40}, "PANEL"},
+                                           PointCase{"GroundBetweenTheGroups", {228, 150}, "PANEL"},
+                                           PointCase{"GroundUnderTheGroups", {100, 236}, "PANEL"},
+                                           PointCase{"NameLine", {100, 104}, "CH_NAME"},
+                                           PointCase{"TuningGroupBetweenItsControls", {95, 215}, "GroupFreq"},
+                                           PointCase{"AddInTheTuningGroup", {120, 215}, "CHANNEL_ADD"},
+                                           PointCase{"DeleteInTheTuningGroup", {198, 215}, "CHANNEL_DEL"},
+                                           PointCase{"StereoInTheTuningGroup", {30, 214}, "STEREO"},
+                                           PointCase{"SecondBassItem", {260, 60}, "BassBoostItem1"},
+                                           PointCase{"FirstPreset", {255, 140}, "CHANNEL_USB1"},
+                                           PointCase{"CloseLabel", {366, 12}, "CLOSE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Drag, MouseMovesPushThePollBack) {
     TestWindow tw;

@@ -256,12 +256,15 @@ TEST(StationName, ALongNameIsElidedAndWholeInTheHint) {
     }
 }
 
+// Arial itself where the system has it (Windows), else Liberation Sans, made
+// to its metrics.
 TEST(TextFits, TheWindowUsesAFontWithArialsMetrics) {
     TestWindow tw;
+    const QStringList arialsMetrics{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
     for (QWidget* w :
          std::initializer_list<QWidget*>{ctl<QPushButton>(tw, "CHANNEL_USB_READ"), ctl<QLabel>(tw, "CH_NAME"), ctl<LabelButton>(tw, "MODE"), ctl<QLabel>(tw, "LabelTEST")})
-        EXPECT_EQ(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"))
-            << w->metaObject()->className();
+        EXPECT_TRUE(arialsMetrics.contains(QFontInfo(w->font()).family()))
+            << w->metaObject()->className() << ": " << QFontInfo(w->font()).family().toStdString();
 }
 
 TEST(GradientBar, PositionStaysWithinTheRange) {

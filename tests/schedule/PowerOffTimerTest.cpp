@@ -2,8 +2,8 @@
 // the power-off countdown: warning, sound run down on the receiver, shutdown
 // requested through the shell (recorded, never real), close 5 s later. Also the
 // countdown the user sees in the tray hint and calls off from the menu.
-#include "schedule/ScheduleFixture.h"
 #include "receiver/Commands.h"
+#include "schedule/ScheduleFixture.h"
 
 #include "scan/BandScan.h"
 #include "schedule/PowerOffTimer.h"
@@ -181,10 +181,12 @@ TEST_F(PowerOffTest, ReceiverRemovedDuringTheCountStillShutsDown) {
 // A second request restarts the count from the full delay.
 TEST_F(PowerOffTest, SecondRequestMovesTheEnd) {
     remote(IR_TIMER);
-    // Let the first count be nearly over.
-    powerOff().countdownTimer()->start(100);
+    // Let the first count be nearly over: a second away, time enough for the
+    // poll that finds the second request even on a loaded machine.
+    powerOff().countdownTimer()->start(1000);
     remote(IR_TIMER);
-    TestApp::pump(250);
+    // Past where the first count would have ended.
+    TestApp::pump(1100);
     EXPECT_EQ(ta.shell.shutdowns, 0);
     EXPECT_TRUE(powerOff().counting());
     EXPECT_EQ(powerOff().countdownTimer()->interval(), 600000);

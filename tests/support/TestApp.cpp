@@ -148,8 +148,14 @@ bool TestApp::pumpUntil(const std::function<bool()>& done, int limitMs) {
     while (!done()) {
         if (t.elapsed() > limitMs)
             return false;
+        // A timer that repeats: on Windows the loop's end can go by unseen when
+        // it comes inside a handler whose own pauses only handle what is
+        // pending (a jumping clock's), and the loop would then sleep until some
+        // later event; the next tick ends it.
         QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+        tick.start(5);
         loop.exec();
     }
     return true;

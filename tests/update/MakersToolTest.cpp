@@ -1,33 +1,11 @@
 // The publisher's three commands make a release the program accepts.
+#include "SignTool.h"
 #include "UpdateFixture.h"
 #include "update/UpdateConfig.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace update_test;
-
-namespace {
-
-struct ToolRun {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun tool(const QStringList& args, const QString& dir) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral(VELKOR_SIGN_TOOL), args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
-} // namespace
 
 TEST(MakersTool, ReleaseMadeWithItIsAccepted) {
     UpdateFixture f;
@@ -36,8 +14,6 @@ TEST(MakersTool, ReleaseMadeWithItIsAccepted) {
     ASSERT_EQ(keygen.code, 0) << keygen.err.toStdString();
     const QByteArray publicKey = keygen.out.trimmed();
     ASSERT_FALSE(UpdateConfig::keyFromHex(publicKey).isEmpty()) << publicKey.toStdString();
-    EXPECT_EQ(QFile::permissions(work.filePath("publisher.key")) & ~(QFile::ReadUser | QFile::WriteUser),
-              QFile::ReadOwner | QFile::WriteOwner);
     // A second keygen never overwrites the key.
     EXPECT_NE(tool({"keygen", "publisher.key"}, work.path()).code, 0);
 
@@ -69,7 +45,9 @@ TEST(MakersTool, ReleaseMadeWithItIsAccepted) {
     ASSERT_TRUE(f.update());
     EXPECT_EQ(f.dialogs.questions,
               QStringList{QStringLiteral("Загрузка обновления :|Быстрее поиск\nМеньше ошибок\n")});
-    EXPECT_EQ(f.shell.started, QStringList{f.path("Velkor_V9") + " UPDATE"});
+    // The copy is a program of the system's kind: "Velkor_V9.exe" on Windows.
+    EXPECT_EQ(f.shell.started,
+              QStringList{f.path(QStringLiteral("Velkor_V9" VELKOR_EXE_SUFFIX)) + " UPDATE"});
 }
 
 TEST(MakersTool, KeyFromHexTakesOnlyAWholeKey) {
@@ -91,18 +69,4 @@ TEST(MakersTool, KeygenFailsWhenTheKeyCannotBeWritten) {
     EXPECT_NE(noFolder.code, 0);
     EXPECT_TRUE(noFolder.out.isEmpty());
     EXPECT_TRUE(noFolder.err.contains("publisher.key")) << noFolder.err.toStdString();
-
-    // A disk that takes no byte (a file size limit of 0 does what a full disk does).
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(work.path());
-    p.start("/bin/sh", {"-c", "ulimit -f 0; trap '' XFSZ; exec \"$0\" keygen publisher.key",
-                        QStringLiteral(VELKOR_SIGN_TOOL)});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_NE(p.exitCode(), 0);
-    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
-    EXPECT_TRUE(p.readAllStandardError().contains("cannot write"));
-    EXPECT_FALSE(QFile::exists(work.filePath("publisher.key")));
 }

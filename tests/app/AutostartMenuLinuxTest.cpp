@@ -1,4 +1,5 @@
-// The settings submenu's autostart item: its mark is the entry's existence.
+// The settings submenu's autostart item: its mark is the entry's existence
+// (the XDG autostart entry).
 #include "support/TestWindow.h"
 
 #include <QAction>

@@ -131,8 +131,12 @@ TEST(VersionCheck, RedirectIsFollowed) {
     f.server.serve("/mirror/version", "Velkor\r\n10\r\n12345678\r\nnotes\r\n");
     ASSERT_TRUE(f.createAndCheck());
     EXPECT_TRUE(f.menuEnabled());
-    ASSERT_EQ(f.server.requests.size(), 2);
-    EXPECT_EQ(f.server.requests[1].path, "/mirror/version");
+    // Qt may send a request again on a new connection when the server has
+    // closed the old one first (seen on Windows); what counts is where the
+    // check began and where it ended.
+    ASSERT_GE(f.server.requests.size(), 2);
+    EXPECT_EQ(f.server.requests.front().path, kVersionPath);
+    EXPECT_EQ(f.server.requests.back().path, "/mirror/version");
 }
 
 TEST(VersionCheck, PlainHttpOnlyWhenTheBuildAllowsIt) {

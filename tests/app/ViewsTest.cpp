@@ -416,8 +416,8 @@ TEST(Menu, EscInAnOpenMenuClosesOnlyTheMenu) {
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(ctl<QMenu>(tw, "PopupMenu"), &click);
     }
-    TestWindow::pump(50);
-    EXPECT_FALSE(tw->isVisible());
+    // However slow the machine (Wine's window system is).
+    EXPECT_TRUE(TestWindow::pumpUntil([&tw] { return !tw->isVisible(); }));
 }
 
 TEST(Menu, WebLinksOpenTheirPagesAndTheSubmenuItselfNothing) {

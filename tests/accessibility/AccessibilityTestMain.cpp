@@ -1,30 +1,26 @@
 // The window's accessible tree inside the program, with accessibility on as a
 // desktop with a screen reader has it. Qt's accessibility exists on a real
-// display platform only (not on the offscreen one of the other tests): the
-// test runs on X under a11y_session.py, which gives it a display and the
-// accessibility bus of its own.
+// display platform only (not on the offscreen or minimal one of the other
+// tests): on Linux the test runs on X under a11y_session.py, which gives it a
+// display and the accessibility bus of its own; on Windows it runs on the
+// windows platform, whose accessibility is UI Automation.
 #include "Announcements.h"
+#include "ScreenReaderOn.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <cstdio>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    prepareForScreenReader();
     // As in the other window tests: the Russian texts with the comma locale.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    // The bridge to the accessibility bus comes up in the event loop.
-    QElapsedTimer waited;
-    waited.start();
-    while (!QAccessible::isActive() && waited.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!QAccessible::isActive()) {
-        std::fprintf(stderr, "accessibility did not come on: no accessibility bus?\n");
+    if (!screenReaderOn()) {
+        std::fprintf(stderr, "accessibility did not come on: %s\n", whyNoScreenReader());
         return 1;
     }
     Announcements::install();

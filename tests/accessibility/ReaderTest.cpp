@@ -96,45 +96,53 @@ QAccessibleInterface* half(SpinButton* button, int i) {
 const Named kNamed[] = {
     {"Window", [](TMain& w) { return reader(&w); }, QAccessible::Window, "ТАЛВИР - Velkor",
      "TALVIR - Velkor"},
-    {"Digits", [](TMain& w) { return reader(ctl<SevenSegmentDigits>(w, "FREQ_M")); }, QAccessible::StaticText, "Частота 101,7 МГц",
-     "Frequency 101.7 MHz"},
-    {"StationLine", [](TMain& w) { return reader(ctl<QLabel>(w, "CH_NAME")); }, QAccessible::StaticText, "Ретро FM",
-     "Ретро FM"},
-    {"PreviousStation", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeChannel"), 0); }, QAccessible::Button,
-     "Предыдущая станция", "Previous station"},
-    {"NextStation", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeChannel"), 1); }, QAccessible::Button,
-     "Следующая станция", "Next station"},
-    {"FrequencyUp", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeFreq"), 0); }, QAccessible::Button, "Частота выше",
-     "Frequency up"},
-    {"FrequencyDown", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeFreq"), 1); }, QAccessible::Button, "Частота ниже",
-     "Frequency down"},
-    {"SeekUp", [](TMain& w) { return half(ctl<SpinButton>(w, "SEEK"), 0); }, QAccessible::Button, "Поиск вверх", "Seek up"},
-    {"SeekDown", [](TMain& w) { return half(ctl<SpinButton>(w, "SEEK"), 1); }, QAccessible::Button, "Поиск вниз", "Seek down"},
-    {"SeekStop", [](TMain& w) { return reader(ctl<QToolButton>(w, "SEEK_STOP")); }, QAccessible::Button, "Остановить поиск",
-     "Stop seeking"},
-    {"ViewCorner", [](TMain& w) { return reader(ctl<LabelButton>(w, "MODE")); }, QAccessible::Button, "Сменить вид",
-     "Switch view"},
-    {"MinimizeCorner", [](TMain& w) { return reader(ctl<LabelButton>(w, "MINMIZE")); }, QAccessible::Button, "Свернуть",
-     "Minimize"},
-    {"CloseCorner", [](TMain& w) { return reader(ctl<LabelButton>(w, "CLOSE")); }, QAccessible::Button, "Закрыть", "Close"},
+    {"Digits", [](TMain& w) { return reader(ctl<SevenSegmentDigits>(w, "FREQ_M")); }, QAccessible::StaticText,
+     "Частота 101,7 МГц", "Frequency 101.7 MHz"},
+    {"StationLine", [](TMain& w) { return reader(ctl<QLabel>(w, "CH_NAME")); }, QAccessible::StaticText,
+     "Ретро FM", "Ретро FM"},
+    {"PreviousStation", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeChannel"), 0); },
+     QAccessible::Button, "Предыдущая станция", "Previous station"},
+    {"NextStation", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeChannel"), 1); },
+     QAccessible::Button, "Следующая станция", "Next station"},
+    {"FrequencyUp", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeFreq"), 0); }, QAccessible::Button,
+     "Частота выше", "Frequency up"},
+    {"FrequencyDown", [](TMain& w) { return half(ctl<SpinButton>(w, "ChangeFreq"), 1); }, QAccessible::Button,
+     "Частота ниже", "Frequency down"},
+    {"SeekUp", [](TMain& w) { return half(ctl<SpinButton>(w, "SEEK"), 0); }, QAccessible::Button,
+     "Поиск вверх", "Seek up"},
+    {"SeekDown", [](TMain& w) { return half(ctl<SpinButton>(w, "SEEK"), 1); }, QAccessible::Button,
+     "Поиск вниз", "Seek down"},
+    {"SeekStop", [](TMain& w) { return reader(ctl<QToolButton>(w, "SEEK_STOP")); }, QAccessible::Button,
+     "Остановить поиск", "Stop seeking"},
+    {"ViewCorner", [](TMain& w) { return reader(ctl<LabelButton>(w, "MODE")); }, QAccessible::Button,
+     "Сменить вид", "Switch view"},
+    {"MinimizeCorner", [](TMain& w) { return reader(ctl<LabelButton>(w, "MINMIZE")); }, QAccessible::Button,
+     "Свернуть", "Minimize"},
+    {"CloseCorner", [](TMain& w) { return reader(ctl<LabelButton>(w, "CLOSE")); }, QAccessible::Button,
+     "Закрыть", "Close"},
     // Pressed in while the sound is off: checked, as a reader says it.
-    {"Mute", [](TMain& w) { return reader(ctl<QToolButton>(w, "VOLUME_MUTE")); }, QAccessible::CheckBox, "Выключить звук", "Mute"},
-    {"Volume", [](TMain& w) { return reader(ctl<QSlider>(w, "VOLUME")); }, QAccessible::Slider, "Громкость", "Volume"},
-    {"Tuning", [](TMain& w) { return reader(ctl<QSlider>(w, "FREQENCY")); }, QAccessible::Slider, "Настройка частоты",
-     "Frequency tuning"},
-    {"SnrBar", [](TMain& w) { return reader(ctl<GradientBar>(w, "SNR_CUR")); }, QAccessible::ProgressBar, "SNR", "SNR"},
-    {"RssiBar", [](TMain& w) { return reader(ctl<GradientBar>(w, "RSSI_CUR")); }, QAccessible::ProgressBar, "RSSI", "RSSI"},
-    {"SnrThreshold", [](TMain& w) { return reader(ctl<QLineEdit>(w, "SNR")); }, QAccessible::EditableText, "Порог SNR",
-     "SNR threshold"},
+    {"Mute", [](TMain& w) { return reader(ctl<QToolButton>(w, "VOLUME_MUTE")); }, QAccessible::CheckBox,
+     "Выключить звук", "Mute"},
+    {"Volume", [](TMain& w) { return reader(ctl<QSlider>(w, "VOLUME")); }, QAccessible::Slider, "Громкость",
+     "Volume"},
+    {"Tuning", [](TMain& w) { return reader(ctl<QSlider>(w, "FREQENCY")); }, QAccessible::Slider,
+     "Настройка частоты", "Frequency tuning"},
+    {"SnrBar", [](TMain& w) { return reader(ctl<GradientBar>(w, "SNR_CUR")); }, QAccessible::ProgressBar,
+     "SNR", "SNR"},
+    {"RssiBar", [](TMain& w) { return reader(ctl<GradientBar>(w, "RSSI_CUR")); }, QAccessible::ProgressBar,
+     "RSSI", "RSSI"},
+    {"SnrThreshold", [](TMain& w) { return reader(ctl<QLineEdit>(w, "SNR")); }, QAccessible::EditableText,
+     "Порог SNR", "SNR threshold"},
     {"Preset3", [](TMain& w) { return reader(presetEdit(w, 2)); }, QAccessible::EditableText,
      "Станция 3, МГц", "Station 3, MHz"},
-    {"PresetsRead", [](TMain& w) { return reader(ctl<QPushButton>(w, "CHANNEL_USB_READ")); }, QAccessible::Button,
-     "Прочитать станции из приёмника", "Read stations from the receiver"},
-    {"AddStation", [](TMain& w) { return reader(ctl<QToolButton>(w, "CHANNEL_ADD")); }, QAccessible::Button, "Добавить станцию",
-     "Add station"},
-    {"Stereo", [](TMain& w) { return reader(ctl<QCheckBox>(w, "STEREO")); }, QAccessible::CheckBox, "Стерео", "Stereo"},
-    {"BassBoost", [](TMain& w) { return reader(ctl<QGroupBox>(w, "BASSBOOST")); }, QAccessible::Grouping, "Усиление баса",
-     "Bass boost"},
+    {"PresetsRead", [](TMain& w) { return reader(ctl<QPushButton>(w, "CHANNEL_USB_READ")); },
+     QAccessible::Button, "Прочитать станции из приёмника", "Read stations from the receiver"},
+    {"AddStation", [](TMain& w) { return reader(ctl<QToolButton>(w, "CHANNEL_ADD")); }, QAccessible::Button,
+     "Добавить станцию", "Add station"},
+    {"Stereo", [](TMain& w) { return reader(ctl<QCheckBox>(w, "STEREO")); }, QAccessible::CheckBox, "Стерео",
+     "Stereo"},
+    {"BassBoost", [](TMain& w) { return reader(ctl<QGroupBox>(w, "BASSBOOST")); }, QAccessible::Grouping,
+     "Усиление баса", "Bass boost"},
     {"TestId", [](TMain& w) { return reader(ctl<QLineEdit>(w, "TEST_ID")); }, QAccessible::EditableText,
      "Идентификатор приёмника", "Receiver ID"},
 };
@@ -206,8 +214,9 @@ TEST_P(WholeTree, EverythingShownIsNamedAndEveryControlDescribed) {
             << s.path << " role " << role;
     }
     // The walk reached the controls of either view, and only those of the view.
-    for (const QObject* control :
-         std::initializer_list<const QObject*>{ctl<SevenSegmentDigits>(w(), "FREQ_M"), ctl<QToolButton>(w(), "VOLUME_MUTE"), ctl<LabelButton>(w(), "CLOSE")})
+    for (const QObject* control : std::initializer_list<const QObject*>{
+             ctl<SevenSegmentDigits>(w(), "FREQ_M"), ctl<QToolButton>(w(), "VOLUME_MUTE"),
+             ctl<LabelButton>(w(), "CLOSE")})
         EXPECT_TRUE(objects.contains(control)) << control->metaObject()->className();
     EXPECT_EQ(objects.contains(ctl<GradientBar>(w(), "SNR_CUR")), GetParam().advanced);
     EXPECT_EQ(objects.contains(ctl<QPushButton>(w(), "CHANNEL_USB_SAVE")), GetParam().advanced);
@@ -216,7 +225,8 @@ TEST_P(WholeTree, EverythingShownIsNamedAndEveryControlDescribed) {
 TEST_P(WholeTree, WhatTheSimpleViewCutsOffIsNotShownToTheReader) {
     open(GetParam().language, GetParam().advanced);
     for (QWidget* part :
-         std::initializer_list<QWidget*>{ctl<QGroupBox>(w(), "GroupFreq"), ctl<QGroupBox>(w(), "CHANNEL_USB"), ctl<QGroupBox>(w(), "BASSBOOST"), ctl<QLabel>(w(), "CH_NAME")}) {
+         std::initializer_list<QWidget*>{ctl<QGroupBox>(w(), "GroupFreq"), ctl<QGroupBox>(w(), "CHANNEL_USB"),
+                                         ctl<QGroupBox>(w(), "BASSBOOST"), ctl<QLabel>(w(), "CH_NAME")}) {
         QAccessibleInterface* iface = reader(part);
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->state().invisible, !GetParam().advanced) << part->metaObject()->className();
@@ -293,16 +303,19 @@ TEST_F(Reader, TheDigitsTellOfANewChannelOnceAndOfAnIdlePollNever) {
 
 TEST_F(Reader, TheStationIsReadAfterTheFrequencyAndOnItsLine) {
     open(UiLanguage::Russian);
-    EXPECT_EQ(text(reader(ctl<SevenSegmentDigits>(w(), "FREQ_M")), QAccessible::Description), kStation.toStdString());
+    EXPECT_EQ(text(reader(ctl<SevenSegmentDigits>(w(), "FREQ_M")), QAccessible::Description),
+              kStation.toStdString());
     EXPECT_EQ(text(reader(ctl<QLabel>(w(), "CH_NAME")), QAccessible::Name), kStation.toStdString());
 
     // Off the station: the line is empty, and says so to a reader.
     ctl<SpinButton>(w(), "ChangeFreq")->press(SpinButton::Half::Down);
     TestApp::pump();
     EXPECT_EQ(text(reader(ctl<QLabel>(w(), "CH_NAME")), QAccessible::Name), "Станция без имени");
-    EXPECT_EQ(text(reader(ctl<SevenSegmentDigits>(w(), "FREQ_M")), QAccessible::Description), "Станция без имени");
+    EXPECT_EQ(text(reader(ctl<SevenSegmentDigits>(w(), "FREQ_M")), QAccessible::Description),
+              "Станция без имени");
     EXPECT_GE(Announcements::count(ctl<QLabel>(w(), "CH_NAME"), QAccessible::NameChanged), 1);
-    EXPECT_GE(Announcements::count(ctl<SevenSegmentDigits>(w(), "FREQ_M"), QAccessible::DescriptionChanged), 1);
+    EXPECT_GE(Announcements::count(ctl<SevenSegmentDigits>(w(), "FREQ_M"), QAccessible::DescriptionChanged),
+              1);
 }
 
 TEST_F(Reader, WithoutAReceiverItsStateIsReadWhereTheDigitsWere) {
@@ -328,7 +341,8 @@ TEST_F(Reader, TheBarsReadTheirValueWithinTheirRange) {
         GradientBar* bar;
         int value;
         int maximum;
-    } bars[] = {{ctl<GradientBar>(w(), "SNR_CUR"), tw->radio().snr(), 255}, {ctl<GradientBar>(w(), "RSSI_CUR"), tw->radio().rssi(), 31}};
+    } bars[] = {{ctl<GradientBar>(w(), "SNR_CUR"), tw->radio().snr(), 255},
+                {ctl<GradientBar>(w(), "RSSI_CUR"), tw->radio().rssi(), 31}};
     for (const auto& b : bars) {
         ASSERT_GT(b.value, 0);
         QAccessibleValueInterface* value = reader(b.bar)->valueInterface();
@@ -361,7 +375,8 @@ TEST_F(Reader, TheBarsTellOfANewValueOnly) {
     const int told = Announcements::count(ctl<GradientBar>(w(), "SNR_CUR"), QAccessible::ValueChanged);
     EXPECT_GE(told, 1);
     EXPECT_EQ(Announcements::lastValue(ctl<GradientBar>(w(), "SNR_CUR")).toInt(), tw->radio().snr());
-    EXPECT_EQ(reader(ctl<GradientBar>(w(), "SNR_CUR"))->valueInterface()->currentValue().toInt(), tw->radio().snr());
+    EXPECT_EQ(reader(ctl<GradientBar>(w(), "SNR_CUR"))->valueInterface()->currentValue().toInt(),
+              tw->radio().snr());
     tw->radio().pollTick();
     tw->radio().pollTick();
     TestApp::pump();
@@ -376,7 +391,9 @@ TEST_F(Reader, PressingAHalfStepsAsAClickWouldAndNotWhileGreyed) {
     ASSERT_NE(up->actionInterface(), nullptr);
     up->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(TestApp::pumpUntil([&] { return tw->sim->channel() == kChannel + 1; }));
-    half(ctl<SpinButton>(w(), "ChangeFreq"), 1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    half(ctl<SpinButton>(w(), "ChangeFreq"), 1)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(TestApp::pumpUntil([&] { return tw->sim->channel() == kChannel; }));
 
     tw->unplug();
@@ -393,7 +410,9 @@ TEST_F(Reader, PressingACornerButtonActs) {
     ASSERT_TRUE(mode->actionNames().contains(QAccessibleActionInterface::pressAction()));
     mode->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(ctl<QAction>(w(), "MenuModeSimple")->isChecked());
-    reader(ctl<LabelButton>(w(), "CLOSE"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    reader(ctl<LabelButton>(w(), "CLOSE"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(tw->app().closed());
 }
 

@@ -1,0 +1,224 @@
+// The receiver's watcher on Windows: the system's device notices as the
+// window gets them, decoded, and the watcher driven by them over the fake
+// hidapi.
+#include "FakeHidFixture.h"
+#include "device/HidNotice.h"
+#include "device/NotifiedHidWatcher.h"
+
+// clang-format off
+#include <windows.h>
+#include <dbt.h>
+// clang-format on
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr GUID kHidClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+constexpr GUID kUsbDeviceClass = {
+    0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
+constexpr std::size_t kNameAt = offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name);
+
+const std::wstring kReceiverTail = L"#7&2f3a1b0&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+// hidapi lists the interface in small letters; the system's notice names it in capitals.
+const std::wstring kListedPath = L"\\\\?\\hid#vid_16c0&pid_05df" + kReceiverTail;
+const std::wstring kNoticePath =
+    L"\\\\?\\HID#VID_16C0&PID_05DF#7&2F3A1B0&0&0000#{4D1E55B2-F16F-11CF-88CB-001111000030}";
+const std::wstring kStrangerPath = L"\\\\?\\hid#vid_046d&pid_c52b&mi_02" + kReceiverTail;
+
+// A DEV_BROADCAST_DEVICEINTERFACE_W as the system sends it: the header, the
+// class, and the path with its null; `size` overrides the size it claims.
+class Broadcast {
+public:
+    explicit Broadcast(const std::wstring& name, GUID classGuid = kHidClass,
+                       DWORD deviceType = DBT_DEVTYP_DEVICEINTERFACE,
+                       std::optional<DWORD> size = std::nullopt) {
+        const std::size_t bytes = kNameAt + (name.size() + 1) * sizeof(wchar_t);
+        m_storage.assign(bytes / sizeof(std::uint64_t) + 1, 0);
+        auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(m_storage.data());
+        broadcast->dbcc_size = size.value_or(static_cast<DWORD>(bytes));
+        broadcast->dbcc_devicetype = deviceType;
+        broadcast->dbcc_classguid = classGuid;
+        std::memcpy(static_cast<wchar_t*>(broadcast->dbcc_name), name.c_str(), name.size() * sizeof(wchar_t));
+    }
+    LPARAM lParam() const { return reinterpret_cast<LPARAM>(m_storage.data()); }
+
+private:
+    std::vector<std::uint64_t> m_storage; // aligned as the structure needs
+};
+
+struct DecodeCase {
+    const char* name;
+    WPARAM event;
+    Broadcast broadcast;
+    std::optional<HidNotice::Kind> kind; // nullopt: no notice of ours
+    std::wstring path;                   // the path the notice carries
+};
+
+TEST(HidNoticeTest, OnlyTheReceiversHidInterfacesAreNoticed) {
+    const std::wstring otherProduct = L"\\\\?\\HID#VID_16C0&PID_05DC" + kReceiverTail;
+    const std::wstring cut = kNoticePath.substr(0, 12); // "\\?\HID#VID_1"
+    const DecodeCase cases[] = {
+        {"Arrival", DBT_DEVICEARRIVAL, Broadcast(kNoticePath), HidNotice::Kind::Arrival, kNoticePath},
+        {"RemovalInSmallLetters", DBT_DEVICEREMOVECOMPLETE, Broadcast(kListedPath), HidNotice::Kind::Removal,
+         kListedPath},
+        {"QueryRemove", DBT_DEVICEQUERYREMOVE, Broadcast(kNoticePath), std::nullopt, {}},
+        {"VolumeDevice",
+         DBT_DEVICEARRIVAL,
+         Broadcast(kNoticePath, kHidClass, DBT_DEVTYP_VOLUME),
+         std::nullopt,
+         {}},
+        {"UsbDeviceClass", DBT_DEVICEARRIVAL, Broadcast(kNoticePath, kUsbDeviceClass), std::nullopt, {}},
+        {"SizeOfTheHeaderOnly",
+         DBT_DEVICEARRIVAL,
+         Broadcast(kNoticePath, kHidClass, DBT_DEVTYP_DEVICEINTERFACE, sizeof(DEV_BROADCAST_HDR)),
+         std::nullopt,
+         {}},
+        {"SizeEndsInsideTheIds",
+         DBT_DEVICEARRIVAL,
+         Broadcast(kNoticePath, kHidClass, DBT_DEVTYP_DEVICEINTERFACE,
+                   static_cast<DWORD>(kNameAt + cut.size() * sizeof(wchar_t))),
+         std::nullopt,
+         {}},
+        {"NameWithoutItsNull", DBT_DEVICEREMOVECOMPLETE,
+         Broadcast(kNoticePath, kHidClass, DBT_DEVTYP_DEVICEINTERFACE,
+                   static_cast<DWORD>(kNameAt + kNoticePath.size() * sizeof(wchar_t))),
+         HidNotice::Kind::Removal, kNoticePath},
+        {"OtherVendor", DBT_DEVICEARRIVAL, Broadcast(kStrangerPath), std::nullopt, {}},
+        {"OtherProduct", DBT_DEVICEARRIVAL, Broadcast(otherProduct), std::nullopt, {}},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<HidNotice> notice =
+            decodeHidNotice(c.event, c.broadcast.lParam(), kReceiverVendorId, kReceiverProductId);
+        ASSERT_EQ(notice.has_value(), c.kind.has_value());
+        if (!notice)
+            continue;
+        EXPECT_EQ(notice->kind, *c.kind);
+        EXPECT_EQ(notice->path, QString::fromStdWString(c.path));
+    }
+    EXPECT_FALSE(decodeHidNotice(DBT_DEVICEARRIVAL, 0, kReceiverVendorId, kReceiverProductId));
+}
+
+// The receiver's interface, listed by the fake hidapi as hidapi lists it, and a
+// stranger's beside it.
+class NotifiedHidWatcherTest : public FakeHidTest {
+protected:
+    void SetUp() override {
+        fakehid::reset();
+        path = QString::fromStdWString(kListedPath);
+        node = fakehid::plug(path.toStdString(), wide(kVendor1));
+        stranger = fakehid::plug(QString::fromStdWString(kStrangerPath).toStdString(), wide(kVendor1));
+        fakehid::change([&] {
+            stranger->vendorId = 0x046D;
+            stranger->productId = 0xC52B;
+        });
+    }
+    static void send(const NotifiedHidWatcher& watcher, WPARAM event, const std::wstring& name) {
+        const Broadcast broadcast(name);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the watcher's window
+        SendMessageW(reinterpret_cast<HWND>(watcher.window()), WM_DEVICECHANGE, event, broadcast.lParam());
+    }
+    void replug() { node = fakehid::plug(path.toStdString(), wide(kVendor1)); }
+
+    std::shared_ptr<fakehid::Node> stranger;
+};
+
+// What a watcher announced, in order.
+struct Heard {
+    explicit Heard(HidDeviceWatcher& watcher) {
+        QObject::connect(&watcher, &HidDeviceWatcher::arrival,
+                         [this](const HidDevicePtr& d) { arrivals.push_back(d); });
+        QObject::connect(&watcher, &HidDeviceWatcher::removal,
+                         [this](const HidDevicePtr& d) { removals.push_back(d); });
+    }
+    std::vector<HidDevicePtr> arrivals;
+    std::vector<HidDevicePtr> removals;
+};
+
+// Found by the list at start; gone and back by the notices sent to its window,
+// each handled from the event loop once the message is answered. The stranger
+// is never announced, whatever its notices say.
+TEST_F(NotifiedHidWatcherTest, NoticesToItsWindowAnnounceTheReceiver) {
+    NotifiedHidWatcher watcher;
+    Heard heard(watcher);
+    const auto& arrivals = heard.arrivals;
+    const auto& removals = heard.removals;
+    watcher.start();
+    ASSERT_FALSE(watcher.polling());
+    ASSERT_NE(watcher.window(), 0u);
+    EXPECT_TRUE(arrivals.empty());
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return arrivals.size() == 1u; }));
+    const auto first = arrivals.at(0);
+    EXPECT_EQ(first->NodePath(), path);
+    EXPECT_EQ(first->VendorName(), kVendor1);
+
+    fakehid::unplug(path.toStdString());
+    send(watcher, DBT_DEVICEREMOVECOMPLETE, kNoticePath);
+    EXPECT_TRUE(removals.empty());
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return removals.size() == 1u; }));
+    EXPECT_EQ(removals.at(0), first);
+
+    send(watcher, DBT_DEVICEARRIVAL, kStrangerPath);
+    replug();
+    send(watcher, DBT_DEVICEARRIVAL, kNoticePath);
+    EXPECT_EQ(arrivals.size(), 1u);
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return arrivals.size() == 2u; }));
+    EXPECT_EQ(arrivals.at(1)->NodePath(), path);
+
+    // Each interface once while it stays: a second arrival notice, or a
+    // removal of one never announced, changes nothing.
+    send(watcher, DBT_DEVICEARRIVAL, kNoticePath);
+    send(watcher, DBT_DEVICEREMOVECOMPLETE, kStrangerPath);
+    TestApp::pump(100);
+    EXPECT_EQ(arrivals.size(), 2u);
+    EXPECT_EQ(removals.size(), 1u);
+
+    watcher.stop();
+    EXPECT_EQ(watcher.window(), 0u);
+}
+
+// The program on the watcher: the receiver plugged before the start attaches,
+// its removal notice detaches it, and its arrival notice attaches it again.
+TEST_F(NotifiedHidWatcherTest, TheProgramFollowsTheReceiverByItsNotices) {
+    NotifiedHidWatcher watcher;
+    TestApp ta({}, false);
+    ta.controller = &watcher;
+    ta.create();
+    ta.enableLog();
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return ta.radio().connected(); }));
+    EXPECT_EQ(ta.radio().device()->NodePath(), path);
+
+    fakehid::unplug(path.toStdString());
+    send(watcher, DBT_DEVICEREMOVECOMPLETE, kNoticePath);
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return !ta.radio().connected(); }));
+    EXPECT_TRUE(ta.logText().contains(kRemoved)) << ta.logText().toStdString();
+
+    replug();
+    send(watcher, DBT_DEVICEARRIVAL, kNoticePath);
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return ta.radio().connected(); }));
+    int strangerOpens = -1;
+    fakehid::change([&] { strangerOpens = stranger->opens; });
+    EXPECT_EQ(strangerOpens, 0);
+}
+
+// Without the notices, hidapi's whole list compared every 2 s stands in, as
+// the watcher of old did: every HID device is announced, the attach picks.
+TEST_F(NotifiedHidWatcherTest, WithoutNoticesTheListIsPolled) {
+    NotifiedHidWatcher watcher(nullptr, NotifiedHidWatcher::Source::Polling);
+    Heard heard(watcher);
+    const auto& arrivals = heard.arrivals;
+    watcher.start();
+    EXPECT_TRUE(watcher.polling());
+    EXPECT_EQ(watcher.window(), 0u);
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return arrivals.size() == 2u; }));
+    watcher.stop();
+    EXPECT_FALSE(watcher.polling());
+}
+
+} // namespace

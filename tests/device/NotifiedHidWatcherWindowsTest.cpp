@@ -24,12 +24,20 @@ constexpr GUID kUsbDeviceClass = {
     0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
 constexpr std::size_t kNameAt = offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name);
 
-const std::wstring kReceiverTail = L"#7&2f3a1b0&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
-// hidapi lists the interface in small letters; the system's notice names it in capitals.
-const std::wstring kListedPath = L"\\\\?\\hid#vid_16c0&pid_05df" + kReceiverTail;
-const std::wstring kNoticePath =
-    L"\\\\?\\HID#VID_16C0&PID_05DF#7&2F3A1B0&0&0000#{4D1E55B2-F16F-11CF-88CB-001111000030}";
-const std::wstring kStrangerPath = L"\\\\?\\hid#vid_046d&pid_c52b&mi_02" + kReceiverTail;
+constexpr unsigned short kStrangerVendorId = kReceiverVendorId ^ 0x5A5A;
+
+// An interface path as hidapi lists it: in small letters.
+std::wstring interfacePath(unsigned short vendorId, unsigned short productId, const char* suffix = "") {
+    return QString::asprintf(
+               "\\\\?\\hid#vid_%04x&pid_%04x%s#7&2f3a1b0&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+               unsigned{vendorId}, unsigned{productId}, suffix)
+        .toStdWString();
+}
+
+const std::wstring kListedPath = interfacePath(kReceiverVendorId, kReceiverProductId);
+// The system's notice names the same interface in capitals.
+const std::wstring kNoticePath = QString::fromStdWString(kListedPath).toUpper().toStdWString();
+const std::wstring kStrangerPath = interfacePath(kStrangerVendorId, 0xC52B, "&mi_02");
 
 // A DEV_BROADCAST_DEVICEINTERFACE_W as the system sends it: the header, the
 // class, and the path with its null; `size` overrides the size it claims.
@@ -61,8 +69,8 @@ struct DecodeCase {
 };
 
 TEST(HidNoticeTest, OnlyTheReceiversHidInterfacesAreNoticed) {
-    const std::wstring otherProduct = L"\\\\?\\HID#VID_16C0&PID_05DC" + kReceiverTail;
-    const std::wstring cut = kNoticePath.substr(0, 12); // "\\?\HID#VID_1"
+    const std::wstring otherProduct = interfacePath(kReceiverVendorId, kReceiverProductId ^ 1);
+    const std::wstring cut = kNoticePath.substr(0, 12); // the vendor ID's first digit is the last
     const DecodeCase cases[] = {
         {"Arrival", DBT_DEVICEARRIVAL, Broadcast(kNoticePath), HidNotice::Kind::Arrival, kNoticePath},
         {"RemovalInSmallLetters", DBT_DEVICEREMOVECOMPLETE, Broadcast(kListedPath), HidNotice::Kind::Removal,
@@ -115,7 +123,7 @@ protected:
         node = fakehid::plug(path.toStdString(), wide(kVendor1));
         stranger = fakehid::plug(QString::fromStdWString(kStrangerPath).toStdString(), wide(kVendor1));
         fakehid::change([&] {
-            stranger->vendorId = 0x046D;
+            stranger->vendorId = kStrangerVendorId;
             stranger->productId = 0xC52B;
         });
     }

@@ -3,6 +3,8 @@
 #include "receiver/FeatureReport.h"
 #include "sim/SimulatedReceiver.h"
 
+#include "VelkorConfig.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,8 +43,8 @@ struct Node {
     std::string path;
     std::wstring manufacturer;
     std::wstring product = L"FM Radio";
-    unsigned short vendorId = 0x16c0;
-    unsigned short productId = 0x05df;
+    unsigned short vendorId = VELKOR_USB_VENDOR_ID; // the receiver's own
+    unsigned short productId = VELKOR_USB_PRODUCT_ID;
     // The firmware behind the node; its own faults (failFetches, wrongEcho, …)
     // work through the fake as well. Its stall is not used: see stallMs.
     std::shared_ptr<SimulatedReceiver> receiver;

@@ -191,6 +191,46 @@ TEST_F(NotifiedHidWatcherTest, NoticesToItsWindowAnnounceTheReceiver) {
     EXPECT_EQ(watcher.window(), 0u);
 }
 
+// Notices that come while hidapi's list is being taken (the list is taken on
+// the I/O thread, and the window answers meanwhile): an interface that went
+// is not announced from the older list, and one that came has the list taken
+// again.
+TEST_F(NotifiedHidWatcherTest, NoticesWhileTheListIsTakenAreNotLost) {
+    const std::wstring secondPath = interfacePath(kReceiverVendorId, kReceiverProductId, "&mi_01");
+    NotifiedHidWatcher watcher;
+    Heard heard(watcher);
+    watcher.start();
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return heard.arrivals.size() == 1u; }));
+    fakehid::unplug(path.toStdString());
+    send(watcher, DBT_DEVICEREMOVECOMPLETE, kNoticePath);
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return heard.removals.size() == 1u; }));
+
+    // Plugged and gone again before the list its arrival asked for was handed back.
+    replug();
+    fakehid::onEnumerate([&] {
+        fakehid::onEnumerate(nullptr);
+        fakehid::unplug(path.toStdString());
+        send(watcher, DBT_DEVICEREMOVECOMPLETE, kNoticePath);
+    });
+    send(watcher, DBT_DEVICEARRIVAL, kNoticePath);
+    TestApp::pump(200);
+    EXPECT_EQ(heard.arrivals.size(), 1u);
+
+    // A second interface comes while the list for the first is being taken.
+    replug();
+    fakehid::onEnumerate([&] {
+        fakehid::onEnumerate(nullptr);
+        fakehid::plug(QString::fromStdWString(secondPath).toStdString(), wide(kVendor1));
+        send(watcher, DBT_DEVICEARRIVAL, secondPath);
+    });
+    send(watcher, DBT_DEVICEARRIVAL, kNoticePath);
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return heard.arrivals.size() == 3u; }));
+    QStringList paths;
+    for (const HidDevicePtr& device : heard.arrivals)
+        paths << device->NodePath();
+    EXPECT_EQ(paths, (QStringList{path, path, QString::fromStdWString(secondPath)}));
+}
+
 // The program on the watcher: the receiver plugged before the start attaches,
 // its removal notice detaches it, and its arrival notice attaches it again.
 TEST_F(NotifiedHidWatcherTest, TheProgramFollowsTheReceiverByItsNotices) {

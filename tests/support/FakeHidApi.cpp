@@ -29,6 +29,7 @@ struct State {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Node>> nodes;
     std::wstring globalError;
+    std::function<void()> onEnumerate;
     int initDepth = 0;
     std::atomic<int> inFlight{0};
 };
@@ -88,6 +89,12 @@ void reset() {
     std::lock_guard lock(state().mutex);
     state().nodes.clear();
     state().globalError.clear();
+    state().onEnumerate = nullptr;
+}
+
+void onEnumerate(std::function<void()> hook) {
+    std::lock_guard lock(state().mutex);
+    state().onEnumerate = std::move(hook);
 }
 
 std::shared_ptr<Node> plug(const std::string& path, const std::wstring& manufacturer) {
@@ -152,7 +159,7 @@ int hid_exit(void) {
 // Every present node once, as hidraw lists a device with one top-level usage.
 // Only the fields the backend fills for a USB device are set.
 struct hid_device_info* hid_enumerate(unsigned short vendor_id, unsigned short product_id) {
-    std::lock_guard lock(state().mutex);
+    std::unique_lock lock(state().mutex);
     hid_device_info* first = nullptr;
     hid_device_info** next = &first;
     for (const auto& [path, node] : state().nodes) {
@@ -172,6 +179,10 @@ struct hid_device_info* hid_enumerate(unsigned short vendor_id, unsigned short p
         *next = info;
         next = &info->next;
     }
+    const auto hook = state().onEnumerate;
+    lock.unlock();
+    if (hook)
+        hook();
     return first;
 }
 

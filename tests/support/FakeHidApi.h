@@ -78,6 +78,9 @@ void unplug(const std::string& path);
 void change(const std::function<void()>& change);
 // A copy of what the node's receiver has seen so far.
 std::vector<Seen> seen(const std::string& path);
+// Runs `hook` on the calling (I/O) thread at the end of every hid_enumerate,
+// after the list was taken (empty: nothing).
+void onEnumerate(std::function<void()> hook);
 // hid_init calls minus hid_exit calls.
 int initDepth();
 // Report calls running right now (a stalled call past its bound still counts).

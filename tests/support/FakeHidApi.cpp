@@ -1,5 +1,7 @@
 #include "support/FakeHidApi.h"
 
+#include "support/FakeHidBackend.h"
+
 #include <QString>
 #include <algorithm>
 #include <atomic>
@@ -235,8 +237,10 @@ int hid_send_feature_report(hid_device* dev, const unsigned char* data, size_t l
         return fakehid::fail(dev, "ioctl (SFEATURE)", ENODEV);
     if (length < 1)
         return fakehid::fail(dev, "ioctl (SFEATURE)", EINVAL);
-    // What goes over the wire: the ID in the request, the rest as data.
-    fakehid::Seen seen{data[0], std::vector<std::uint8_t>(data + 1, data + length)};
+    // What goes over the wire, as the platform's backend makes it: the ID in
+    // the request, the rest as data.
+    const std::vector<std::uint8_t> wire = fakehid::backend::sentBytes(data, length, node.featureLength);
+    fakehid::Seen seen{wire[0], std::vector<std::uint8_t>(wire.begin() + 1, wire.end())};
     node.seen.push_back(seen);
     // A receiver without numbered reports stalls a request for any other
     // report, or for one of another length than its own.
@@ -261,7 +265,7 @@ int hid_get_feature_report(hid_device* dev, unsigned char* data, size_t length) 
     Node& node = *dev->node;
     if (!node.present)
         return fakehid::fail(dev, "ioctl (GFEATURE)", ENODEV);
-    if (length < 1)
+    if (!fakehid::backend::takesReadBuffer(length, node.featureLength))
         return fakehid::fail(dev, "ioctl (GFEATURE)", EINVAL);
     if (data[0] != 0)
         return fakehid::fail(dev, "ioctl (GFEATURE)", EPIPE);

@@ -12,11 +12,15 @@
 #include <vector>
 
 // hidapi's C functions as the program calls them, answered by simulated
-// receivers on hidraw nodes that exist only here. A test binary linked against
+// receivers on HID devices that exist only here. A test binary linked against
 // this library instead of libhidapi runs the real device code (HidApiDevice,
 // the I/O thread, the watcher's enumeration) with no USB at all.
 //
-// It keeps to what hidapi documents and what its Linux hidraw backend does:
+// The buffers a report call takes follow the backend of the platform built
+// for (support/FakeHidBackend.h: Windows pads a short report to the device's
+// feature report length and refuses a read buffer shorter than it). Beyond
+// that it keeps to what hidapi documents and what its Linux hidraw backend
+// does (Windows' gives the same counts):
 // - byte 0 of both buffers is the report ID; a receiver without numbered
 //   reports takes only 0 there, and sees the remaining bytes as its report
 //   (the kernel sends the ID in the request, not in the data);
@@ -48,6 +52,10 @@ struct Node {
     // The firmware behind the node; its own faults (failFetches, wrongEcho, …)
     // work through the fake as well. Its stall is not used: see stallMs.
     std::shared_ptr<SimulatedReceiver> receiver;
+    // The length of its feature report as the system gives it, the report ID
+    // byte counted: what hidapi's Windows backend pads a report to, and the
+    // least buffer it reads into.
+    std::size_t featureLength = 9;
 
     // --- faults ---
     int openErrno = 0;   // hid_open_path fails with this errno (EACCES, ENOENT, …)

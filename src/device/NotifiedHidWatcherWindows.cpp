@@ -139,9 +139,12 @@ void NotifiedHidWatcher::stop() {
         d.fallback = nullptr;
     }
     d.io.reset();
-    // A later start announces what is present then, afresh.
+    // A later start announces what is present then, afresh, and takes its own
+    // list even while this start's is still being taken.
     d.devices.clear();
     d.goneWhileScanning.clear();
+    d.scanning = false;
+    d.scanAgain = false;
 }
 
 bool NotifiedHidWatcher::polling() const {

@@ -231,6 +231,28 @@ TEST_F(NotifiedHidWatcherTest, NoticesWhileTheListIsTakenAreNotLost) {
     EXPECT_EQ(paths, (QStringList{path, path, QString::fromStdWString(secondPath)}));
 }
 
+// Stopped and started again while the first list is being taken: the new
+// start takes a list of its own and announces the receiver once.
+TEST_F(NotifiedHidWatcherTest, ARestartWhileTheListIsTakenStillFindsTheReceiver) {
+    NotifiedHidWatcher watcher;
+    Heard heard(watcher);
+    fakehid::onEnumerate([&] {
+        fakehid::onEnumerate(nullptr);
+        QMetaObject::invokeMethod(
+            &watcher,
+            [&] {
+                watcher.stop();
+                watcher.start();
+            },
+            Qt::BlockingQueuedConnection);
+    });
+    watcher.start();
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return heard.arrivals.size() == 1u; }));
+    TestApp::pump(100);
+    EXPECT_EQ(heard.arrivals.size(), 1u);
+    EXPECT_NE(watcher.window(), 0u);
+}
+
 // The program on the watcher: the receiver plugged before the start attaches,
 // its removal notice detaches it, and its arrival notice attaches it again.
 TEST_F(NotifiedHidWatcherTest, TheProgramFollowsTheReceiverByItsNotices) {

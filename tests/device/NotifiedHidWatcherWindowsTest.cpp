@@ -10,6 +10,7 @@
 #include <dbt.h>
 // clang-format on
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -275,6 +276,53 @@ TEST_F(NotifiedHidWatcherTest, TheProgramFollowsTheReceiverByItsNotices) {
     int strangerOpens = -1;
     fakehid::change([&] { strangerOpens = stranger->opens; });
     EXPECT_EQ(strangerOpens, 0);
+}
+
+// Pulled out and plugged in again while its attach waits for the family
+// read: the notices come in the middle of the attach, the old receiver's
+// calls fail, and the receiver plugged in anew is the one attached.
+TEST_F(NotifiedHidWatcherTest, AReplugDuringTheAttachLeavesTheNewReceiverAttached) {
+    NotifiedHidWatcher watcher;
+    fakehid::unplug(path.toStdString());
+    TestApp ta({}, false);
+    ta.controller = &watcher;
+    ta.create();
+    ta.enableLog();
+    TestApp::pump(100);
+
+    replug();
+    const std::shared_ptr<fakehid::Node> old = node;
+    std::shared_ptr<fakehid::Node> renewed; // set and read under the fake's lock
+    std::atomic<bool> replugged{false};
+    fakehid::change([&] {
+        old->onRequest = [&](const FeatureReport& request) {
+            if (request[1] != 0x1D || replugged.exchange(true))
+                return;
+            fakehid::unplug(path.toStdString());
+            send(watcher, DBT_DEVICEREMOVECOMPLETE, kNoticePath);
+            const auto fresh = fakehid::plug(path.toStdString(), wide(kVendor2));
+            fakehid::change([&] { renewed = fresh; });
+            send(watcher, DBT_DEVICEARRIVAL, kNoticePath);
+        };
+    });
+    send(watcher, DBT_DEVICEARRIVAL, kNoticePath);
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return replugged && ta.radio().connected(); }));
+    EXPECT_EQ(ta.radio().device()->VendorName(), kVendor2);
+    ASSERT_TRUE(TestApp::pumpUntil([] { return fakehid::callsInFlight() == 0; }));
+    int renewedHandles = -1;
+    int oldHandles = -1;
+    fakehid::change([&] {
+        old->onRequest = nullptr;
+        renewedHandles = renewed->openHandles;
+        oldHandles = old->openHandles;
+    });
+    EXPECT_EQ(renewedHandles, 1);
+    EXPECT_EQ(oldHandles, 0);
+
+    // It is the one the program talks to from here on.
+    fakehid::unplug(path.toStdString());
+    send(watcher, DBT_DEVICEREMOVECOMPLETE, kNoticePath);
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return !ta.radio().connected(); }));
 }
 
 // Without the notices, hidapi's whole list compared every 2 s stands in, as

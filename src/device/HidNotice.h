@@ -20,3 +20,9 @@ struct HidNotice {
 // "VID_xxxx&PID_yyyy", in either letter case.
 std::optional<HidNotice> decodeHidNotice(quintptr wParam, qintptr lParam, unsigned short vendorId,
                                          unsigned short productId);
+
+// Registers `window` (an HWND) for the notices of the HID interface class;
+// the registration to hand to unregisterHidNotices, or null where the system
+// refused it.
+void* registerHidNotices(quintptr window);
+void unregisterHidNotices(void* registration);

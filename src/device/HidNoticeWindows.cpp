@@ -53,3 +53,17 @@ std::optional<HidNotice> decodeHidNotice(quintptr wParam, qintptr lParam, unsign
         return std::nullopt;
     return notice;
 }
+
+void* registerHidNotices(quintptr window) {
+    DEV_BROADCAST_DEVICEINTERFACE_W filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    filter.dbcc_classguid = kHidInterface;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the window's handle
+    return RegisterDeviceNotificationW(reinterpret_cast<HWND>(window), &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+}
+
+void unregisterHidNotices(void* registration) {
+    if (registration)
+        UnregisterDeviceNotification(registration);
+}

@@ -6,10 +6,7 @@
 #include "device/HidNotice.h"
 #include "device/PolledHidWatcher.h"
 
-// clang-format off
 #include <windows.h>
-#include <dbt.h>
-// clang-format on
 
 #include <QPointer>
 #include <QTimer>
@@ -20,7 +17,6 @@
 
 namespace {
 
-constexpr GUID kHidInterface = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 constexpr wchar_t kWindowClass[] = L"VelkorHidNotices";
 
 // The system's interface paths and hidapi's name the same interface in
@@ -66,7 +62,7 @@ struct NotifiedHidWatcher::Impl {
     bool scanAgain = false;
     quint64 generation = 0; // tells this start's work from an older start's
     HWND window = nullptr;
-    HDEVNOTIFY registration = nullptr;
+    void* registration = nullptr;        // the window's registration for the notices
     QPointer<PolledHidWatcher> fallback; // a child: stop() may run while it emits
     std::shared_ptr<HidIoThread> io;
     std::map<QString, HidDevicePtr> devices; // by keyOf(path): a removal hands back the arrival's object
@@ -100,11 +96,7 @@ void NotifiedHidWatcher::start() {
         d.window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), this);
     if (d.window) {
-        DEV_BROADCAST_DEVICEINTERFACE_W filter{};
-        filter.dbcc_size = sizeof filter;
-        filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-        filter.dbcc_classguid = kHidInterface;
-        d.registration = RegisterDeviceNotificationW(d.window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+        d.registration = registerHidNotices(reinterpret_cast<quintptr>(d.window));
         if (!d.registration) {
             DestroyWindow(d.window);
             d.window = nullptr;
@@ -125,10 +117,8 @@ void NotifiedHidWatcher::start() {
 void NotifiedHidWatcher::stop() {
     Impl& d = *m_impl;
     d.running = false;
-    if (d.registration) {
-        UnregisterDeviceNotification(d.registration);
-        d.registration = nullptr;
-    }
+    unregisterHidNotices(d.registration);
+    d.registration = nullptr;
     if (d.window) {
         DestroyWindow(d.window);
         d.window = nullptr;

@@ -7,13 +7,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <hidapi.h>
 #include <map>
 #include <mutex>
-#include <thread>
 
 // The handle hid_open_path gives out.
 struct hid_device_ {
@@ -32,6 +32,7 @@ struct State {
     std::map<std::string, std::shared_ptr<Node>> nodes;
     std::wstring globalError;
     std::function<void()> onEnumerate;
+    std::condition_variable stallEnds; // told of every change and unplug
     int initDepth = 0;
     std::atomic<int> inFlight{0};
 };
@@ -57,20 +58,19 @@ wchar_t* wideCopy(const std::wstring& text) {
 }
 
 // Blocks the calling (I/O) thread before a report call when the node is told
-// to stall, outside the lock so the test can look on meanwhile.
+// to stall; the lock is free meanwhile, so the test can look on. The stall
+// ends early when the node is unplugged (as a request pending on a device
+// does when it is pulled out) or its stallMs is set to 0.
 void stallIfAsked(hid_device* dev) {
-    int ms = 0;
-    {
-        std::lock_guard lock(state().mutex);
-        Node& node = *dev->node;
-        if (node.stallMs > 0 && node.stallCalls != 0) {
-            ms = node.stallMs;
-            if (node.stallCalls > 0)
-                --node.stallCalls;
-        }
-    }
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::unique_lock lock(state().mutex);
+    Node& node = *dev->node;
+    if (node.stallMs <= 0 || node.stallCalls == 0)
+        return;
+    const int ms = node.stallMs;
+    if (node.stallCalls > 0)
+        --node.stallCalls;
+    state().stallEnds.wait_for(lock, std::chrono::milliseconds(ms),
+                               [&node] { return !node.present || node.stallMs == 0; });
 }
 
 // -1 with hidapi's text for the errno the kernel would have answered.
@@ -116,11 +116,13 @@ void unplug(const std::string& path) {
         return;
     found->second->present = false;
     state().nodes.erase(found);
+    state().stallEnds.notify_all();
 }
 
 void change(const std::function<void()>& change) {
     std::lock_guard lock(state().mutex);
     change();
+    state().stallEnds.notify_all();
 }
 
 std::vector<Seen> seen(const std::string& path) {

@@ -62,7 +62,7 @@ struct Node {
     int shortReads = 0;  // the next N reads bring only shortLength data bytes
     int shortLength = 3; //   (the report ID comes on top)
     int stallMs = 0;     // each of the next stallCalls report calls blocks this long first
-    int stallCalls = 0;  //   (negative: every call)
+    int stallCalls = 0;  //   (negative: every call); an unplug, or stallMs set to 0, ends it
     // Runs on the calling (I/O) thread after each request reached the receiver.
     std::function<void(const FeatureReport&)> onRequest;
 
@@ -79,8 +79,8 @@ void reset();
 // receiver of that vendor behind it.
 std::shared_ptr<Node> plug(const std::string& path, const std::wstring& manufacturer);
 // The node vanishes: the enumeration no longer lists it, a new open fails with
-// ENOENT, and every call on a handle still open fails with ENODEV, as hidraw
-// answers after the device is gone.
+// ENOENT, a stalled call ends, and every call on a handle still open fails with
+// ENODEV, as hidraw answers after the device is gone.
 void unplug(const std::string& path);
 // Runs `change` on the nodes under the fake's lock.
 void change(const std::function<void()>& change);

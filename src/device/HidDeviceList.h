@@ -16,9 +16,10 @@ struct HidNode {
 };
 
 // hidapi's list of the HID devices present, fetched on `io`'s thread (where
-// every hidapi call runs). A device is listed once per top-level usage by
-// hidapi; each path is kept once here.
-std::vector<HidNode> listHidNodes(HidIoThread& io);
+// every hidapi call runs); only those of the given USB vendor and product IDs
+// when they are not 0. A device is listed once per top-level usage by hidapi;
+// each path is kept once here.
+std::vector<HidNode> listHidNodes(HidIoThread& io, unsigned short vendorId = 0, unsigned short productId = 0);
 
 // What a new list says against the devices a watcher has announced: the paths
 // gone since, and the nodes that are new.
@@ -26,4 +27,5 @@ struct HidListChange {
     std::vector<QString> gone;
     std::vector<HidNode> come;
 };
-HidListChange compareHidNodes(const std::map<QString, HidDevicePtr>& announced, const std::vector<HidNode>& now);
+HidListChange compareHidNodes(const std::map<QString, HidDevicePtr>& announced,
+                              const std::vector<HidNode>& now);

@@ -1,5 +1,7 @@
 #include "device/HidIoThread.h"
 
+#include "device/StuckCall.h"
+
 #include <hidapi.h>
 #include <mutex>
 
@@ -26,9 +28,11 @@ std::shared_ptr<HidIoThread> HidIoThread::shared() {
 }
 
 HidIoThread::HidIoThread()
-    : IoThread([](const std::function<void()>& jobLoop) {
-          std::lock_guard owner(hidapiOwner());
-          hid_init();
-          jobLoop();
-          hid_exit();
-      }) {}
+    : IoThread(
+          [](const std::function<void()>& jobLoop) {
+              std::lock_guard owner(hidapiOwner());
+              hid_init();
+              jobLoop();
+              hid_exit();
+          },
+          stuckCallLetGoMs()) {}

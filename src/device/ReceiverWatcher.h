@@ -5,5 +5,5 @@
 #include <memory>
 
 // The watcher of real receivers on this platform: udev's events on Linux,
-// hidapi's list compared every 2 s on Windows.
+// the system's device notices on Windows.
 std::unique_ptr<HidDeviceWatcher> makeReceiverWatcher();

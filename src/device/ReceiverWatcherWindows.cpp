@@ -1,7 +1,7 @@
 #include "device/ReceiverWatcher.h"
 
-#include "device/PolledHidWatcher.h"
+#include "device/NotifiedHidWatcher.h"
 
 std::unique_ptr<HidDeviceWatcher> makeReceiverWatcher() {
-    return std::make_unique<PolledHidWatcher>();
+    return std::make_unique<NotifiedHidWatcher>();
 }

@@ -1,28 +1,42 @@
 #include "receiver/IoThread.h"
 
-IoThread::IoThread(Body body)
-    : m_thread([this, body = std::move(body)] {
+IoThread::IoThread(Body body, int letGoMs)
+    : m_letGoMs(letGoMs), m_thread([queue = m_queue, body = std::move(body)] {
           if (body)
-              body([this] { runJobs(); });
+              body([&queue] { runJobs(*queue); });
           else
-              runJobs();
+              runJobs(*queue);
+          {
+              std::lock_guard lock(queue->mutex);
+              queue->ended = true;
+          }
+          queue->endedChanged.notify_all();
       }) {}
 
 IoThread::~IoThread() {
     {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+        std::lock_guard lock(m_queue->mutex);
+        m_queue->stopping = true;
     }
-    m_queued.notify_one();
+    m_queue->queued.notify_one();
+    if (m_letGoMs >= 0) {
+        std::unique_lock lock(m_queue->mutex);
+        if (!m_queue->endedChanged.wait_for(lock, std::chrono::milliseconds(m_letGoMs),
+                                            [this] { return m_queue->ended; })) {
+            // A job that does not come back: the thread ends whenever it does.
+            m_thread.detach();
+            return;
+        }
+    }
     m_thread.join();
 }
 
 void IoThread::post(std::function<void()> job) {
     {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        std::lock_guard lock(m_queue->mutex);
+        m_queue->jobs.push_back(std::move(job));
     }
-    m_queued.notify_one();
+    m_queue->queued.notify_one();
 }
 
 void IoThread::finish(Waiter& waiter) {
@@ -37,9 +51,9 @@ void IoThread::finish(Waiter& waiter) {
 }
 
 IoThread::Clock::time_point IoThread::giveUpAt(int boundMs) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_queue->mutex);
     // Between two jobs the next one is about to start: the bound runs from now.
-    return (m_busy ? m_busySince : Clock::now()) + std::chrono::milliseconds(boundMs);
+    return (m_queue->busy ? m_queue->busySince : Clock::now()) + std::chrono::milliseconds(boundMs);
 }
 
 bool IoThread::await(const std::shared_ptr<Waiter>& waiter, int boundMs) {
@@ -106,25 +120,25 @@ bool IoThread::await(const std::shared_ptr<Waiter>& waiter, int boundMs) {
     return true;
 }
 
-void IoThread::runJobs() {
+void IoThread::runJobs(Queue& queue) {
     for (;;) {
         std::function<void()> job;
         {
-            std::unique_lock lock(m_mutex);
-            m_queued.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            std::unique_lock lock(queue.mutex);
+            queue.queued.wait(lock, [&queue] { return queue.stopping || !queue.jobs.empty(); });
             // Jobs queued before the stop still run: a device closed on its way
             // out must really be closed.
-            if (m_jobs.empty())
+            if (queue.jobs.empty())
                 break;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            m_busy = true;
-            m_busySince = Clock::now();
+            job = std::move(queue.jobs.front());
+            queue.jobs.pop_front();
+            queue.busy = true;
+            queue.busySince = Clock::now();
         }
         job();
         {
-            std::lock_guard lock(m_mutex);
-            m_busy = false;
+            std::lock_guard lock(queue.mutex);
+            queue.busy = false;
         }
         // `job` is destroyed here, on this thread, with whatever it captured.
     }

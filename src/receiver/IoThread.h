@@ -23,7 +23,10 @@ public:
     // `body`, when given, runs on the thread around its job loop (set-up and
     // tear-down of a library that must live on that thread).
     using Body = std::function<void(const std::function<void()>& jobLoop)>;
-    explicit IoThread(Body body = {});
+    // `letGoMs`: how long the destructor waits for the thread to finish its
+    // jobs before it lets the thread finish on its own (negative: as long as
+    // it takes). A thread let go of keeps what it needs alive itself.
+    explicit IoThread(Body body = {}, int letGoMs = -1);
     virtual ~IoThread();
     IoThread(const IoThread&) = delete;
     IoThread& operator=(const IoThread&) = delete;
@@ -62,14 +65,21 @@ private:
     // (its own or the one ahead of it): that job's start plus the bound.
     Clock::time_point giveUpAt(int boundMs);
     static void finish(Waiter& waiter);
-    void runJobs();
+    // What the thread shares with this object, held by both.
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable queued;
+        std::deque<std::function<void()>> jobs;
+        bool stopping = false;
+        bool busy = false;           // a job is running
+        Clock::time_point busySince; // when it started
+        bool ended = false;          // the thread is done
+        std::condition_variable endedChanged;
+    };
+    static void runJobs(Queue& queue);
 
-    std::mutex m_mutex;
-    std::condition_variable m_queued;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_stopping = false;
-    bool m_busy = false;           // a job is running
-    Clock::time_point m_busySince; // when it started
+    std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
+    int m_letGoMs;
     std::thread m_thread;
 };
 

@@ -1,17 +1,19 @@
 #include "support/FakeHidApi.h"
 
+#include "support/FakeHidBackend.h"
+
 #include <QString>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <hidapi.h>
 #include <map>
 #include <mutex>
-#include <thread>
 
 // The handle hid_open_path gives out.
 struct hid_device_ {
@@ -29,6 +31,8 @@ struct State {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Node>> nodes;
     std::wstring globalError;
+    std::function<void()> onEnumerate;
+    std::condition_variable stallEnds; // told of every change and unplug
     int initDepth = 0;
     std::atomic<int> inFlight{0};
 };
@@ -54,20 +58,19 @@ wchar_t* wideCopy(const std::wstring& text) {
 }
 
 // Blocks the calling (I/O) thread before a report call when the node is told
-// to stall, outside the lock so the test can look on meanwhile.
+// to stall; the lock is free meanwhile, so the test can look on. The stall
+// ends early when the node is unplugged (as a request pending on a device
+// does when it is pulled out) or its stallMs is set to 0.
 void stallIfAsked(hid_device* dev) {
-    int ms = 0;
-    {
-        std::lock_guard lock(state().mutex);
-        Node& node = *dev->node;
-        if (node.stallMs > 0 && node.stallCalls != 0) {
-            ms = node.stallMs;
-            if (node.stallCalls > 0)
-                --node.stallCalls;
-        }
-    }
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::unique_lock lock(state().mutex);
+    Node& node = *dev->node;
+    if (node.stallMs <= 0 || node.stallCalls == 0)
+        return;
+    const int ms = node.stallMs;
+    if (node.stallCalls > 0)
+        --node.stallCalls;
+    state().stallEnds.wait_for(lock, std::chrono::milliseconds(ms),
+                               [&node] { return !node.present || node.stallMs == 0; });
 }
 
 // -1 with hidapi's text for the errno the kernel would have answered.
@@ -88,6 +91,12 @@ void reset() {
     std::lock_guard lock(state().mutex);
     state().nodes.clear();
     state().globalError.clear();
+    state().onEnumerate = nullptr;
+}
+
+void onEnumerate(std::function<void()> hook) {
+    std::lock_guard lock(state().mutex);
+    state().onEnumerate = std::move(hook);
 }
 
 std::shared_ptr<Node> plug(const std::string& path, const std::wstring& manufacturer) {
@@ -107,11 +116,13 @@ void unplug(const std::string& path) {
         return;
     found->second->present = false;
     state().nodes.erase(found);
+    state().stallEnds.notify_all();
 }
 
 void change(const std::function<void()>& change) {
     std::lock_guard lock(state().mutex);
     change();
+    state().stallEnds.notify_all();
 }
 
 std::vector<Seen> seen(const std::string& path) {
@@ -152,7 +163,7 @@ int hid_exit(void) {
 // Every present node once, as hidraw lists a device with one top-level usage.
 // Only the fields the backend fills for a USB device are set.
 struct hid_device_info* hid_enumerate(unsigned short vendor_id, unsigned short product_id) {
-    std::lock_guard lock(state().mutex);
+    std::unique_lock lock(state().mutex);
     hid_device_info* first = nullptr;
     hid_device_info** next = &first;
     for (const auto& [path, node] : state().nodes) {
@@ -172,6 +183,10 @@ struct hid_device_info* hid_enumerate(unsigned short vendor_id, unsigned short p
         *next = info;
         next = &info->next;
     }
+    const auto hook = state().onEnumerate;
+    lock.unlock();
+    if (hook)
+        hook();
     return first;
 }
 
@@ -224,8 +239,10 @@ int hid_send_feature_report(hid_device* dev, const unsigned char* data, size_t l
         return fakehid::fail(dev, "ioctl (SFEATURE)", ENODEV);
     if (length < 1)
         return fakehid::fail(dev, "ioctl (SFEATURE)", EINVAL);
-    // What goes over the wire: the ID in the request, the rest as data.
-    fakehid::Seen seen{data[0], std::vector<std::uint8_t>(data + 1, data + length)};
+    // What goes over the wire, as the platform's backend makes it: the ID in
+    // the request, the rest as data.
+    const std::vector<std::uint8_t> wire = fakehid::backend::sentBytes(data, length, node.featureLength);
+    fakehid::Seen seen{wire[0], std::vector<std::uint8_t>(wire.begin() + 1, wire.end())};
     node.seen.push_back(seen);
     // A receiver without numbered reports stalls a request for any other
     // report, or for one of another length than its own.
@@ -250,7 +267,7 @@ int hid_get_feature_report(hid_device* dev, unsigned char* data, size_t length) 
     Node& node = *dev->node;
     if (!node.present)
         return fakehid::fail(dev, "ioctl (GFEATURE)", ENODEV);
-    if (length < 1)
+    if (!fakehid::backend::takesReadBuffer(length, node.featureLength))
         return fakehid::fail(dev, "ioctl (GFEATURE)", EINVAL);
     if (data[0] != 0)
         return fakehid::fail(dev, "ioctl (GFEATURE)", EPIPE);

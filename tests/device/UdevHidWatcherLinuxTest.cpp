@@ -1,5 +1,5 @@
-#include "device/UdevHidWatcher.h"
 #include "device/HidApiDevice.h"
+#include "device/UdevHidWatcher.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -52,6 +53,52 @@ protected:
     QString m_dir;
 };
 
+// Another program (velkor_file_holder) that holds a file open with the
+// sharing it is given until it is let go.
+class Holder {
+public:
+    Holder(const QString& file, bool shareDelete) {
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/velkor_file_holder.exe"),
+                        {QDir::toNativeSeparators(file),
+                         shareDelete ? QStringLiteral("share-delete") : QStringLiteral("no-share-delete")});
+    }
+    ~Holder() {
+        if (m_process.state() != QProcess::NotRunning && !letGo())
+            m_process.kill();
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    // Whether it said it holds the file.
+    bool holds() {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                return false;
+        }
+        return m_process.readLine().trimmed() == "held";
+    }
+    // Lets go of the file and ends.
+    bool letGo() {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(30000) && m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Puts a pause of the test's own into the saves while it lives.
+class RetryPause {
+public:
+    explicit RetryPause(SaveRetryPause pause) : m_before(setSaveRetryPause(std::move(pause))) {}
+    ~RetryPause() { setSaveRetryPause(std::move(m_before)); }
+    RetryPause(const RetryPause&) = delete;
+    RetryPause& operator=(const RetryPause&) = delete;
+
+private:
+    SaveRetryPause m_before;
+};
+
 TEST_F(WindowsFiles, ASaveReplacesTheFileInOneStepAndLeavesNoWorkFile) {
     const QString file = path(QStringLiteral("Станции.ini"));
     write(file, "old contents that are longer than the new ones\r\n");
@@ -66,6 +113,7 @@ TEST_F(WindowsFiles, ASaveReplacesTheFileInOneStepAndLeavesNoWorkFile) {
 // work file is left either way.
 TEST_F(WindowsFiles, AFileAnotherProgramHoldsOpenIsReplacedWholeOrLeftAsItWas) {
     const QString file = path(QStringLiteral("Velkor.ini"));
+    const RetryPause noWait([](int) {});
     for (const bool shareDelete : {true, false}) {
         SCOPED_TRACE(shareDelete ? "reader shares deletion" : "reader does not share deletion");
         write(file, "old\r\n");
@@ -81,6 +129,59 @@ TEST_F(WindowsFiles, AFileAnotherProgramHoldsOpenIsReplacedWholeOrLeftAsItWas) {
         }
         EXPECT_FALSE(QFileInfo::exists(workFileFor(file)));
     }
+}
+
+// Wine replaces no file that is open, whatever the holder shares.
+bool underWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A reader that lets the file be replaced (it shares deletion) does not stop
+// a save; one that does not is waited for a while, and if it keeps holding
+// the file the save fails with the old file whole and no work file left.
+TEST_F(WindowsFiles, AFileAnotherProcessHoldsOpenIsReplacedOrWaitedForThenLeftAsItWas) {
+    const QString file = path(QStringLiteral("Velkor.ini"));
+    for (const bool shareDelete : {true, false}) {
+        SCOPED_TRACE(shareDelete ? "holder shares deletion" : "holder does not share deletion");
+        write(file, "old\r\n");
+        Holder holder(file, shareDelete);
+        ASSERT_TRUE(holder.holds());
+        int pauses = 0;
+        const RetryPause counted([&pauses](int) { ++pauses; });
+        const SaveOutcome outcome = saveWholeFileOutcome(file, "new\r\n");
+        EXPECT_TRUE(holder.letGo());
+        if (shareDelete && !underWine()) {
+            EXPECT_EQ(outcome, SaveOutcome::Saved);
+            EXPECT_EQ(read(file), QByteArray("new\r\n"));
+        } else {
+            EXPECT_EQ(outcome, SaveOutcome::Failed);
+            EXPECT_EQ(read(file), QByteArray("old\r\n"));
+            EXPECT_GT(pauses, 1) << "the save gave up at once";
+        }
+        EXPECT_FALSE(QFileInfo::exists(workFileFor(file)));
+        EXPECT_EQ(QDir(m_dir).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"Velkor.ini"});
+    }
+}
+
+// A virus scanner lets go of a new file within a second: the save that
+// waited for it then goes through.
+TEST_F(WindowsFiles, ASaveWaitsForAHolderThatLetsGoSoon) {
+    const QString file = path(QStringLiteral("Настройки радио.ini"));
+    write(file, "old\r\n");
+    Holder holder(file, false);
+    ASSERT_TRUE(holder.holds());
+    int pauses = 0;
+    bool letGo = false;
+    const RetryPause scanner([&](int) {
+        if (++pauses == 2)
+            letGo = holder.letGo();
+    });
+    EXPECT_EQ(saveWholeFileOutcome(file, "new\r\n"), SaveOutcome::Saved);
+    EXPECT_TRUE(letGo);
+    EXPECT_EQ(read(file), QByteArray("new\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(workFileFor(file)));
 }
 
 TEST_F(WindowsFiles, AReadOnlyFileIsLeftAlone) {

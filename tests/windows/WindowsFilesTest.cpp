@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -262,26 +263,53 @@ TEST_F(WindowsFiles, TheInstanceLockListensOnAPipeOfItsOwnFolder) {
     EXPECT_EQ(received, (QStringList{"--station", "3"}));
 }
 
+// Sets a variable of this process's environment, Cyrillic letters and all.
+void setEnvironment(const wchar_t* name, const QString& value) {
+    ::_wputenv_s(name, reinterpret_cast<const wchar_t*>(value.utf16()));
+}
+
 // A copy in a folder it may write keeps its files beside itself; one under
-// Program Files is installed and keeps them in the user's roaming folder.
+// Program Files is installed and keeps all of them (settings, schedule, log,
+// production record, the simulator's memory, a save's spare copy) in the
+// user's roaming folder, whose path may have Cyrillic letters and spaces.
 TEST_F(WindowsFiles, APortableCopyKeepsItsFilesBesideItselfAndAnInstalledOneInAppData) {
     const QString savedName = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("Velkor"));
     const DataFolders portable = dataFoldersFor(m_dir);
     EXPECT_TRUE(portable.besideProgram);
     EXPECT_EQ(portable.settings, m_dir);
+    EXPECT_EQ(portable.log, m_dir);
 
     const QString programFiles = qEnvironmentVariable("ProgramFiles");
     ASSERT_FALSE(programFiles.isEmpty());
     EXPECT_TRUE(isSystemProgramFolder(programFiles + QStringLiteral("\\Velkor")));
     EXPECT_FALSE(isSystemProgramFolder(m_dir));
+
+    // The user's profile in a Cyrillic folder, as the system names it from
+    // the user's name.
+    const QString profile = m_root.filePath(QStringLiteral("Пользователи/Иван Петров"));
+    const QString roaming = profile + QStringLiteral("/AppData/Roaming");
+    ASSERT_TRUE(QDir().mkpath(roaming));
+    const QString savedProfile = qEnvironmentVariable("USERPROFILE");
+    const QString savedAppData = qEnvironmentVariable("APPDATA");
+    setEnvironment(L"USERPROFILE", QDir::toNativeSeparators(profile));
+    setEnvironment(L"APPDATA", QDir::toNativeSeparators(roaming));
     const DataFolders installed =
         dataFoldersFor(QDir::fromNativeSeparators(programFiles) + QStringLiteral("/Velkor"));
-    EXPECT_FALSE(installed.besideProgram);
-    const QString appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
-    ASSERT_FALSE(appData.isEmpty());
-    EXPECT_EQ(QDir::cleanPath(installed.settings).toLower(), QDir::cleanPath(appData + "/Velkor").toLower());
+    setEnvironment(L"USERPROFILE", savedProfile);
+    setEnvironment(L"APPDATA", savedAppData);
     QCoreApplication::setApplicationName(savedName);
+
+    EXPECT_FALSE(installed.besideProgram);
+    const QString expected = QDir::cleanPath(roaming + QStringLiteral("/Velkor")).toLower();
+    for (const QString& folder : {installed.settings, installed.log, installed.spare})
+        EXPECT_EQ(QDir::cleanPath(folder).toLower().toStdString(), expected.toStdString());
+    // Asking makes no folder yet; the files then go there whole.
+    EXPECT_FALSE(QFileInfo::exists(roaming + QStringLiteral("/Velkor")));
+    ASSERT_TRUE(QDir().mkpath(installed.settings));
+    const QString settings = installed.settings + QStringLiteral("/Velkor.ini");
+    EXPECT_EQ(saveWholeFileOutcome(settings, "[Main]\r\n"), SaveOutcome::Saved);
+    EXPECT_EQ(read(roaming + QStringLiteral("/Velkor/Velkor.ini")), QByteArray("[Main]\r\n"));
 }
 
 } // namespace

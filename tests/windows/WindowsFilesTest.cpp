@@ -18,7 +18,12 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 #include <windows.h>
+
+// After windows.h, which they build on.
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace {
 
@@ -266,6 +271,68 @@ TEST_F(WindowsFiles, TheInstanceLockListensOnAPipeOfItsOwnFolder) {
 // Sets a variable of this process's environment, Cyrillic letters and all.
 void setEnvironment(const wchar_t* name, const QString& value) {
     ::_wputenv_s(name, reinterpret_cast<const wchar_t*>(value.utf16()));
+}
+
+// The SID of the user this test runs as.
+std::vector<char> userSidOfThisProcess() {
+    HANDLE token = nullptr;
+    std::vector<char> user;
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token) == 0)
+        return user;
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    user.resize(size);
+    if (::GetTokenInformation(token, TokenUser, user.data(), size, &size) == 0)
+        user.clear();
+    ::CloseHandle(token);
+    return user;
+}
+
+// The pipe's name is seen by every session of the machine, so it carries the
+// user's identity rather than the name the environment gives, and its access
+// list lets in this user alone.
+TEST_F(WindowsFiles, TheInstanceLocksPipeBelongsToTheUserAlone) {
+    const std::vector<char> user = userSidOfThisProcess();
+    ASSERT_FALSE(user.empty());
+    PSID sid = reinterpret_cast<TOKEN_USER*>(const_cast<char*>(user.data()))->User.Sid;
+    LPWSTR sidText = nullptr;
+    ASSERT_NE(::ConvertSidToStringSidW(sid, &sidText), 0);
+    const QString sidString = QString::fromWCharArray(sidText);
+    ::LocalFree(sidText);
+
+    InstanceLock lock(QStringLiteral("velkor-test"), m_dir);
+    EXPECT_TRUE(lock.socketPath().contains(QLatin1Char('-') + sidString + QLatin1Char('-')))
+        << lock.socketPath().toStdString();
+    const QString savedName = qEnvironmentVariable("USERNAME");
+    setEnvironment(L"USERNAME", QStringLiteral("Другой пользователь"));
+    const QString underAnotherName = InstanceLock(QStringLiteral("velkor-test"), m_dir).socketPath();
+    setEnvironment(L"USERNAME", savedName);
+    EXPECT_EQ(underAnotherName.toStdString(), lock.socketPath().toStdString());
+
+    ASSERT_TRUE(lock.tryLock());
+    ASSERT_TRUE(lock.listen([](const QStringList&) {}));
+    const QString pipe = QStringLiteral("\\\\.\\pipe\\") + lock.socketPath();
+    const HANDLE client = ::CreateFileW(reinterpret_cast<LPCWSTR>(pipe.utf16()), READ_CONTROL, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE) << ::GetLastError();
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD got = ::GetSecurityInfo(client, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                        &dacl, nullptr, &descriptor);
+    ::CloseHandle(client);
+    ASSERT_EQ(got, DWORD{ERROR_SUCCESS});
+    ASSERT_NE(dacl, nullptr) << "a pipe without an access list is open to everyone";
+    int allowed = 0;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        ASSERT_NE(::GetAce(dacl, i, &ace), 0);
+        if (static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        ++allowed;
+        EXPECT_TRUE(::EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, sid)) << "entry " << i;
+    }
+    EXPECT_GT(allowed, 0);
+    ::LocalFree(descriptor);
 }
 
 // A copy in a folder it may write keeps its files beside itself; one under

@@ -71,15 +71,15 @@ bool renameLikePosix(const QString& from, const QString& to) {
     constexpr DWORD kReplaceIfExists = 0x1; // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
     constexpr DWORD kPosixSemantics = 0x2;  // FILE_RENAME_FLAG_POSIX_SEMANTICS
     constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22); // FileRenameInfoEx
-    // The system's own form of the full path, which no layer rewrites.
-    const QString name = QStringLiteral("\\??\\") + to;
-    const auto nameBytes = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    // `to` is an absolute path (drive, folders, name), as the call takes it;
+    // the zeroed buffer ends it with a NUL.
+    const auto nameBytes = static_cast<DWORD>(to.size() * sizeof(wchar_t));
     std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     info->Flags = kReplaceIfExists | kPosixSemantics;
     info->RootDirectory = nullptr;
     info->FileNameLength = nameBytes;
-    std::memcpy(info->FileName, name.utf16(), nameBytes);
+    std::memcpy(info->FileName, to.utf16(), nameBytes);
     // Not reported done before the rename is on the disk.
     const bool done =
         ::SetFileInformationByHandle(source, kRenameInfoEx, info, static_cast<DWORD>(buffer.size())) != 0 &&

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 bool folderIsWritable(const QString& dir) {
@@ -13,7 +12,7 @@ bool folderIsWritable(const QString& dir) {
 }
 
 DataFolders dataFoldersFor(const QString& programDir) {
-    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString userData = installedDataFolder();
     if (!isSystemProgramFolder(programDir) && folderIsWritable(programDir))
         return {programDir, programDir, userData, true};
     return {installedSettingsFolder(), userData, userData, false};

@@ -27,6 +27,11 @@ bool isSystemProgramFolder(const QString& dir);
 // configuration folder (~/.config/Velkor; %APPDATA%\Velkor on Windows).
 QString installedSettingsFolder();
 
+// Where the program keeps its log, the simulated receiver's memory and a save's
+// spare copy when it is installed: the user's data folder (~/.local/share/Velkor;
+// on Windows %APPDATA%\Velkor, with the settings).
+QString installedDataFolder();
+
 // Whether this user may create files in `dir`; asked by trying, so read-only
 // mounts, access lists and missing folders all count.
 bool folderIsWritable(const QString& dir);

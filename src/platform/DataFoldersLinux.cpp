@@ -17,3 +17,7 @@ bool isSystemProgramFolder(const QString& dir) {
 QString installedSettingsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
+
+QString installedDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}

@@ -1,5 +1,6 @@
 #include "platform/DataFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -29,6 +30,17 @@ bool isSystemProgramFolder(const QString& dir) {
 
 QString installedSettingsFolder() {
     // %APPDATA%\Velkor: the user's roaming folder, where Windows programs keep
-    // what the user chose.
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // what the user chose; as the user's environment names it (the system sets
+    // it at logon, and follows a folder moved elsewhere), else as Qt finds it.
+    const QString appData = qEnvironmentVariable("APPDATA");
+    if (!QDir::isAbsolutePath(appData))
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir::cleanPath(QDir::fromNativeSeparators(appData)) + QLatin1Char('/') +
+           QCoreApplication::applicationName();
+}
+
+QString installedDataFolder() {
+    // One folder for all of an installed copy's files, as a Windows user
+    // looks for them.
+    return installedSettingsFolder();
 }

@@ -9,7 +9,7 @@ class QLocalServer;
 
 // The local socket's name for the lock `name` in `folder`: a file in that
 // folder on Linux; on Windows a pipe, which has no folder, named after the
-// user and the folder, so that two users or two folders never share one.
+// user's SID and the folder, so that two users or two folders never share one.
 QString instanceSocketName(const QString& folder, const QString& name);
 
 // Clears what a dead holder left at `socketName`. Only the lock holder calls

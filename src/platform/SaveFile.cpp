@@ -3,6 +3,29 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <utility>
+
+namespace {
+
+SaveRetryPause& retryPause() {
+    static SaveRetryPause pause;
+    return pause;
+}
+
+} // namespace
+
+SaveRetryPause setSaveRetryPause(SaveRetryPause pause) {
+    return std::exchange(retryPause(), std::move(pause));
+}
+
+void pauseBeforeSaveRetry(int ms) {
+    // No event loop runs here: a save is one step its caller waits for.
+    if (const SaveRetryPause& pause = retryPause())
+        pause(ms);
+    else
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
 
 // A link is saved through: the file it leads to, through any chain of links,
 // gets the new bytes, and the links stay.

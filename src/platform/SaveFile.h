@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // How a whole-file save ended.
@@ -36,6 +37,16 @@ inline bool saveWholeFile(const QString& path, const QByteArray& bytes) {
 // MoveFileEx on Windows), and syncs the folder: a reader of `to` sees the old
 // file or the new one, never none, also after a power cut.
 bool replaceFile(const QString& from, const QString& to);
+
+// On Windows another program may hold the file open without letting it be
+// replaced (a virus scanner looking at it, an editor): replaceFile then tries
+// again for about a second, pausing between its tries. The pause is this
+// (a real sleep when empty); a test puts in its own so nothing waits. Returns
+// the pause it replaces.
+using SaveRetryPause = std::function<void(int ms)>;
+SaveRetryPause setSaveRetryPause(SaveRetryPause pause);
+// Pauses `ms` before a save's next try, as set above.
+void pauseBeforeSaveRetry(int ms);
 
 // Opens `file` (named already) for writing a regular file only, as
 // saveTargetProblem allows, without ever blocking on a FIFO or touching a

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 #include <io.h>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -55,10 +57,62 @@ bool flushToDisk(QFile& file) {
     return file.flush() && ::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()))) != 0;
 }
 
+namespace {
+
+// Puts `from` in place of `to` as POSIX does: a reader that shares deletion
+// keeps the old file open while the name takes the new one. Windows 10 on
+// NTFS can; elsewhere this fails and MoveFileEx is asked instead.
+bool renameLikePosix(const QString& from, const QString& to) {
+    const HANDLE source = ::CreateFileW(wide(from), DELETE | GENERIC_WRITE | SYNCHRONIZE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (source == INVALID_HANDLE_VALUE)
+        return false;
+    constexpr DWORD kReplaceIfExists = 0x1; // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+    constexpr DWORD kPosixSemantics = 0x2;  // FILE_RENAME_FLAG_POSIX_SEMANTICS
+    constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22); // FileRenameInfoEx
+    // `to` is an absolute path (drive, folders, name), as the call takes it;
+    // the zeroed buffer ends it with a NUL.
+    const auto nameBytes = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = kReplaceIfExists | kPosixSemantics;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = nameBytes;
+    std::memcpy(info->FileName, to.utf16(), nameBytes);
+    // Not reported done before the rename is on the disk.
+    const bool done =
+        ::SetFileInformationByHandle(source, kRenameInfoEx, info, static_cast<DWORD>(buffer.size())) != 0 &&
+        ::FlushFileBuffers(source) != 0;
+    ::CloseHandle(source);
+    return done;
+}
+
+bool renameOver(const QString& from, const QString& to) {
+    // One step either way, and not reported done before it is on the disk.
+    return renameLikePosix(from, to) ||
+           ::MoveFileExW(wide(from), wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+} // namespace
+
 bool replaceFile(const QString& from, const QString& to) {
-    // One step, and not reported done before the rename is on the disk.
-    return ::MoveFileExW(wide(QDir::toNativeSeparators(from)), wide(QDir::toNativeSeparators(to)),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // A program holding `to` open without sharing its deletion keeps it from
+    // being replaced; a virus scanner does so for a moment after each write.
+    constexpr int kTries = 10;
+    constexpr int kPauseMs = 100;
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(QFileInfo(to).absoluteFilePath());
+    for (int attempt = 1;; ++attempt) {
+        if (renameOver(source, target))
+            return true;
+        const DWORD error = ::GetLastError();
+        const bool held =
+            error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+        if (!held || attempt == kTries)
+            return false;
+        pauseBeforeSaveRetry(kPauseMs);
+    }
 }
 
 SaveOutcome saveWholeFileOutcome(const QString& path, const QByteArray& bytes) {

@@ -14,9 +14,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 #include <windows.h>
+
+// After windows.h, which they build on.
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace {
 
@@ -52,6 +59,52 @@ protected:
     QString m_dir;
 };
 
+// Another program (velkor_file_holder) that holds a file open with the
+// sharing it is given until it is let go.
+class Holder {
+public:
+    Holder(const QString& file, bool shareDelete) {
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/velkor_file_holder.exe"),
+                        {QDir::toNativeSeparators(file),
+                         shareDelete ? QStringLiteral("share-delete") : QStringLiteral("no-share-delete")});
+    }
+    ~Holder() {
+        if (m_process.state() != QProcess::NotRunning && !letGo())
+            m_process.kill();
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    // Whether it said it holds the file.
+    bool holds() {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                return false;
+        }
+        return m_process.readLine().trimmed() == "held";
+    }
+    // Lets go of the file and ends.
+    bool letGo() {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(30000) && m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Puts a pause of the test's own into the saves while it lives.
+class RetryPause {
+public:
+    explicit RetryPause(SaveRetryPause pause) : m_before(setSaveRetryPause(std::move(pause))) {}
+    ~RetryPause() { setSaveRetryPause(std::move(m_before)); }
+    RetryPause(const RetryPause&) = delete;
+    RetryPause& operator=(const RetryPause&) = delete;
+
+private:
+    SaveRetryPause m_before;
+};
+
 TEST_F(WindowsFiles, ASaveReplacesTheFileInOneStepAndLeavesNoWorkFile) {
     const QString file = path(QStringLiteral("Станции.ini"));
     write(file, "old contents that are longer than the new ones\r\n");
@@ -66,6 +119,7 @@ TEST_F(WindowsFiles, ASaveReplacesTheFileInOneStepAndLeavesNoWorkFile) {
 // work file is left either way.
 TEST_F(WindowsFiles, AFileAnotherProgramHoldsOpenIsReplacedWholeOrLeftAsItWas) {
     const QString file = path(QStringLiteral("Velkor.ini"));
+    const RetryPause noWait([](int) {});
     for (const bool shareDelete : {true, false}) {
         SCOPED_TRACE(shareDelete ? "reader shares deletion" : "reader does not share deletion");
         write(file, "old\r\n");
@@ -81,6 +135,59 @@ TEST_F(WindowsFiles, AFileAnotherProgramHoldsOpenIsReplacedWholeOrLeftAsItWas) {
         }
         EXPECT_FALSE(QFileInfo::exists(workFileFor(file)));
     }
+}
+
+// Wine replaces no file that is open, whatever the holder shares.
+bool underWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A reader that lets the file be replaced (it shares deletion) does not stop
+// a save; one that does not is waited for a while, and if it keeps holding
+// the file the save fails with the old file whole and no work file left.
+TEST_F(WindowsFiles, AFileAnotherProcessHoldsOpenIsReplacedOrWaitedForThenLeftAsItWas) {
+    const QString file = path(QStringLiteral("Velkor.ini"));
+    for (const bool shareDelete : {true, false}) {
+        SCOPED_TRACE(shareDelete ? "holder shares deletion" : "holder does not share deletion");
+        write(file, "old\r\n");
+        Holder holder(file, shareDelete);
+        ASSERT_TRUE(holder.holds());
+        int pauses = 0;
+        const RetryPause counted([&pauses](int) { ++pauses; });
+        const SaveOutcome outcome = saveWholeFileOutcome(file, "new\r\n");
+        EXPECT_TRUE(holder.letGo());
+        if (shareDelete && !underWine()) {
+            EXPECT_EQ(outcome, SaveOutcome::Saved);
+            EXPECT_EQ(read(file), QByteArray("new\r\n"));
+        } else {
+            EXPECT_EQ(outcome, SaveOutcome::Failed);
+            EXPECT_EQ(read(file), QByteArray("old\r\n"));
+            EXPECT_GT(pauses, 1) << "the save gave up at once";
+        }
+        EXPECT_FALSE(QFileInfo::exists(workFileFor(file)));
+        EXPECT_EQ(QDir(m_dir).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"Velkor.ini"});
+    }
+}
+
+// A virus scanner lets go of a new file within a second: the save that
+// waited for it then goes through.
+TEST_F(WindowsFiles, ASaveWaitsForAHolderThatLetsGoSoon) {
+    const QString file = path(QStringLiteral("Настройки радио.ini"));
+    write(file, "old\r\n");
+    Holder holder(file, false);
+    ASSERT_TRUE(holder.holds());
+    int pauses = 0;
+    bool letGo = false;
+    const RetryPause scanner([&](int) {
+        if (++pauses == 2)
+            letGo = holder.letGo();
+    });
+    EXPECT_EQ(saveWholeFileOutcome(file, "new\r\n"), SaveOutcome::Saved);
+    EXPECT_TRUE(letGo);
+    EXPECT_EQ(read(file), QByteArray("new\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(workFileFor(file)));
 }
 
 TEST_F(WindowsFiles, AReadOnlyFileIsLeftAlone) {
@@ -161,26 +268,115 @@ TEST_F(WindowsFiles, TheInstanceLockListensOnAPipeOfItsOwnFolder) {
     EXPECT_EQ(received, (QStringList{"--station", "3"}));
 }
 
+// Sets a variable of this process's environment, Cyrillic letters and all.
+void setEnvironment(const wchar_t* name, const QString& value) {
+    ::_wputenv_s(name, reinterpret_cast<const wchar_t*>(value.utf16()));
+}
+
+// The SID of the user this test runs as.
+std::vector<char> userSidOfThisProcess() {
+    HANDLE token = nullptr;
+    std::vector<char> user;
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token) == 0)
+        return user;
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    user.resize(size);
+    if (::GetTokenInformation(token, TokenUser, user.data(), size, &size) == 0)
+        user.clear();
+    ::CloseHandle(token);
+    return user;
+}
+
+// The pipe's name is seen by every session of the machine, so it carries the
+// user's identity rather than the name the environment gives, and its access
+// list lets in this user alone.
+TEST_F(WindowsFiles, TheInstanceLocksPipeBelongsToTheUserAlone) {
+    const std::vector<char> user = userSidOfThisProcess();
+    ASSERT_FALSE(user.empty());
+    PSID sid = reinterpret_cast<TOKEN_USER*>(const_cast<char*>(user.data()))->User.Sid;
+    LPWSTR sidText = nullptr;
+    ASSERT_NE(::ConvertSidToStringSidW(sid, &sidText), 0);
+    const QString sidString = QString::fromWCharArray(sidText);
+    ::LocalFree(sidText);
+
+    InstanceLock lock(QStringLiteral("velkor-test"), m_dir);
+    EXPECT_TRUE(lock.socketPath().contains(QLatin1Char('-') + sidString + QLatin1Char('-')))
+        << lock.socketPath().toStdString();
+    const QString savedName = qEnvironmentVariable("USERNAME");
+    setEnvironment(L"USERNAME", QStringLiteral("Другой пользователь"));
+    const QString underAnotherName = InstanceLock(QStringLiteral("velkor-test"), m_dir).socketPath();
+    setEnvironment(L"USERNAME", savedName);
+    EXPECT_EQ(underAnotherName.toStdString(), lock.socketPath().toStdString());
+
+    ASSERT_TRUE(lock.tryLock());
+    ASSERT_TRUE(lock.listen([](const QStringList&) {}));
+    const QString pipe = QStringLiteral("\\\\.\\pipe\\") + lock.socketPath();
+    const HANDLE client = ::CreateFileW(reinterpret_cast<LPCWSTR>(pipe.utf16()), READ_CONTROL, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE) << ::GetLastError();
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD got = ::GetSecurityInfo(client, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                        &dacl, nullptr, &descriptor);
+    ::CloseHandle(client);
+    ASSERT_EQ(got, DWORD{ERROR_SUCCESS});
+    ASSERT_NE(dacl, nullptr) << "a pipe without an access list is open to everyone";
+    int allowed = 0;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        ASSERT_NE(::GetAce(dacl, i, &ace), 0);
+        if (static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        ++allowed;
+        EXPECT_TRUE(::EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, sid)) << "entry " << i;
+    }
+    EXPECT_GT(allowed, 0);
+    ::LocalFree(descriptor);
+}
+
 // A copy in a folder it may write keeps its files beside itself; one under
-// Program Files is installed and keeps them in the user's roaming folder.
+// Program Files is installed and keeps all of them (settings, schedule, log,
+// production record, the simulator's memory, a save's spare copy) in the
+// user's roaming folder, whose path may have Cyrillic letters and spaces.
 TEST_F(WindowsFiles, APortableCopyKeepsItsFilesBesideItselfAndAnInstalledOneInAppData) {
     const QString savedName = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("Velkor"));
     const DataFolders portable = dataFoldersFor(m_dir);
     EXPECT_TRUE(portable.besideProgram);
     EXPECT_EQ(portable.settings, m_dir);
+    EXPECT_EQ(portable.log, m_dir);
 
     const QString programFiles = qEnvironmentVariable("ProgramFiles");
     ASSERT_FALSE(programFiles.isEmpty());
     EXPECT_TRUE(isSystemProgramFolder(programFiles + QStringLiteral("\\Velkor")));
     EXPECT_FALSE(isSystemProgramFolder(m_dir));
+
+    // The user's profile in a Cyrillic folder, as the system names it from
+    // the user's name.
+    const QString profile = m_root.filePath(QStringLiteral("Пользователи/Иван Петров"));
+    const QString roaming = profile + QStringLiteral("/AppData/Roaming");
+    ASSERT_TRUE(QDir().mkpath(roaming));
+    const QString savedProfile = qEnvironmentVariable("USERPROFILE");
+    const QString savedAppData = qEnvironmentVariable("APPDATA");
+    setEnvironment(L"USERPROFILE", QDir::toNativeSeparators(profile));
+    setEnvironment(L"APPDATA", QDir::toNativeSeparators(roaming));
     const DataFolders installed =
         dataFoldersFor(QDir::fromNativeSeparators(programFiles) + QStringLiteral("/Velkor"));
-    EXPECT_FALSE(installed.besideProgram);
-    const QString appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
-    ASSERT_FALSE(appData.isEmpty());
-    EXPECT_EQ(QDir::cleanPath(installed.settings).toLower(), QDir::cleanPath(appData + "/Velkor").toLower());
+    setEnvironment(L"USERPROFILE", savedProfile);
+    setEnvironment(L"APPDATA", savedAppData);
     QCoreApplication::setApplicationName(savedName);
+
+    EXPECT_FALSE(installed.besideProgram);
+    const QString expected = QDir::cleanPath(roaming + QStringLiteral("/Velkor")).toLower();
+    for (const QString& folder : {installed.settings, installed.log, installed.spare})
+        EXPECT_EQ(QDir::cleanPath(folder).toLower().toStdString(), expected.toStdString());
+    // Asking makes no folder yet; the files then go there whole.
+    EXPECT_FALSE(QFileInfo::exists(roaming + QStringLiteral("/Velkor")));
+    ASSERT_TRUE(QDir().mkpath(installed.settings));
+    const QString settings = installed.settings + QStringLiteral("/Velkor.ini");
+    EXPECT_EQ(saveWholeFileOutcome(settings, "[Main]\r\n"), SaveOutcome::Saved);
+    EXPECT_EQ(read(roaming + QStringLiteral("/Velkor/Velkor.ini")), QByteArray("[Main]\r\n"));
 }
 
 } // namespace

@@ -23,11 +23,8 @@ QString quotedArgument(const QString& argument) {
         }
         // Backslashes count only before a quote: there each stands doubled,
         // and the quote itself escaped.
-        if (c == QLatin1Char('"')) {
-            quoted += QString(backslashes * 2 + 1, QLatin1Char('\\'));
-        } else {
-            quoted += QString(backslashes, QLatin1Char('\\'));
-        }
+        const qsizetype run = c == QLatin1Char('"') ? backslashes * 2 + 1 : backslashes;
+        quoted += QString(run, QLatin1Char('\\'));
         backslashes = 0;
         quoted += c;
     }

@@ -1193,6 +1193,10 @@ Replace the list (%4 of %2):
         <source>Управление USB FM-радиоприёмником</source>
         <translation>USB FM radio receiver control</translation>
     </message>
+    <message>
+        <source>Открыть папку настроек</source>
+        <translation>Open settings folder</translation>
+    </message>
 </context>
 <context>
     <name>TrayIcon</name>

@@ -2,8 +2,8 @@
 
 #include "platform/Services.h"
 #include "radio/Radio.h"
-#include "stations/StationBook.h"
 #include "receiver/RegisterMap.h"
+#include "stations/StationBook.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -20,8 +20,8 @@ const char* const kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 
 Mpris::Mpris(Services& services, Radio& radio, StationBook& stations, std::function<void()> raise,
              std::function<void()> quit, QObject* parent)
-    : QObject(parent), m_services(services), m_radio(radio), m_stations(stations), m_raise(std::move(raise)),
-      m_quit(std::move(quit)) {
+    : QObject(parent), m_services(services), m_radio(radio), m_stations(stations),
+      m_controls(services, radio, stations), m_raise(std::move(raise)), m_quit(std::move(quit)) {
     new MprisRoot(this);
     new MprisPlayer(this);
     connect(&m_radio, &Radio::connectedChanged, this, &Mpris::announce);
@@ -90,7 +90,7 @@ double Mpris::volume() const {
 }
 
 bool Mpris::canControl() const {
-    return m_radio.connected();
+    return m_controls.canControl();
 }
 
 QVariantMap Mpris::playerProperties() const {
@@ -145,56 +145,34 @@ void Mpris::quit() {
     });
 }
 
-// The station list runs from the presets to the user's own entries; the
-// switch's down step walks it forward.
 void Mpris::next() {
-    later([this] {
-        if (canControl())
-            m_stations.changeChannelDown();
-    });
+    m_controls.next();
 }
 
 void Mpris::previous() {
-    later([this] {
-        if (canControl())
-            m_stations.changeChannelUp();
-    });
+    m_controls.previous();
 }
 
 void Mpris::play() {
-    later([this] {
-        if (canControl() && m_radio.volume() == 0)
-            m_radio.volumeMute();
-    });
+    m_controls.play();
 }
 
 void Mpris::pause() {
-    later([this] {
-        if (canControl() && m_radio.volume() != 0)
-            m_radio.volumeMute();
-    });
+    m_controls.pause();
 }
 
 void Mpris::stop() {
-    pause();
+    m_controls.pause();
 }
 
 void Mpris::playPause() {
-    later([this] {
-        if (canControl())
-            m_radio.volumeMute();
-    });
+    m_controls.playPause();
 }
 
 void Mpris::setVolume(double volume) {
     if (!std::isfinite(volume))
         return;
-    const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * kMaxVolume));
-    later([this, level] {
-        // The slider takes no input while a fade runs; neither does the bus.
-        if (canControl() && m_radio.audioControlsEnabled())
-            m_radio.setVolume(level);
-    });
+    m_controls.setVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * kMaxVolume)));
 }
 
 // ---- the bus's two faces ----

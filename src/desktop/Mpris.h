@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/MediaControls.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -16,8 +18,8 @@ class StationBook;
 // The radio as a media player on the session bus, so media keys, the
 // desktop's media panels and playerctl drive it. Next and previous run the
 // station switch, play and pause the mute, the volume maps 0..1 onto 0..15.
-// Every action reaches the core on the next turn of the event loop, so the
-// bus gets its answer at once while the receiver's fade or step still runs.
+// The actions are the media controls' (`MediaControls`), which the window's
+// media keys share: the bus gets its answer at once.
 class Mpris : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +65,7 @@ private:
     Services& m_services;
     Radio& m_radio;
     StationBook& m_stations;
+    MediaControls m_controls;
     std::function<void()> m_raise;
     std::function<void()> m_quit;
     QDBusConnection m_bus{QString()};

@@ -15,6 +15,13 @@ public:
     virtual QObject* currentOwner() const { return nullptr; }
     // A box with the application title as caption, the text and one OK button.
     virtual void showMessage(const QString& text) = 0;
+    // The same box with a second button, `action`, beside OK; true when that
+    // button closed it.
+    virtual bool showMessageWithAction(const QString& text, const QString& action) {
+        (void)action;
+        showMessage(text);
+        return false;
+    }
     // A one-line input box prefilled with `value`; true and `value` updated when
     // the user confirms.
     virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;

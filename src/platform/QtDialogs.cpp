@@ -88,6 +88,16 @@ void QtDialogs::showMessage(const QString& text) {
     run(box);
 }
 
+bool QtDialogs::showMessageWithAction(const QString& text, const QString& action) {
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, m_owner);
+    QPushButton* actionButton = box.addButton(action, QMessageBox::ActionRole);
+    actionButton->setObjectName(QStringLiteral("messageAction"));
+    box.setDefaultButton(QMessageBox::Ok);
+    belongToOwner(&box);
+    run(box);
+    return box.clickedButton() == actionButton;
+}
+
 bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QString& value) {
     QInputDialog box(m_owner);
     box.setWindowTitle(caption);

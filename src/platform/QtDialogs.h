@@ -17,6 +17,7 @@ public:
     void setOwner(QObject* owner) override { m_owner = qobject_cast<QWidget*>(owner); }
     QObject* currentOwner() const override { return m_owner; }
     void showMessage(const QString& text) override;
+    bool showMessageWithAction(const QString& text, const QString& action) override;
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     bool askAboutText(const QString& text, const QString& caption) override;

@@ -53,7 +53,7 @@ void PowerOffTimer::powerOffRequest(std::uint8_t irCode, int channel) {
     if (m_setting < 0)
         return;
     if (m_setting > 0)
-        m_services.shell().requestShutdown();
+        requestShutdown();
 
     // The run-down pauses with the event loop running; nothing may raise the
     // sound meanwhile or bring it back afterwards.
@@ -64,6 +64,11 @@ void PowerOffTimer::powerOffRequest(std::uint8_t irCode, int channel) {
     receiver.store(KeptByte::volume(), 0);
     // The computer may be going down: nobody is there to answer a box.
     emit closeRequested();
+}
+
+void PowerOffTimer::requestShutdown() {
+    if (!m_services.shell().requestShutdown())
+        m_services.log(QStringLiteral("Не удалось запросить выключение компьютера"));
 }
 
 void PowerOffTimer::afterTheCommand(std::function<void()> then) {
@@ -176,7 +181,7 @@ void PowerOffTimer::TimerPowerOffTimer() {
         receiver.store(KeptByte::volume(), 0);
         // Requested whatever happened meanwhile: the user asked for it with the
         // remote, and a close during the run-down only shortens the run-down.
-        m_services.shell().requestShutdown();
+        requestShutdown();
         // The window keeps painting until the system takes the program down; a
         // close from the user meanwhile simply comes first.
         m_closeTimer->start();

@@ -80,6 +80,9 @@ private:
     // Runs `then` at once, or, when the countdown ran out inside a receiver
     // command's wait, as soon as that command is done.
     void afterTheCommand(std::function<void()> then);
+    // The system's shutdown, asked for; a request that could not be made is
+    // logged, as the program closes all the same.
+    void requestShutdown();
 
     Services& m_services;
     Radio& m_radio;

@@ -9,7 +9,8 @@ class TMain;
 // the program's whole run. On Linux: the freedesktop notifications that stand
 // in for the balloons where there is no tray, and the media player on the
 // session bus (media keys, the desktop's media panels). The Windows build has
-// neither: its tray shows the balloons itself.
+// neither: its tray shows the balloons itself, and the media keys reach the
+// window as keys (`TMain`'s shortcuts, on every platform).
 class DesktopIntegration {
 public:
     explicit DesktopIntegration(Application& app);

@@ -6,6 +6,7 @@
 #include "window/StationsPanel.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@ TMain::TMain(Application& app) : QWidget(nullptr), m_app(app) {
     m_app.services().setBeeper(&m_beeper);
     bindApplication();
     connectHandlers();
+    bindMediaKeys();
 }
 
 TMain::~TMain() {
@@ -128,6 +130,8 @@ void TMain::toggleAutostart() {
 
 void TMain::Menu_Info() {
     // The receiver's lines as they always were; where the files are follows
-    // after a blank line.
-    m_app.services().dialogs().showMessage(m_app.infoText() + QStringLiteral("\n\n") + m_app.filesText());
+    // after a blank line, and a button opens the settings file's folder.
+    const QString text = m_app.infoText() + QStringLiteral("\n\n") + m_app.filesText();
+    if (m_app.services().dialogs().showMessageWithAction(text, tr("Открыть папку настроек")))
+        m_app.services().shell().openFolder(m_app.settingsPath());
 }

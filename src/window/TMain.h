@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Application.h"
-#include "window/PopupMenu.h"
 #include "platform/QtBeeper.h"
+#include "window/PopupMenu.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -15,6 +15,7 @@ class QKeyEvent;
 class QTimer;
 
 class FactoryPanel;
+class MediaControls;
 class FocusMark;
 class LabelButton;
 class RadioPanel;
@@ -63,7 +64,6 @@ public:
     // it cannot (the window then follows the pointer by hand). Replaceable for tests.
     std::function<bool()> startSystemMove;
 
-
     // The tray icon, whose balloons the desktop may show another way.
     TrayIcon* trayIcon() const { return TrayIconWrapper; }
     // Whether the window follows the pointer in a drag of its own.
@@ -94,6 +94,10 @@ private:
     // The keys that drive the radio while no edit field has the focus; true
     // when the key was one of them.
     bool radioKey(const QObject* watched, const QKeyEvent* event);
+    // The keyboard's media keys (Windows' application commands arrive as
+    // them too) act on the radio while the window is active, as the desktop's
+    // media player does.
+    void bindMediaKeys();
     void placeLabels();
     // Puts the scan window beside this one, covering none of it where the screen allows.
     void placeScanWindow();
@@ -135,5 +139,6 @@ private:
     QtBeeper m_beeper;
     ScanWindow* m_scanWindow = nullptr;
     FocusMark* m_focusMark = nullptr;
+    MediaControls* m_media = nullptr;
     QPointer<QObject> m_pressTarget; // where the left button went down
 };

@@ -5,12 +5,13 @@
 #include "window/RadioPanel.h"
 #include "window/StationsPanel.h"
 
-#include "window/ScanWindow.h"
-#include "window/ViewGeometry.h"
+#include "desktop/MediaControls.h"
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 #include "radio/Radio.h"
 #include "ui/LabelButton.h"
+#include "window/ScanWindow.h"
+#include "window/ViewGeometry.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -23,9 +24,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "VelkorConfig.h"
@@ -234,6 +237,28 @@ bool TMain::radioKey(const QObject* watched, const QKeyEvent* e) {
     default:
         return false;
     }
+}
+
+void TMain::bindMediaKeys() {
+    m_media = new MediaControls(m_app.services(), radio(), stations(), this);
+    // As shortcuts, they are the window's own while it is active: the system
+    // then leaves its volume alone and no other player acts on them too.
+    const auto bind = [this](Qt::Key key, std::function<void()> action) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(true);
+        connect(shortcut, &QShortcut::activated, this, std::move(action));
+    };
+    MediaControls& media = *m_media;
+    bind(Qt::Key_MediaTogglePlayPause, [&media] { media.playPause(); });
+    bind(Qt::Key_MediaPlay, [&media] { media.play(); });
+    bind(Qt::Key_MediaPause, [&media] { media.pause(); });
+    bind(Qt::Key_MediaStop, [&media] { media.pause(); });
+    bind(Qt::Key_VolumeMute, [&media] { media.playPause(); });
+    bind(Qt::Key_VolumeUp, [&media] { media.stepVolume(1); });
+    bind(Qt::Key_VolumeDown, [&media] { media.stepVolume(-1); });
+    bind(Qt::Key_MediaNext, [&media] { media.next(); });
+    bind(Qt::Key_MediaPrevious, [&media] { media.previous(); });
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {

@@ -92,3 +92,16 @@ TEST(InfoBox, SaysWhereTheFilesAre) {
     EXPECT_EQ(dialogs.messages[0], "Версия программы: 9\nUPDATE ON\n\n" + expectedFiles);
     app.FormClose();
 }
+
+// The box's second button opens the settings file's folder; OK opens nothing.
+TEST(InfoBox, ItsButtonOpensTheSettingsFolder) {
+    TestWindow tw;
+    for (const bool clicked : {false, true}) {
+        tw.dialogs.actionAnswers.push_back(clicked);
+        ctl<QAction>(tw, "MenuInfo")->trigger();
+        EXPECT_EQ(tw.dialogs.messageActions.count(QStringLiteral("Открыть папку настроек")), clicked ? 2 : 1);
+        EXPECT_EQ(tw.shell.folders, clicked ? QStringList{tw.app().settingsPath()} : QStringList{})
+            << clicked;
+    }
+    EXPECT_TRUE(tw.shell.opened.isEmpty());
+}

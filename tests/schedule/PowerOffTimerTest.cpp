@@ -442,6 +442,35 @@ TEST_F(PowerOffTest, CancelStopsTheCountdown) {
     EXPECT_TRUE(powerOff().counting());
 }
 
+// A shutdown the system would not even start is left in the log; the program
+// closes all the same, from the power button and from the countdown's end.
+class RefusedShutdown : public PowerOffTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedShutdown, IsLoggedAndTheCloseGoesOn) {
+    const bool fromTheButton = std::string(GetParam()) == "PowerButton";
+    ta.enableLog();
+    ta.shell.shutdownFails = true;
+    if (fromTheButton) {
+        remote(IR_POWER);
+        TestApp::pump(20);
+    } else {
+        remote(IR_TIMER);
+        powerOff().TimerPowerOffTimer();
+    }
+    EXPECT_EQ(ta.shell.shutdowns, 1);
+    EXPECT_EQ(ta.logText().count(QStringLiteral("Не удалось запросить выключение компьютера")), 1)
+        << ta.logText().toStdString();
+    if (fromTheButton)
+        EXPECT_TRUE(app().closed());
+    else
+        EXPECT_TRUE(powerOff().closeTimer()->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RefusedShutdown, ::testing::Values("PowerButton", "CountdownEnd"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
 // Once the countdown has run out, nothing calls the shutdown off.
 TEST_F(PowerOffTest, CancelAfterTheEndChangesNothing) {
     remote(IR_TIMER);

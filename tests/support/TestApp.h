@@ -28,6 +28,17 @@ public:
             whileShown();
         messages << text;
     }
+    // Recorded as showMessage's box; the action's label is kept in
+    // `messageActions`, and `actionAnswers` says whether it was clicked.
+    bool showMessageWithAction(const QString& text, const QString& action) override {
+        showMessage(text);
+        messageActions << action;
+        if (actionAnswers.empty())
+            return false;
+        const bool clicked = actionAnswers.front();
+        actionAnswers.pop_front();
+        return clicked;
+    }
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     // Answered from yesNoAnswers as well; the text is also kept in `aboutTexts`.
@@ -40,6 +51,8 @@ public:
     QString openFileName(const QString& caption, const QString& filter) override;
 
     QStringList messages;
+    QStringList messageActions;
+    std::deque<bool> actionAnswers;
     QStringList questions;                             // captions and prompts seen, "caption|prompt|prefill"
     QStringList aboutTexts;                            // texts from outside asked about
     std::deque<std::pair<bool, QString>> inputAnswers; // (confirmed, text)
@@ -57,11 +70,17 @@ public:
         started << (program + (arguments.isEmpty() ? QString() : " " + arguments.join(' ')));
     }
     void openUrl(const QUrl& url) override { opened << url.toString(); }
-    void requestShutdown() override { ++shutdowns; }
+    void openFolder(const QString& file) override { folders << file; }
+    bool requestShutdown() override {
+        ++shutdowns;
+        return !shutdownFails;
+    }
 
     QStringList started;
     QStringList opened;
+    QStringList folders;
     int shutdowns = 0;
+    bool shutdownFails = false; // the shutdown tool would not start
 };
 
 // Balloons that are only counted and remembered.

@@ -49,15 +49,11 @@ void wheel(QWidget* w, int delta) {
 class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        tw.plug();
+        tw.plugQuiet(300, 8);
         ASSERT_TRUE(tw.radio().connected());
         // After the arrival, which reads the presets into the table.
         tw.stations().setEntry(0, QStringLiteral("Первая"), 200);
         tw.stations().setEntry(6, QStringLiteral("Седьмая"), 400);
-        pollTimerOf(tw.radio()).stop();
-        tw.radio().setUpdateStateInterval(600000);
-        tw.radio().setChannel(300);
-        tw.radio().setVolume(8);
         TestApp::pump();
     }
     TestWindow tw;

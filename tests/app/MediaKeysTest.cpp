@@ -34,14 +34,10 @@ void PrintTo(const MediaKeyCase& c, std::ostream* os) {
 class MediaKey : public ::testing::TestWithParam<MediaKeyCase> {
 protected:
     void SetUp() override {
-        tw.plug();
+        tw.plugQuiet(300, 8);
         ASSERT_TRUE(tw.radio().connected());
         tw.stations().setEntry(0, QStringLiteral("Первая"), 200);
         tw.stations().setEntry(6, QStringLiteral("Седьмая"), 400);
-        pollTimerOf(tw.radio()).stop();
-        tw.radio().setUpdateStateInterval(600000);
-        tw.radio().setChannel(300);
-        tw.radio().setVolume(8);
         TestApp::pump();
         tw->show();
         QApplication::setActiveWindow(tw.w.get());

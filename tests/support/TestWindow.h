@@ -17,6 +17,9 @@ public:
     // Builds the application and the window and starts them (when not done by
     // the constructor).
     void create();
+    // A receiver plugged in and left on `channel` at `volume`, its poll
+    // stopped: nothing moves but what the test does.
+    void plugQuiet(int channel, int volume);
 
     std::unique_ptr<TMain> w;
     TMain& operator*() { return *w; }

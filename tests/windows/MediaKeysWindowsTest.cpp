@@ -4,7 +4,6 @@
 // `minimal`: the run asks for `-platform windows`.
 #include "support/TestWindow.h"
 
-#include "support/RadioTimers.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -27,13 +26,9 @@ struct CommandCase {
 TEST(ApplicationCommands, ActOnTheRadioWhileTheWindowIsActive) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("windows"));
     TestWindow tw;
-    tw.plug();
+    tw.plugQuiet(300, 8);
     ASSERT_TRUE(tw.radio().connected());
     tw.stations().setEntry(0, QStringLiteral("Первая"), 200);
-    pollTimerOf(tw.radio()).stop();
-    tw.radio().setUpdateStateInterval(600000);
-    tw.radio().setChannel(300);
-    tw.radio().setVolume(8);
     TestApp::pump();
     tw->show();
     tw->activateWindow();

@@ -4,7 +4,6 @@
 // `minimal`: the run asks for `-platform windows`.
 #include "support/TestWindow.h"
 
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <functional>
@@ -50,6 +49,10 @@ TEST(ApplicationCommands, ActOnTheRadioWhileTheWindowIsActive) {
          [](TestWindow& t, int) { return t.radio().channel() == 200 && t.stations().switchEnabled(); }},
     };
     for (const CommandCase& c : cases) {
+        // The commands are the active window's; another program's window may
+        // have taken that meanwhile.
+        tw->activateWindow();
+        ASSERT_TRUE(TestApp::pumpUntil([&] { return QApplication::activeWindow() == tw.w.get(); })) << c.name;
         const int before = tw.radio().volume();
         // As a program or a remote's driver sends it (an OEM's command, not a
         // key's: those come as key messages of their own).

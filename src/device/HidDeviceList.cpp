@@ -26,12 +26,13 @@ std::vector<HidNode> listHidNodes(HidIoThread& io, unsigned short vendorId, unsi
 }
 
 HidListChange compareHidNodes(const std::map<QString, HidDevicePtr>& announced,
-                              const std::vector<HidNode>& now) {
+                              const std::vector<HidNode>& now,
+                              const std::function<QString(const QString&)>& keyOf) {
     HidListChange change;
     std::set<QString> present;
     for (const HidNode& node : now) {
-        present.insert(node.path);
-        if (!announced.count(node.path))
+        const QString key = keyOf ? keyOf(node.path) : node.path;
+        if (present.insert(key).second && !announced.count(key))
             change.come.push_back(node);
     }
     for (const auto& entry : announced) {

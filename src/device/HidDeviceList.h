@@ -3,6 +3,7 @@
 #include "receiver/HidFeatureDevice.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -21,11 +22,14 @@ struct HidNode {
 // each path is kept once here.
 std::vector<HidNode> listHidNodes(HidIoThread& io, unsigned short vendorId = 0, unsigned short productId = 0);
 
-// What a new list says against the devices a watcher has announced: the paths
-// gone since, and the nodes that are new.
+// What a new list says against the devices a watcher has announced: the keys
+// gone since, and the nodes that are new (each key once). A device's key is its
+// path as `keyOf` makes it (the path itself when not given; Windows compares
+// paths without letter case).
 struct HidListChange {
     std::vector<QString> gone;
     std::vector<HidNode> come;
 };
 HidListChange compareHidNodes(const std::map<QString, HidDevicePtr>& announced,
-                              const std::vector<HidNode>& now);
+                              const std::vector<HidNode>& now,
+                              const std::function<QString(const QString&)>& keyOf = {});

@@ -203,16 +203,9 @@ void NotifiedHidWatcher::rescan(quint64 generation) {
         m_impl->scanning = false;
         if (!m_impl->current(generation))
             return;
-        std::map<QString, const HidNode*> listed;
-        for (const HidNode& node : nodes)
-            listed.emplace(keyOf(node.path), &node);
+        const HidListChange change = compareHidNodes(m_impl->devices, nodes, keyOf);
         // What the list no longer holds went without a notice we heard.
-        std::vector<QString> gone;
-        for (const auto& entry : m_impl->devices) {
-            if (!listed.count(entry.first))
-                gone.push_back(entry.first);
-        }
-        for (const QString& key : gone) {
+        for (const QString& key : change.gone) {
             announceRemoval(key);
             if (!alive || !m_impl->current(generation))
                 return;
@@ -220,10 +213,11 @@ void NotifiedHidWatcher::rescan(quint64 generation) {
         // An interface that went while the list was taken may still be on it.
         const std::set<QString> goneMeanwhile = std::move(m_impl->goneWhileScanning);
         m_impl->goneWhileScanning.clear();
-        for (const auto& [key, node] : listed) {
-            if (m_impl->devices.count(key) || goneMeanwhile.count(key))
+        for (const HidNode& node : change.come) {
+            const QString key = keyOf(node.path);
+            if (goneMeanwhile.count(key))
                 continue;
-            auto device = std::make_shared<HidApiDevice>(node->path, node->vendor);
+            auto device = std::make_shared<HidApiDevice>(node.path, node.vendor);
             m_impl->devices.emplace(key, device);
             emit arrival(device);
             if (!alive || !m_impl->current(generation))

@@ -37,7 +37,8 @@ KeyPair keyPairFromSeed(const QByteArray& seed) {
     return pair;
 }
 
-bool signFile(const QString& path, const QByteArray& secretKey, std::uint32_t version, QString* error) {
+bool signFile(const QString& path, const QByteArray& secretKey, std::uint32_t version, QString* error,
+              const QByteArray& libraries) {
     using namespace signature_block;
     auto fail = [error](const QString& why) {
         if (error)
@@ -52,6 +53,11 @@ bool signFile(const QString& path, const QByteArray& secretKey, std::uint32_t ve
     const qint64 size = file.size();
     if (size >= kSize && file.seek(size - kSize) && file.read(kMagicSize) == QByteArray(kMagic, kMagicSize))
         return fail(path + QStringLiteral(" is signed already"));
+    if (!libraries.isEmpty() && libraries.size() != libraries_record::kDigestSize)
+        return fail(QStringLiteral("not a digest of libraries"));
+    QByteArray record;
+    if (!libraries.isEmpty())
+        record = libraries + QByteArray(libraries_record::kMagic, libraries_record::kMagicSize);
 
     crypto_sign_state state;
     crypto_sign_init(&state);
@@ -66,13 +72,17 @@ bool signFile(const QString& path, const QByteArray& secretKey, std::uint32_t ve
                            static_cast<unsigned long long>(n));
         left -= n;
     }
+    crypto_sign_update(&state, bytes(record), static_cast<unsigned long long>(record.size()));
     char versionBytes[kVersionSize];
     qToLittleEndian<quint32>(version, versionBytes);
     crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(versionBytes), kVersionSize);
     unsigned char signature[kSignatureSize];
     crypto_sign_final_create(&state, signature, nullptr, bytes(secretKey));
 
-    QByteArray block(kMagic, kMagicSize);
+    // The record and the block go on in one write: the file is either as it
+    // was or signed.
+    QByteArray block = record;
+    block.append(kMagic, kMagicSize);
     block.append(versionBytes, kVersionSize);
     block.append(reinterpret_cast<const char*>(signature), kSignatureSize);
     if (!file.seek(size) || file.write(block) != block.size() || !file.flush())

@@ -18,9 +18,11 @@ KeyPair generateKeyPair();
 // The same pair every time for the same 32-byte seed.
 KeyPair keyPairFromSeed(const QByteArray& seed);
 
-// Appends the block for `version`. Refuses a file that already ends with one.
+// Appends the block for `version`, after the record of the libraries the
+// program runs on when `libraries` (their digest) is given. Refuses a file that
+// already ends with a block.
 bool signFile(const QString& path, const QByteArray& secretKey, std::uint32_t version,
-              QString* error = nullptr);
+              QString* error = nullptr, const QByteArray& libraries = {});
 
 // "Velkor", the version, the checksum line and the notes, as Windows-1251
 // lines ending with CR LF.

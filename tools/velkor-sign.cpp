@@ -2,11 +2,14 @@
 //   velkor-sign keygen SECRET-KEY-FILE
 //       makes a key pair, keeps the secret half in the file (hex, owner-only)
 //       and prints the public half for the build setting VELKOR_UPDATE_PUBLIC_KEY
-//   velkor-sign sign SECRET-KEY-FILE PROGRAM VERSION NOTES-FILE > version
+//   velkor-sign sign SECRET-KEY-FILE PROGRAM VERSION NOTES-FILE [--libraries FOLDER] > version
 //       appends the signed block to PROGRAM and prints the version document
-//       (the notes file is UTF-8 text, one line of notes per line)
-//   velkor-sign verify PUBLIC-KEY PROGRAM [VERSION-DOCUMENT]
-//       checks the block, and that the document names this file
+//       (the notes file is UTF-8 text, one line of notes per line); with
+//       --libraries, the block records the DLLs in FOLDER (the program's own
+//       folder as it is shipped), and only a copy beside exactly those takes it
+//   velkor-sign verify PUBLIC-KEY PROGRAM [VERSION-DOCUMENT] [--libraries FOLDER]
+//       checks the block, that the document names this file, and that the
+//       libraries it records are those in FOLDER
 #include "ReleaseSigning.h"
 #include "StandardOutput.h"
 
@@ -23,10 +26,11 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: velkor-sign keygen SECRET-KEY-FILE\n"
-               "       velkor-sign sign SECRET-KEY-FILE PROGRAM VERSION NOTES-FILE > version\n"
-               "       velkor-sign verify PUBLIC-KEY PROGRAM [VERSION-DOCUMENT]\n",
-               stderr);
+    std::fputs(
+        "usage: velkor-sign keygen SECRET-KEY-FILE\n"
+        "       velkor-sign sign SECRET-KEY-FILE PROGRAM VERSION NOTES-FILE [--libraries FOLDER] > version\n"
+        "       velkor-sign verify PUBLIC-KEY PROGRAM [VERSION-DOCUMENT] [--libraries FOLDER]\n",
+        stderr);
     return 2;
 }
 
@@ -64,8 +68,23 @@ int keygen(const QString& keyFile) {
     return 0;
 }
 
-int sign(const QString& keyFile, const QString& program, const QString& versionText,
-         const QString& notesFile) {
+// The digest of the DLLs in `folder`; empty, with the reason said, when there
+// are none or one cannot be read.
+QByteArray librariesIn(const QString& folder) {
+    const std::optional<FolderLibraries> libraries = folderLibraries(folder);
+    if (!libraries) {
+        fail("cannot read the libraries in " + folder);
+        return {};
+    }
+    if (libraries->count == 0) {
+        fail(folder + " holds no *.dll");
+        return {};
+    }
+    return libraries->digest;
+}
+
+int sign(const QString& keyFile, const QString& program, const QString& versionText, const QString& notesFile,
+         const QString& librariesFolder) {
     bool ok = false;
     const QByteArray secret = QByteArray::fromHex(readAll(keyFile, &ok).trimmed());
     if (!ok)
@@ -79,8 +98,14 @@ int sign(const QString& keyFile, const QString& program, const QString& versionT
     const QStringList notes = splitLines(QString::fromUtf8(notesBytes));
     if (notes.isEmpty())
         return fail("the notes need at least one line");
+    QByteArray libraries;
+    if (!librariesFolder.isEmpty()) {
+        libraries = librariesIn(librariesFolder);
+        if (libraries.isEmpty())
+            return 1;
+    }
     QString error;
-    if (!release::signFile(program, secret, static_cast<std::uint32_t>(*version), &error))
+    if (!release::signFile(program, secret, static_cast<std::uint32_t>(*version), &error, libraries))
         return fail(error);
     const std::optional<std::uint32_t> crc = fileCrc32(program);
     if (!crc)
@@ -91,18 +116,27 @@ int sign(const QString& keyFile, const QString& program, const QString& versionT
     return 0;
 }
 
-int verify(const QString& publicKeyHex, const QString& program, const QString& documentFile) {
+int verify(const QString& publicKeyHex, const QString& program, const QString& documentFile,
+           const QString& librariesFolder) {
     const QByteArray key = UpdateConfig::keyFromHex(publicKeyHex.toLatin1());
     if (key.isEmpty())
         return fail("the public key must be 64 hexadecimal digits");
-    const std::optional<std::uint32_t> version = signedVersion(program, key);
-    if (!version)
+    const std::optional<SignedRelease> release = signedRelease(program, key);
+    if (!release)
         return fail(program + ": no valid signature for this key");
+    const std::optional<std::uint32_t> version = release->version;
     const std::optional<std::uint32_t> crc = fileCrc32(program);
     if (!crc)
         return fail("cannot read " + program);
-    std::printf("%s: signed version %u, checksum %s\n", program.toLocal8Bit().constData(), *version,
-                HexDword(*crc).toLatin1().constData());
+    std::printf("%s: signed version %u, checksum %s, %s\n", program.toLocal8Bit().constData(), *version,
+                HexDword(*crc).toLatin1().constData(),
+                release->libraries.isEmpty() ? "no libraries recorded"
+                                             : ("libraries " + release->libraries.toHex()).constData());
+    if (!librariesFolder.isEmpty()) {
+        if (!librariesFit(*release, librariesFolder))
+            return fail(program + ": recorded for other libraries than those in " + librariesFolder);
+        std::printf("%s: libraries match\n", librariesFolder.toLocal8Bit().constData());
+    }
     if (documentFile.isEmpty())
         return 0;
     bool ok = false;
@@ -125,12 +159,19 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    QString librariesFolder;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--libraries")); at > 0) {
+        if (at + 1 >= args.size())
+            return usage();
+        librariesFolder = args.at(at + 1);
+        args.remove(at, 2);
+    }
     const QString command = args.value(0);
-    if (command == QLatin1String("keygen") && args.size() == 2)
+    if (command == QLatin1String("keygen") && args.size() == 2 && librariesFolder.isEmpty())
         return keygen(args[1]);
     if (command == QLatin1String("sign") && args.size() == 5)
-        return sign(args[1], args[2], args[3], args[4]);
+        return sign(args[1], args[2], args[3], args[4], librariesFolder);
     if (command == QLatin1String("verify") && (args.size() == 3 || args.size() == 4))
-        return verify(args[1], args[2], args.value(3));
+        return verify(args[1], args[2], args.value(3), librariesFolder);
     return usage();
 }

@@ -1233,6 +1233,10 @@ Replace the list (%4 of %2):
         <translation>The update was not installed: %1
 The program keeps running in its previous version.</translation>
     </message>
+    <message>
+        <source>новая версия требует других библиотек; установите её заново.</source>
+        <translation>the new version needs other libraries; install it anew.</translation>
+    </message>
 </context>
 <context>
     <name>Updater</name>
@@ -1261,6 +1265,12 @@ A restart is needed.</translation>
 Старая версия программы будет сохранена как %1</source>
         <translation>The update has been downloaded. The program will restart.
 The old version will be kept as %1</translation>
+    </message>
+    <message>
+        <source>Новая версия программы требует других библиотек и не может заменить эту копию.
+Установите её заново: установщиком или архивом с сайта программы.</source>
+        <translation>The new version of the program needs other libraries and cannot replace this copy.
+Install it anew: with its installer or the archive from the program&apos;s website.</translation>
     </message>
 </context>
 </TS>

@@ -83,9 +83,11 @@ UpdateInstaller::Outcome UpdateInstaller::stageAndCheck() {
         return Outcome::NoDownload;
     if (!QFile::rename(versionPath(), stagingPath()) || !isPlainFile(stagingPath()))
         return Outcome::NoDownload;
-    const std::optional<std::uint32_t> version = signedVersion(stagingPath(), m_target.publicKey);
-    if (!version || static_cast<qint64>(*version) <= m_target.programVersion)
+    const std::optional<SignedRelease> release = signedRelease(stagingPath(), m_target.publicKey);
+    if (!release || static_cast<qint64>(release->version) <= m_target.programVersion)
         return Outcome::NotAccepted;
+    if (!librariesFit(*release, m_target.programDir))
+        return Outcome::LibrariesDiffer;
     return Outcome::Installed;
 }
 
@@ -125,6 +127,9 @@ QString UpdateInstaller::failureText(Outcome outcome) {
     case Outcome::ReplaceFailed:
         why = tr("папка программы не принимает запись.");
         break;
+    case Outcome::LibrariesDiffer:
+        why = tr("новая версия требует других библиотек; установите её заново.");
+        break;
     }
     return tr("Обновление не установлено: %1\nПрограмма продолжит работу в прежней версии.").arg(why);
 }
@@ -141,6 +146,8 @@ QString UpdateInstaller::failureLogLine(Outcome outcome) {
         return QStringLiteral("Ошибка контрольной суммы файла обновления!");
     case Outcome::ReplaceFailed:
         return QStringLiteral("Обновление не установлено: ошибка записи файла программы.");
+    case Outcome::LibrariesDiffer:
+        return QStringLiteral("Обновление не установлено: новая версия требует других библиотек.");
     }
     return {};
 }

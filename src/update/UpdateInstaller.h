@@ -30,10 +30,11 @@ class UpdateInstaller {
 public:
     enum class Outcome {
         Installed,
-        OldProgramRuns, // the old program kept its lock for the whole wait
-        NoDownload,     // "version" is missing or no regular file
-        NotAccepted,    // no valid signature of a newer version
-        ReplaceFailed,  // the folder did not take the new file
+        OldProgramRuns,  // the old program kept its lock for the whole wait
+        NoDownload,      // "version" is missing or no regular file
+        NotAccepted,     // no valid signature of a newer version
+        LibrariesDiffer, // signed for other libraries than those beside the program
+        ReplaceFailed,   // the folder did not take the new file
     };
 
     // The work file in the program's folder that a killed finishing step may leave.

@@ -1,7 +1,7 @@
 #include "update/Updater.h"
 
-#include "platform/HexText.h"
 #include "platform/Dialogs.h"
+#include "platform/HexText.h"
 #include "platform/SaveFile.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
@@ -250,14 +250,24 @@ void Updater::downloadStep() {
     // The checksum guards the transfer; the publisher's signature, with the
     // version inside it, guards against a file someone else made or an old
     // release served as a new one.
-    const std::optional<std::uint32_t> version = signedVersion(path, m_config.publicKey);
-    const bool accepted = crc && HexDword(*crc) == m_listVersion.value(0) && version &&
-                          static_cast<qint64>(*version) == m_documentVersion &&
+    const std::optional<SignedRelease> release = signedRelease(path, m_config.publicKey);
+    const bool accepted = crc && HexDword(*crc) == m_listVersion.value(0) && release &&
+                          static_cast<qint64>(release->version) == m_documentVersion &&
                           m_documentVersion > m_programVersion;
     if (!accepted) {
         m_services.log(QStringLiteral("Ошибка контрольной суммы файла обновления!"));
         removeOwnFile(path);
         setMenuUpdateEnabled(true);
+        return;
+    }
+    // A release built for other libraries than those beside this program
+    // would not start in their place: nothing is replaced, and the user is
+    // told where the whole new version comes from.
+    if (!librariesFit(*release, m_programDir)) {
+        m_services.log(QStringLiteral("Обновление не установлено: новая версия требует других библиотек."));
+        removeOwnFile(path);
+        setMenuUpdateEnabled(true);
+        m_services.dialogs().showMessage(librariesDifferText());
         return;
     }
     m_services.balloon(infoBalloonTitle(), tr("Загрузка обновления завершена.\nТребуется перезапуск."),
@@ -283,6 +293,11 @@ void Updater::downloadStep() {
     }
     m_services.shell().startHidden(copy, {QStringLiteral("UPDATE")});
     emit restartRequested();
+}
+
+QString Updater::librariesDifferText() {
+    return tr("Новая версия программы требует других библиотек и не может заменить эту копию.\n"
+              "Установите её заново: установщиком или архивом с сайта программы.");
 }
 
 void Updater::cancelRestart() {

@@ -42,6 +42,8 @@ public:
     QString versionPath() const;
     // "Velkor_V9" beside the program (".exe" on Windows).
     QString copyName() const;
+    // What the user is told of a release for other libraries than this copy's.
+    static QString librariesDifferText();
 
 signals:
     void menuUpdateEnabledChanged(bool enabled);

@@ -4,6 +4,7 @@
 // without a program.
 #include "FinishFixture.h"
 #include "platform/InstanceLock.h"
+#include "update/UpdateFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,6 +87,37 @@ INSTANTIATE_TEST_SUITE_P(
                                   UpdateInstaller::Outcome::NotAccepted},
                       RefusedCase{"Truncated", Download::Truncated, UpdateInstaller::Outcome::NotAccepted}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The libraries beside the program are checked once more where the release
+// goes: a folder whose libraries changed since the download keeps its program.
+TEST(Finish, AReleaseForOtherLibrariesKeepsTheOldProgram) {
+    Finish f;
+    ASSERT_TRUE(writeFile(f.path("Qt6Core.dll"), "core library"));
+    const QByteArray forThese = folderLibraries(f.dir.path()).value_or(FolderLibraries{}).digest;
+    ASSERT_TRUE(
+        writeFile(f.path("version"), signedProgram("#!/bin/sh\necho new\n", 10, publisher(), forThese)));
+    ASSERT_TRUE(writeFile(f.path("Qt6Core.dll"), "another core library"));
+    f.run();
+
+    EXPECT_EQ(readFile(f.program()), kOldProgram);
+    EXPECT_EQ(f.shell.started, QStringList{f.program()});
+    EXPECT_EQ(f.dialogs.messages,
+              QStringList{UpdateInstaller::failureText(UpdateInstaller::Outcome::LibrariesDiffer)});
+    EXPECT_TRUE(f.log().contains(UpdateInstaller::failureLogLine(UpdateInstaller::Outcome::LibrariesDiffer)));
+    EXPECT_FALSE(QFile::exists(f.path("version")));
+}
+
+TEST(Finish, AReleaseForTheseLibrariesGoesIn) {
+    Finish f;
+    ASSERT_TRUE(writeFile(f.path("Qt6Core.dll"), "core library"));
+    const QByteArray forThese = folderLibraries(f.dir.path()).value_or(FolderLibraries{}).digest;
+    const QByteArray release = signedProgram("#!/bin/sh\necho new\n", 10, publisher(), forThese);
+    ASSERT_TRUE(writeFile(f.path("version"), release));
+    f.run();
+
+    EXPECT_EQ(readFile(f.program()), release);
+    EXPECT_TRUE(f.dialogs.messages.isEmpty());
+}
 
 // The old program may take long to end (a box of its close, a busy handler):
 // nothing is touched while it still holds its lock, however long the least wait.

@@ -2,6 +2,9 @@
 #include "SignTool.h"
 #include "UpdateFixture.h"
 #include "update/UpdateConfig.h"
+#include "update/UpdateFile.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +72,42 @@ TEST(MakersTool, KeygenFailsWhenTheKeyCannotBeWritten) {
     EXPECT_NE(noFolder.code, 0);
     EXPECT_TRUE(noFolder.out.isEmpty());
     EXPECT_TRUE(noFolder.err.contains("publisher.key")) << noFolder.err.toStdString();
+}
+
+// A Windows release is signed for the DLLs of the folder it ships in: the
+// tool records them, says so, and checks a folder against the record.
+TEST(MakersTool, ReleaseSignedForTheLibrariesOfItsFolder) {
+    QTemporaryDir work;
+    ASSERT_EQ(tool({"keygen", "publisher.key"}, work.path()).code, 0);
+    const QByteArray publicKey = tool({"keygen", "other.key"}, work.path()).out.trimmed();
+    QDir(work.path()).mkpath("dist/platforms");
+    ASSERT_TRUE(writeFile(work.filePath("dist/Velkor.exe"), "program"));
+    ASSERT_TRUE(writeFile(work.filePath("dist/Qt6Core.dll"), "core library"));
+    ASSERT_TRUE(writeFile(work.filePath("dist/platforms/qwindows.dll"), "platform plugin"));
+    ASSERT_TRUE(writeFile(work.filePath("notes.txt"), "Notes\n"));
+    QDir(work.path()).mkpath("empty");
+
+    // A folder without libraries is refused, the program left unsigned.
+    const ToolRun none = tool(
+        {"sign", "other.key", "dist/Velkor.exe", "10", "notes.txt", "--libraries", "empty"}, work.path());
+    EXPECT_NE(none.code, 0);
+    EXPECT_TRUE(none.err.contains("no *.dll")) << none.err.toStdString();
+    EXPECT_EQ(readFile(work.filePath("dist/Velkor.exe")), QByteArray("program"));
+
+    const ToolRun sign =
+        tool({"sign", "other.key", "dist/Velkor.exe", "10", "notes.txt", "--libraries", "dist"}, work.path());
+    ASSERT_EQ(sign.code, 0) << sign.err.toStdString();
+    const std::optional<SignedRelease> release =
+        signedRelease(work.filePath("dist/Velkor.exe"), UpdateConfig::keyFromHex(publicKey));
+    ASSERT_TRUE(release);
+    EXPECT_EQ(release->libraries, folderLibraries(work.filePath("dist"))->digest);
+
+    const QString key = QString::fromLatin1(publicKey);
+    const ToolRun same = tool({"verify", key, "dist/Velkor.exe", "--libraries", "dist"}, work.path());
+    EXPECT_EQ(same.code, 0) << same.err.toStdString();
+    EXPECT_TRUE(same.out.contains("libraries match")) << same.out.toStdString();
+    ASSERT_TRUE(writeFile(work.filePath("dist/Qt6Core.dll"), "another core library"));
+    const ToolRun changed = tool({"verify", key, "dist/Velkor.exe", "--libraries", "dist"}, work.path());
+    EXPECT_NE(changed.code, 0);
+    EXPECT_TRUE(changed.err.contains("other libraries")) << changed.err.toStdString();
 }

@@ -2,6 +2,8 @@
 #include "update/UpdateFile.h"
 #include "UpdateFixture.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace update_test;
@@ -67,6 +69,138 @@ TEST(SignatureBlock, IsAppendedOnlyOnce) {
     EXPECT_TRUE(error.contains("signed already"));
     EXPECT_EQ(signedVersion(path, publisher().publicKey), std::optional<std::uint32_t>(10u));
 }
+
+// The libraries a program was built for are signed with it, just before the block.
+TEST(LibrariesRecord, IsSignedWithTheProgram) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Velkor.exe");
+    const QByteArray libraries(32, '\x5a');
+    const QByteArray program = signedProgram("program body", 12, publisher(), libraries);
+    ASSERT_EQ(program.size(), 12 + 40 + 76);
+    EXPECT_EQ(program.mid(12, 40), libraries + "VLKRLIBS");
+    ASSERT_TRUE(writeFile(path, program));
+    const std::optional<SignedRelease> release = signedRelease(path, publisher().publicKey);
+    ASSERT_TRUE(release);
+    EXPECT_EQ(release->version, 12u);
+    EXPECT_EQ(release->libraries, libraries);
+    // A program signed without a record names none.
+    ASSERT_TRUE(writeFile(path, signedProgram("program body", 12)));
+    ASSERT_TRUE(signedRelease(path, publisher().publicKey));
+    EXPECT_TRUE(signedRelease(path, publisher().publicKey)->libraries.isEmpty());
+    // The record cannot be changed or swapped for another's.
+    for (qsizetype at : {qsizetype(12), qsizetype(43), qsizetype(44), qsizetype(51)}) {
+        QByteArray changed = program;
+        changed[at] = static_cast<char>(changed[at] ^ 0x01);
+        ASSERT_TRUE(writeFile(path, changed));
+        EXPECT_EQ(signedRelease(path, publisher().publicKey), std::nullopt) << at;
+    }
+    EXPECT_FALSE(release::signFile(path, publisher().secretKey, 13, nullptr, QByteArray(31, 'x')));
+}
+
+namespace {
+
+// A folder laid out as a Windows copy's: the program, its DLLs and plugins.
+struct ProgramFolder {
+    ProgramFolder() {
+        put("Velkor.exe", "program");
+        put("Qt6Core.dll", "core library");
+        put("platforms/qwindows.dll", "platform plugin");
+        put("qt.conf", "[Paths]");
+    }
+    void put(const QString& name, const QByteArray& content) const {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeFile(path, content);
+    }
+    QByteArray digest() const { return folderLibraries(dir.path()).value_or(FolderLibraries{}).digest; }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+struct FolderChange {
+    const char* name;
+    void (*change)(const ProgramFolder& folder);
+    bool sameLibraries;
+};
+
+class LibrariesOfAFolder : public ::testing::TestWithParam<FolderChange> {};
+
+TEST_P(LibrariesOfAFolder, AreTheDllsInItAndBelowIt) {
+    const ProgramFolder folder;
+    const std::optional<FolderLibraries> before = folderLibraries(folder.dir.path());
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->count, 2);
+    GetParam().change(folder);
+    EXPECT_EQ(folder.digest() == before->digest, GetParam().sameLibraries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LibrariesOfAFolder,
+    ::testing::Values(
+        FolderChange{"NoneLeavesThemAlone", [](const ProgramFolder&) {}, true},
+        FolderChange{"TheProgramIsNoLibrary",
+                     [](const ProgramFolder& f) { f.put("Velkor.exe", "new program"); }, true},
+        FolderChange{"OtherFilesAreNoLibraries",
+                     [](const ProgramFolder& f) { f.put("Velkor.ini", "[VIEW]"); }, true},
+        FolderChange{"ALibraryChanged", [](const ProgramFolder& f) { f.put("Qt6Core.dll", "core librarY"); },
+                     false},
+        FolderChange{"APluginChanged",
+                     [](const ProgramFolder& f) { f.put("platforms/qwindows.dll", "platform plugin 2"); },
+                     false},
+        FolderChange{"ALibraryAdded", [](const ProgramFolder& f) { f.put("Qt6Network.DLL", "network"); },
+                     false},
+        FolderChange{"ALibraryGone",
+                     [](const ProgramFolder& f) { QFile::remove(f.dir.filePath("Qt6Core.dll")); }, false},
+        FolderChange{"ALibraryMoved",
+                     [](const ProgramFolder& f) {
+                         QFile::rename(f.dir.filePath("platforms/qwindows.dll"),
+                                       f.dir.filePath("qwindows.dll"));
+                     },
+                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LibrariesOfAFolder, DoNotDependOnTheLetterCaseOfTheirNames) {
+    const ProgramFolder upper;
+    ProgramFolder lower;
+    QFile::remove(lower.dir.filePath("Qt6Core.dll"));
+    lower.put("qt6core.DLL", "core library");
+    EXPECT_EQ(upper.digest(), lower.digest());
+}
+
+struct FitCase {
+    const char* name;
+    bool releaseNamesLibraries;
+    bool releaseForThisFolder;
+    bool folderHasLibraries;
+    bool fits;
+};
+
+class ReleaseFit : public ::testing::TestWithParam<FitCase> {};
+
+// A copy beside libraries takes only a release for exactly those; one with
+// none beside it (the Linux program) takes one that names none.
+TEST_P(ReleaseFit, OnlyForTheLibrariesThere) {
+    const FitCase& c = GetParam();
+    ProgramFolder folder;
+    const QByteArray these = folder.digest();
+    if (!c.folderHasLibraries) {
+        QFile::remove(folder.dir.filePath("Qt6Core.dll"));
+        QFile::remove(folder.dir.filePath("platforms/qwindows.dll"));
+    }
+    SignedRelease release{10, {}};
+    if (c.releaseNamesLibraries)
+        release.libraries = c.releaseForThisFolder ? these : QByteArray(32, '\x01');
+    EXPECT_EQ(librariesFit(release, folder.dir.path()), c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReleaseFit,
+                         ::testing::Values(FitCase{"SameLibraries", true, true, true, true},
+                                           FitCase{"OtherLibraries", true, false, true, false},
+                                           FitCase{"NoneNamedBesideLibraries", false, false, true, false},
+                                           FitCase{"NoneNamedNoneThere", false, false, false, true},
+                                           FitCase{"NamedButNoneThere", true, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VersionLines, BreakAtEveryKindOfLineEnd) {
     EXPECT_EQ(splitLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));

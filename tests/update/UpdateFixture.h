@@ -31,15 +31,16 @@ inline const release::KeyPair& stranger() {
     return pair;
 }
 
-// `content` with the publisher's block for `version` appended.
+// `content` with the publisher's block for `version` appended (and the record
+// of the libraries whose digest is `libraries`, when given).
 inline QByteArray signedProgram(const QByteArray& content, quint32 version,
-                                const release::KeyPair& key = publisher()) {
+                                const release::KeyPair& key = publisher(), const QByteArray& libraries = {}) {
     QTemporaryFile f;
     if (!f.open())
         return {};
     f.write(content);
     f.close();
-    if (!release::signFile(f.fileName(), key.secretKey, version))
+    if (!release::signFile(f.fileName(), key.secretKey, version, nullptr, libraries))
         return {};
     QFile back(f.fileName());
     return back.open(QIODevice::ReadOnly) ? back.readAll() : QByteArray();

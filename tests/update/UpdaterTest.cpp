@@ -3,6 +3,7 @@
 #include "UpdaterFixture.h"
 
 #include "platform/SaveFile.h"
+#include "update/UpdateFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -348,6 +349,62 @@ INSTANTIATE_TEST_SUITE_P(
                                     f.publish(p, "10", HexDword(crcOf(p)));
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct LibrariesCase {
+    const char* name;
+    bool dllBesideProgram; // the copy runs on a library in its folder
+    int releaseFor;        // 0: no record, 1: this folder's libraries, 2: others
+    bool accepted;
+};
+
+class DownloadForLibraries : public ::testing::TestWithParam<LibrariesCase> {};
+
+// A release is put beside the libraries it was built for, or nowhere: one for
+// others is refused before the restart, the old program keeps running, and
+// the user learns where the whole new version comes from.
+TEST_P(DownloadForLibraries, IsTakenOnlyBesideThem) {
+    const LibrariesCase& c = GetParam();
+    UpdateFixture f;
+    ASSERT_TRUE(writeFile(f.path(kProgram), "old program"));
+    if (c.dllBesideProgram) {
+        ASSERT_TRUE(QDir(f.dir.path()).mkdir("platforms"));
+        ASSERT_TRUE(writeFile(f.path("platforms/qwindows.dll"), "platform plugin"));
+    }
+    const std::optional<FolderLibraries> here = folderLibraries(f.dir.path());
+    ASSERT_TRUE(here);
+    const QByteArray libraries = c.releaseFor == 1   ? here->digest
+                                 : c.releaseFor == 2 ? QByteArray(32, 'o')
+                                                     : QByteArray();
+    const QByteArray program = signedProgram("#!/bin/sh\nexit 0\n", 10, publisher(), libraries);
+    f.publish(program, "10", HexDword(crcOf(program)));
+    ASSERT_TRUE(f.createAndCheck());
+    ASSERT_TRUE(f.update());
+
+    EXPECT_EQ(f.server.requests.size(), 2);
+    if (c.accepted) {
+        EXPECT_EQ(f.shell.started, QStringList{f.path(copyName()) + " UPDATE"});
+        EXPECT_TRUE(f.app->closed());
+        return;
+    }
+    EXPECT_EQ(f.dialogs.messages, QStringList{Updater::librariesDifferText()});
+    EXPECT_TRUE(f.log().contains(
+        QStringLiteral("Обновление не установлено: новая версия требует других библиотек.\n")))
+        << f.log().toStdString();
+    EXPECT_FALSE(QFile::exists(f.path("version")));
+    EXPECT_FALSE(QFile::exists(f.path(copyName())));
+    EXPECT_EQ(readFile(f.path(kProgram)), QByteArray("old program"));
+    EXPECT_TRUE(f.shell.started.isEmpty());
+    EXPECT_FALSE(f.app->closed());
+    EXPECT_TRUE(f.menuEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, DownloadForLibraries,
+                         ::testing::Values(LibrariesCase{"ForTheseLibraries", true, 1, true},
+                                           LibrariesCase{"ForOtherLibraries", true, 2, false},
+                                           LibrariesCase{"NamingNoneBesideLibraries", true, 0, false},
+                                           LibrariesCase{"NamingNoneWithNoneThere", false, 0, true},
+                                           LibrariesCase{"ForLibrariesThatAreNotThere", false, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Update, LeadingZerosInTheChecksumAreKept) {
     UpdateFixture f;

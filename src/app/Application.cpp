@@ -147,6 +147,7 @@ Application::Application(const AppContext& context, QObject* parent)
     if (selfUpdate()) {
         removeOwnFile(m_ctx.programDir + QStringLiteral("/version"));
         removeOwnFile(m_ctx.programDir + QLatin1Char('/') + UpdateInstaller::kStagingName);
+        removeOwnFile(m_ctx.programDir + QLatin1Char('/') + UpdateInstaller::kReplacedName);
         m_versionTimer->start();
     }
 

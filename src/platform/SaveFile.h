@@ -38,6 +38,14 @@ inline bool saveWholeFile(const QString& path, const QByteArray& bytes) {
 // file or the new one, never none, also after a power cut.
 bool replaceFile(const QString& from, const QString& to);
 
+// Puts the program file `from` in place of `to` as replaceFile does, also
+// while a process that is ending still runs from `to`: Windows lets such a
+// file be renamed but not replaced, so `to` first goes to `aside` (removed
+// when nothing runs from it any more; else later, as a leftover), and comes
+// back if `from` then cannot go in. On Linux a running program is replaced
+// like any file. False with `to` as it was.
+bool replaceProgramFile(const QString& from, const QString& to, const QString& aside);
+
 // On Windows another program may hold the file open without letting it be
 // replaced (a virus scanner looking at it, an editor): replaceFile then tries
 // again for about a second, pausing between its tries. The pause is this

@@ -86,6 +86,10 @@ bool replaceFile(const QString& from, const QString& to) {
     return true;
 }
 
+bool replaceProgramFile(const QString& from, const QString& to, const QString& /*aside*/) {
+    return replaceFile(from, to);
+}
+
 SaveOutcome saveWholeFileOutcome(const QString& path, const QByteArray& bytes) {
     const QString target = savedThroughLinks(path);
     if (const std::optional<SaveOutcome> problem = saveTargetProblem(target))

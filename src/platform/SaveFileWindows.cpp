@@ -115,6 +115,25 @@ bool replaceFile(const QString& from, const QString& to) {
     }
 }
 
+bool replaceProgramFile(const QString& from, const QString& to, const QString& aside) {
+    if (replaceFile(from, to))
+        return true;
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(QFileInfo(to).absoluteFilePath());
+    const QString set = QDir::toNativeSeparators(QFileInfo(aside).absoluteFilePath());
+    // A program still mapped by a process that is ending: its file may be
+    // renamed, and the new one then takes its name.
+    ::DeleteFileW(wide(set));
+    if (::MoveFileExW(wide(target), wide(set), MOVEFILE_WRITE_THROUGH) == 0)
+        return false;
+    if (::MoveFileExW(wide(source), wide(target), MOVEFILE_WRITE_THROUGH) == 0) {
+        ::MoveFileExW(wide(set), wide(target), MOVEFILE_WRITE_THROUGH);
+        return false;
+    }
+    ::DeleteFileW(wide(set)); // fails while it still runs: then a later start clears it
+    return true;
+}
+
 SaveOutcome saveWholeFileOutcome(const QString& path, const QByteArray& bytes) {
     const QString target = savedThroughLinks(path);
     if (const std::optional<SaveOutcome> problem = saveTargetProblem(target))

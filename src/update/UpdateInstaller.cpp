@@ -31,6 +31,10 @@ QString UpdateInstaller::programPath() const {
     return m_target.programDir + QLatin1Char('/') + m_target.programFile;
 }
 
+QString UpdateInstaller::replacedPath() const {
+    return m_target.programDir + QLatin1Char('/') + kReplacedName;
+}
+
 QString UpdateInstaller::versionPath() const {
     return m_target.programDir + QStringLiteral("/version");
 }
@@ -107,7 +111,8 @@ UpdateInstaller::Outcome UpdateInstaller::replaceProgram() {
         return Outcome::ReplaceFailed;
     syncToDisk(staged);
 #endif
-    return replaceFile(staged, programPath()) ? Outcome::Installed : Outcome::ReplaceFailed;
+    return replaceProgramFile(staged, programPath(), replacedPath()) ? Outcome::Installed
+                                                                     : Outcome::ReplaceFailed;
 }
 
 QString UpdateInstaller::failureText(Outcome outcome) {

@@ -39,6 +39,9 @@ public:
 
     // The work file in the program's folder that a killed finishing step may leave.
     static constexpr QLatin1StringView kStagingName{".version.installing"};
+    // Where the old program's file goes when it cannot be replaced while its
+    // process is still ending (Windows); removed at once or at a later start.
+    static constexpr QLatin1StringView kReplacedName{".program.replaced"};
 
     UpdateInstaller(Services& services, InstallTarget target);
 
@@ -53,6 +56,7 @@ public:
     // The folder's work file that the download is moved to before the check, so
     // that a file swapped in under "version" afterwards is never the one installed.
     QString stagingPath() const;
+    QString replacedPath() const;
     QString programPath() const;
     QString versionPath() const;
 

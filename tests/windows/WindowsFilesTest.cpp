@@ -63,8 +63,9 @@ protected:
 // sharing it is given until it is let go.
 class Holder {
 public:
-    Holder(const QString& file, bool shareDelete) {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/velkor_file_holder.exe"),
+    // `program`: where the holder runs from; empty, the build's own.
+    Holder(const QString& file, bool shareDelete, const QString& program = {}) {
+        m_process.start(program.isEmpty() ? holderProgram() : program,
                         {QDir::toNativeSeparators(file),
                          shareDelete ? QStringLiteral("share-delete") : QStringLiteral("no-share-delete")});
     }
@@ -74,6 +75,10 @@ public:
     }
     Holder(const Holder&) = delete;
     Holder& operator=(const Holder&) = delete;
+
+    static QString holderProgram() {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/velkor_file_holder.exe");
+    }
 
     // Whether it said it holds the file.
     bool holds() {
@@ -104,6 +109,43 @@ public:
 private:
     SaveRetryPause m_before;
 };
+
+// An update replaces the old program's file once its process let go of its
+// lock, but that process may not have quite ended: Windows refuses to replace
+// a file a process runs from, and lets it be renamed. The new program takes
+// the name, and the old file goes once nothing runs from it.
+TEST_F(WindowsFiles, AProgramStillRunningIsReplacedThroughARenameAside) {
+    const RetryPause noWait([](int) {});
+    const QString program = path(QStringLiteral("Velkor.exe"));
+    const QString aside = path(QStringLiteral(".program.replaced"));
+    const QString fresh = path(QStringLiteral(".version.installing"));
+    ASSERT_TRUE(QFile::copy(Holder::holderProgram(), program));
+    const QString held = path(QStringLiteral("held.txt"));
+    write(held, "x");
+    Holder running(held, true, program);
+    ASSERT_TRUE(running.holds());
+    write(fresh, "new program");
+
+    EXPECT_FALSE(replaceFile(fresh, program)); // the reason for the way round
+    ASSERT_TRUE(replaceProgramFile(fresh, program, aside));
+    EXPECT_EQ(read(program), QByteArray("new program"));
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_TRUE(QFileInfo::exists(aside)); // still running
+    EXPECT_TRUE(running.letGo());
+    removeOwnFile(aside);
+    EXPECT_FALSE(QFileInfo::exists(aside));
+}
+
+// A new program that cannot go in leaves the old one under its name.
+TEST_F(WindowsFiles, AProgramWhoseReplacementFailsStaysUnderItsName) {
+    const RetryPause noWait([](int) {});
+    const QString program = path(QStringLiteral("Velkor.exe"));
+    const QString aside = path(QStringLiteral(".program.replaced"));
+    write(program, "old program");
+    EXPECT_FALSE(replaceProgramFile(path(QStringLiteral("missing")), program, aside));
+    EXPECT_EQ(read(program), QByteArray("old program"));
+    EXPECT_FALSE(QFileInfo::exists(aside));
+}
 
 TEST_F(WindowsFiles, ASaveReplacesTheFileInOneStepAndLeavesNoWorkFile) {
     const QString file = path(QStringLiteral("Станции.ini"));

@@ -31,7 +31,7 @@ void onCheckClick(QAction* item, QObject* receiver, std::function<void()> chosen
 
 } // namespace
 
-PopupMenu::PopupMenu(UpdateRoute update, QWidget* parent) : QMenu(parent) {
+PopupMenu::PopupMenu(UpdateRoute update, QWidget* parent) : QMenu(parent), m_updateRoute(update) {
     setObjectName(QStringLiteral("PopupMenu"));
     // A hidden window's way back that does not depend on the tray's left click,
     // which some trays keep for themselves.
@@ -188,7 +188,8 @@ void PopupMenu::setLanguage(UiLanguage language) {
 }
 
 void PopupMenu::setUpdateEnabled(bool on) {
-    m_update->setEnabled(on);
+    // Only a copy that replaces itself ever takes an update.
+    m_update->setEnabled(on && m_updateRoute == UpdateRoute::Self);
 }
 
 void PopupMenu::setPowerOffCancelShown(bool shown) {

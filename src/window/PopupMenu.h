@@ -76,6 +76,7 @@ private:
     QAction* m_russian = nullptr;
     QAction* m_english = nullptr;
     QAction* m_update = nullptr;
+    UpdateRoute m_updateRoute = UpdateRoute::Self;
     QAction* m_minimize = nullptr;
     QAction* m_powerOffCancel = nullptr;
     QAction* m_exit = nullptr;

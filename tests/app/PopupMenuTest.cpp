@@ -32,14 +32,18 @@ public:
         connect(&menu, &PopupMenu::viewChosen, this, [this](View v) { argument = QVariant::fromValue(v); });
         connect(&menu, &PopupMenu::optionToggled, this,
                 [this](Application::Option o) { argument = QVariant::fromValue(o); });
-        connect(&menu, &PopupMenu::languageChosen, this, [this](UiLanguage l) { argument = QVariant::fromValue(l); });
-        connect(&menu, &PopupMenu::siteChosen, this, [this](PopupMenu::Site s) { argument = QVariant::fromValue(s); });
+        connect(&menu, &PopupMenu::languageChosen, this,
+                [this](UiLanguage l) { argument = QVariant::fromValue(l); });
+        connect(&menu, &PopupMenu::siteChosen, this,
+                [this](PopupMenu::Site s) { argument = QVariant::fromValue(s); });
     }
     QStringList names;
     QVariant argument;
 
 public slots:
-    void record() { names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name()); }
+    void record() {
+        names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name());
+    }
 };
 
 struct ItemCase {
@@ -77,7 +81,7 @@ TEST(PopupMenu, EachItemSendsItsOwnTypedSignalAndNoOther) {
     };
     for (const ItemCase& c : cases) {
         QWidget window;
-        PopupMenu menu(true, &window);
+        PopupMenu menu(UpdateRoute::Self, &window);
         SignalLog log(menu);
         QAction* a = item(menu, c.item);
         ASSERT_NE(a, nullptr);
@@ -90,7 +94,7 @@ TEST(PopupMenu, EachItemSendsItsOwnTypedSignalAndNoOther) {
 
 TEST(PopupMenu, MarksFollowTheSettersNotTheClick) {
     QWidget window;
-    PopupMenu menu(true, &window);
+    PopupMenu menu(UpdateRoute::Self, &window);
     QAction* log = item(menu, "MenuSettingsLog");
     log->trigger();
     EXPECT_FALSE(log->isChecked()) << "the click alone marks nothing";
@@ -123,18 +127,38 @@ TEST(PopupMenu, MarksFollowTheSettersNotTheClick) {
     EXPECT_EQ(item(menu, "MenuShow")->text(), QStringLiteral("Показать"));
 }
 
-TEST(PopupMenu, TheUpdateIsOfferedOnlyWhereTheCopyMayReplaceItself) {
-    for (const bool offer : {true, false}) {
-        QWidget window;
-        PopupMenu menu(offer, &window);
-        QAction* update = item(menu, "MenuUpdate");
-        EXPECT_EQ(update->isVisible(), offer);
-        EXPECT_FALSE(update->isEnabled()) << "until a newer version is known";
-        menu.setUpdateEnabled(true);
-        // A hidden item is never enabled: no short-cut reaches it either.
-        EXPECT_EQ(update->isEnabled(), offer);
-    }
+struct UpdateItemCase {
+    const char* name;
+    UpdateRoute route;
+    bool shown;
+    bool offered; // it may be enabled once a newer version is known
+    const char* text;
+};
+
+class UpdateItem : public ::testing::TestWithParam<UpdateItemCase> {};
+
+TEST_P(UpdateItem, IsOfferedOnlyWhereTheCopyMayReplaceItself) {
+    const UpdateItemCase& c = GetParam();
+    QWidget window;
+    PopupMenu menu(c.route, &window);
+    QAction* update = item(menu, "MenuUpdate");
+    EXPECT_EQ(update->isVisible(), c.shown);
+    EXPECT_EQ(update->text(), QString::fromUtf8(c.text));
+    EXPECT_FALSE(update->isEnabled()) << "until a newer version is known";
+    menu.setUpdateEnabled(true);
+    // An item of a copy that cannot replace itself is never enabled: no
+    // short-cut reaches it either.
+    EXPECT_EQ(update->isEnabled(), c.offered);
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, UpdateItem,
+                         ::testing::Values(UpdateItemCase{"Self", UpdateRoute::Self, true, true,
+                                                          "Обновление"},
+                                           UpdateItemCase{"Installer", UpdateRoute::Installer, true, false,
+                                                          "Обновление: установите новую версию установщиком"},
+                                           UpdateItemCase{"PackageManager", UpdateRoute::PackageManager,
+                                                          false, false, "Обновление"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     ctx.logDir = folders.log;
     ctx.programDir = programDir;
     ctx.spareDir = folders.spare;
-    ctx.selfUpdate = folders.besideProgram;
+    ctx.updateRoute = folders.update;
     ctx.controller = watcher.get();
     ctx.simulator = simulator;
     ctx.dialogs = &dialogs;

@@ -485,6 +485,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Скрыть</source>
         <translation>Hide</translation>
     </message>
+    <message>
+        <source>Обновление: установите новую версию установщиком</source>
+        <translation>Update: install the new version with its installer</translation>
+    </message>
 </context>
 <context>
     <name>PowerOffTimer</name>

@@ -144,7 +144,7 @@ Application::Application(const AppContext& context, QObject* parent)
 
     // The update's files are only ever made by a copy that updates itself, in
     // its own folder; an installed copy has none to clear there.
-    if (m_ctx.selfUpdate) {
+    if (selfUpdate()) {
         removeOwnFile(m_ctx.programDir + QStringLiteral("/version"));
         removeOwnFile(m_ctx.programDir + QLatin1Char('/') + UpdateInstaller::kStagingName);
         m_versionTimer->start();

@@ -7,6 +7,7 @@
 #include "factory/FactoryTest.h"
 #include "platform/ActionLog.h"
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/Language.h"
 #include "platform/Services.h"
 #include "radio/Radio.h"
@@ -62,9 +63,10 @@ struct AppContext {
     // until the old copy lets its lock go.
     int updateWaitMs = VELKOR_UPDATE_RESTART_WAIT_MS;
     int updateLockWaitMs = 30000;
-    // A copy that may write its own folder replaces itself; an installed one
-    // leaves that to the system's packages.
-    bool selfUpdate = true;
+    // A portable copy, or one installed for its user alone, replaces itself;
+    // another installed one leaves that to the system's packages or to a new
+    // installer.
+    UpdateRoute updateRoute = UpdateRoute::Self;
     // The language this run speaks, chosen before anything is shown.
     UiLanguage language = UiLanguage::Russian;
     UpdateConfig update = UpdateConfig::fromBuild();
@@ -101,7 +103,8 @@ public:
     Radio& radio() { return m_radio; }
     StationBook& stations() { return m_stations; }
     Updater& updater() { return m_updater; }
-    bool selfUpdate() const { return m_ctx.selfUpdate; }
+    bool selfUpdate() const { return m_ctx.updateRoute == UpdateRoute::Self; }
+    UpdateRoute updateRoute() const { return m_ctx.updateRoute; }
     FactoryTest& factory() { return m_factory; }
     const AppContext& context() const { return m_ctx; }
     bool testMode() const { return m_services.testMode(); }

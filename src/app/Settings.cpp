@@ -149,7 +149,7 @@ QString Application::infoText() {
         text += QStringLiteral("MANF ID: ") + HexWord(chip) + QStringLiteral("h\n");
     if (receiver.readChipId(chip))
         text += QStringLiteral("CHIP ID: ") + HexWord(chip) + QStringLiteral("h\n");
-    text += m_ctx.selfUpdate ? QStringLiteral("UPDATE ON") : QStringLiteral("UPDATE OFF");
+    text += selfUpdate() ? QStringLiteral("UPDATE ON") : QStringLiteral("UPDATE OFF");
     return text;
 }
 

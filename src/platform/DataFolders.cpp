@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryFile>
 
 bool folderIsWritable(const QString& dir) {
@@ -11,9 +12,38 @@ bool folderIsWritable(const QString& dir) {
     return probe.open(); // removed again when `probe` goes
 }
 
+namespace {
+
+enum class InstallScope { None, CurrentUser, AllUsers };
+
+// Any other scope, or a file that does not read, is taken as the stricter
+// "all users": such a copy never replaces itself.
+InstallScope installScope(const QString& programDir) {
+    const QString marker = QDir(programDir).filePath(QLatin1String(kInstallMarker));
+    if (!QFileInfo(marker).isFile())
+        return InstallScope::None;
+    const QSettings file(marker, QSettings::IniFormat);
+    const QString scope = file.value(QStringLiteral("Install/Scope")).toString();
+    return scope.compare(QLatin1String("CurrentUser"), Qt::CaseInsensitive) == 0 ? InstallScope::CurrentUser
+                                                                                 : InstallScope::AllUsers;
+}
+
+} // namespace
+
 DataFolders dataFoldersFor(const QString& programDir) {
     const QString userData = installedDataFolder();
+    const DataFolders installed{installedSettingsFolder(), userData, userData, false, installedUpdateRoute()};
+    switch (installScope(programDir)) {
+    case InstallScope::CurrentUser:
+        if (!isSystemProgramFolder(programDir) && folderIsWritable(programDir))
+            return {installed.settings, installed.log, installed.spare, false, UpdateRoute::Self};
+        return installed;
+    case InstallScope::AllUsers:
+        return installed;
+    case InstallScope::None:
+        break;
+    }
     if (!isSystemProgramFolder(programDir) && folderIsWritable(programDir))
-        return {programDir, programDir, userData, true};
-    return {installedSettingsFolder(), userData, userData, false};
+        return {programDir, programDir, userData, true, UpdateRoute::Self};
+    return installed;
 }

@@ -21,3 +21,7 @@ QString installedSettingsFolder() {
 QString installedDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
+
+UpdateRoute installedUpdateRoute() {
+    return UpdateRoute::PackageManager;
+}

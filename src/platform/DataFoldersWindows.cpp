@@ -44,3 +44,7 @@ QString installedDataFolder() {
     // looks for them.
     return installedSettingsFolder();
 }
+
+UpdateRoute installedUpdateRoute() {
+    return UpdateRoute::Installer;
+}

@@ -31,7 +31,7 @@ void onCheckClick(QAction* item, QObject* receiver, std::function<void()> chosen
 
 } // namespace
 
-PopupMenu::PopupMenu(bool offerUpdate, QWidget* parent) : QMenu(parent) {
+PopupMenu::PopupMenu(UpdateRoute update, QWidget* parent) : QMenu(parent) {
     setObjectName(QStringLiteral("PopupMenu"));
     // A hidden window's way back that does not depend on the tray's left click,
     // which some trays keep for themselves.
@@ -44,8 +44,9 @@ PopupMenu::PopupMenu(bool offerUpdate, QWidget* parent) : QMenu(parent) {
     addMenu(stations);
     named(stations->menuAction(), "MenuChannel");
     for (int i = 0; i < StationBook::Count; ++i) {
-        auto* a = new QAction(
-            i < StationBook::PresetCount ? tr("Приёмник %1").arg(i + 1) : tr("Станция %1").arg(i + 1), stations);
+        auto* a = new QAction(i < StationBook::PresetCount ? tr("Приёмник %1").arg(i + 1)
+                                                           : tr("Станция %1").arg(i + 1),
+                              stations);
         a->setObjectName(QStringLiteral("MenuChannel_%1").arg(i + 1));
         a->setCheckable(true);
         a->setVisible(i < StationBook::PresetCount);
@@ -77,8 +78,9 @@ PopupMenu::PopupMenu(bool offerUpdate, QWidget* parent) : QMenu(parent) {
     m_modeTest = checkItem(mode, tr("Тестовый"), "MenuModeTest");
     m_modeTest->setVisible(false);
     // The marks are set by the view the window then shows.
-    for (const auto& [item, view] : {std::pair{m_modeSimple, View::Simple}, std::pair{m_modeAdvanced, View::Advanced},
-                                     std::pair{m_modeTest, View::Test}})
+    for (const auto& [item, view] :
+         {std::pair{m_modeSimple, View::Simple}, std::pair{m_modeAdvanced, View::Advanced},
+          std::pair{m_modeTest, View::Test}})
         connect(item, &QAction::triggered, this, [this, view = view] { emit viewChosen(view); });
     m_autoHide = checkItem(settings, tr("Свернуть при запуске"), "MenuSettingsAutoHide");
     m_showMessages = checkItem(settings, tr("Системные сообщения"), "MenuSettingsShowMess");
@@ -105,9 +107,14 @@ PopupMenu::PopupMenu(bool offerUpdate, QWidget* parent) : QMenu(parent) {
             [this] { emit siteChosen(Site::Help); });
 
     connect(named(addAction(tr("Инфо")), "MenuInfo"), &QAction::triggered, this, &PopupMenu::infoChosen);
-    m_update = named(addAction(tr("Обновление")), "MenuUpdate");
+    // A copy installed for all users cannot replace itself: the item says
+    // what brings the new version instead, and stays off.
+    m_update = named(addAction(update == UpdateRoute::Installer
+                                   ? tr("Обновление: установите новую версию установщиком")
+                                   : tr("Обновление")),
+                     "MenuUpdate");
     m_update->setEnabled(false);
-    m_update->setVisible(offerUpdate);
+    m_update->setVisible(update != UpdateRoute::PackageManager);
     connect(m_update, &QAction::triggered, this, &PopupMenu::updateChosen);
     m_minimize = named(addAction(tr("Свернуть")), "MenuMinimize");
     m_minimize->setShortcut(QKeySequence(Qt::Key_Escape));

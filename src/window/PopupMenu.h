@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "platform/DataFolders.h"
 #include "stations/StationBook.h"
 
 #include <QList>
@@ -17,8 +18,10 @@ class PopupMenu : public QMenu {
 public:
     enum class Site { News, Help };
 
-    // `offerUpdate`: only a copy that may replace itself offers the update.
-    PopupMenu(bool offerUpdate, QWidget* parent);
+    // `update`: only a copy that may replace itself offers the update; one
+    // installed for all users says that a new installer brings it, and one of
+    // the system's packages shows no such item.
+    PopupMenu(UpdateRoute update, QWidget* parent);
 
     // ---- what it shows ----
     // The first item reads "Скрыть" while the window is shown, else "Показать".

@@ -130,7 +130,7 @@ void TMain::buildPanel() {
 }
 
 void TMain::buildMenu() {
-    m_menu = new PopupMenu(m_app.selfUpdate(), this);
+    m_menu = new PopupMenu(m_app.updateRoute(), this);
     connect(m_menu, &QMenu::aboutToShow, this, [this] { m_menu->setWindowShown(isVisible() && !isMinimized()); });
     addActions(m_menu->windowShortcuts());
 }

@@ -135,3 +135,41 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+// The file an installer leaves beside the program: the copy is installed
+// wherever it lies, and only one installed for its user alone updates itself.
+struct MarkerCase {
+    const char* name;
+    const char* marker; // the file's content; nullptr: no file
+    bool besideProgram;
+    bool updatesItself; // else as the platform's installed copies
+};
+
+class InstallMarker : public DataFoldersTest, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(InstallMarker, DecidesWhereFilesLiveAndWhoUpdates) {
+    QTemporaryDir program;
+    if (GetParam().marker) {
+        QFile file(program.filePath(QLatin1String(kInstallMarker)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().marker);
+    }
+    const DataFolders f = dataFoldersFor(program.path());
+    EXPECT_EQ(f.besideProgram, GetParam().besideProgram);
+    EXPECT_EQ(f.update, GetParam().updatesItself ? UpdateRoute::Self : installedUpdateRoute());
+    if (GetParam().besideProgram) {
+        EXPECT_EQ(f.settings, program.path());
+    } else {
+        EXPECT_EQ(f.settings, m_home.filePath("config/Velkor"));
+        EXPECT_EQ(f.log, m_home.filePath("data/Velkor"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstallMarker,
+    ::testing::Values(MarkerCase{"NoFilePortable", nullptr, true, true},
+                      MarkerCase{"ForTheUser", "[Install]\r\nScope=CurrentUser\r\n", false, true},
+                      MarkerCase{"ForAllUsers", "[Install]\r\nScope=AllUsers\r\n", false, false},
+                      MarkerCase{"UnknownScope", "[Install]\r\nScope=Somebody\r\n", false, false},
+                      MarkerCase{"EmptyFile", "", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -75,7 +75,7 @@ struct UpdateFixture {
         AppContext ctx = TestApp::context(dir.path(), dir.path(), dialogs, shell);
         ctx.arguments = arguments;
         ctx.update = config;
-        ctx.selfUpdate = selfUpdate;
+        ctx.updateRoute = route;
         ctx.updateWaitMs = updateWaitMs;
         ctx.quit = [this] { ++quitCalls; };
         return ctx;
@@ -123,7 +123,7 @@ struct UpdateFixture {
     CountingBeeper beeper;
     LoopbackHttpServer server;
     UpdateConfig config;
-    bool selfUpdate = true;
+    UpdateRoute route = UpdateRoute::Self;
     int updateWaitMs = 10; // the restart's wait
     QStringList arguments;
     int quitCalls = 0;

@@ -164,7 +164,7 @@ TEST(VersionCheck, FactoryTestModeAsksNothing) {
 
 TEST(VersionCheck, InstalledProgramLeavesUpdatesToThePackages) {
     UpdateFixture f;
-    f.selfUpdate = false;
+    f.route = UpdateRoute::PackageManager;
     f.server.serve(kVersionPath, "Velkor\r\n10\r\n12345678\r\nnotes\r\n");
     f.create();
     EXPECT_FALSE(f.app->versionTimer()->isActive());
@@ -510,7 +510,7 @@ class LeftoverDownload : public ::testing::TestWithParam<CopyCase> {};
 // installed copy (say, /usr/bin) leaves a file named "version" there alone.
 TEST_P(LeftoverDownload, IsClearedOnlyByACopyThatUpdatesItself) {
     UpdateFixture f;
-    f.selfUpdate = GetParam().selfUpdate;
+    f.route = GetParam().selfUpdate ? UpdateRoute::Self : UpdateRoute::PackageManager;
     ASSERT_TRUE(writeFile(f.path("version"), "someone else's file"));
     f.create();
     EXPECT_EQ(QFile::exists(f.path("version")), !GetParam().selfUpdate);

@@ -368,6 +368,9 @@ TEST_F(WindowsFiles, APortableCopyKeepsItsFilesBesideItselfAndAnInstalledOneInAp
     QCoreApplication::setApplicationName(savedName);
 
     EXPECT_FALSE(installed.besideProgram);
+    // A copy in Program Files is everyone's: a new installer brings the next version.
+    EXPECT_EQ(installed.update, UpdateRoute::Installer);
+    EXPECT_EQ(portable.update, UpdateRoute::Self);
     const QString expected = QDir::cleanPath(roaming + QStringLiteral("/Velkor")).toLower();
     for (const QString& folder : {installed.settings, installed.log, installed.spare})
         EXPECT_EQ(QDir::cleanPath(folder).toLower().toStdString(), expected.toStdString());

@@ -25,7 +25,7 @@ LangString SecDesktopName ${LANG_RUSSIAN} "Ярлык на рабочем сто
 LangString SecDesktopDesc ${LANG_ENGLISH} "A shortcut to Velkor on the desktop."
 LangString SecDesktopDesc ${LANG_RUSSIAN} "Ярлык Velkor на рабочем столе."
 LangString SecAutostartName ${LANG_ENGLISH} "Start with Windows"
-LangString SecAutostartName ${LANG_RUSSIAN} "Запускать вместе с Windows"
+LangString SecAutostartName ${LANG_RUSSIAN} "Запуск вместе с Windows"
 LangString SecAutostartDesc ${LANG_ENGLISH} "Velkor starts when you log on (the same switch as in the program's menu)."
 LangString SecAutostartDesc ${LANG_RUSSIAN} "Velkor запускается при входе в систему (тот же переключатель, что и в меню программы)."
 

@@ -59,9 +59,9 @@ old_setup="$work/old/Velkor-8-setup.exe"
 version=$(sed -n 's/^project(Velkor VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 setup="$work/new/Velkor-$version-setup.exe"
 [ -f "$old_setup" ] && [ -f "$setup" ] || fail "the installers were not made: $(ls "$work/old" "$work/new")"
-unzip -l "$work/new/Velkor-$version-win64.zip" >"$work/zip.txt"
-grep -q ' Velkor/Velkor.exe$' "$work/zip.txt" || fail "the zip holds no Velkor/Velkor.exe"
-grep -q ' Velkor/platforms/qwindows.dll$' "$work/zip.txt" || fail "the zip holds no Velkor/platforms/qwindows.dll"
+python3 -m zipfile -l "$work/new/Velkor-$version-win64.zip" >"$work/zip.txt"
+grep -q '^Velkor/Velkor.exe ' "$work/zip.txt" || fail "the zip holds no Velkor/Velkor.exe"
+grep -q '^Velkor/platforms/qwindows.dll ' "$work/zip.txt" || fail "the zip holds no Velkor/platforms/qwindows.dll"
 took "two installers and a zip"
 
 # ---- a Wine folder of the test's own ----

@@ -15,7 +15,8 @@
 #  - a copy that does not answer --quit: the silent install gives up with an
 #    error and leaves the folder as it was;
 #  - the uninstall with /DELETEUSERDATA: the settings go too;
-#  - for all users: Program Files, HKLM, Scope=AllUsers, and its uninstall;
+#  - for all users: Program Files, HKLM, Scope=AllUsers, and its uninstall
+#    while that copy runs;
 #  - into a folder of the user's own (/D=): the uninstall leaves its other files.
 set -euo pipefail
 src=$1
@@ -59,6 +60,11 @@ old_setup="$work/old/Velkor-8-setup.exe"
 version=$(sed -n 's/^project(Velkor VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 setup="$work/new/Velkor-$version-setup.exe"
 [ -f "$old_setup" ] && [ -f "$setup" ] || fail "the installers were not made: $(ls "$work/old" "$work/new")"
+# A 64-bit installer (Wine here has no 32-bit side) that carries its version.
+x86_64-w64-mingw32-objdump -f "$setup" >"$work/setup-headers"
+grep -q 'file format pei-x86-64' "$work/setup-headers" || fail "the installer is no 64-bit program"
+strings -el "$setup" >"$work/setup-strings"
+grep -qx 'Velkor setup' "$work/setup-strings" || fail "the installer has no version resource"
 python3 -m zipfile -l "$work/new/Velkor-$version-win64.zip" >"$work/zip.txt"
 grep -q '^Velkor/Velkor.exe ' "$work/zip.txt" || fail "the zip holds no Velkor/Velkor.exe"
 grep -q '^Velkor/platforms/qwindows.dll ' "$work/zip.txt" || fail "the zip holds no Velkor/platforms/qwindows.dll"
@@ -277,9 +283,17 @@ expect_value "HKLM\\$uninstall_key" InstallLocation "$program_files_win"
 expect_value "HKLM\\$uninstall_key" DisplayVersion "$version"
 has_key "$key" && fail "an install for all users wrote HKCU's uninstall key"
 took "install for all users (/S /AllUsers)"
+# The uninstall closes a running copy first.
+start_velkor "$program_files"
+all_users_pid=${bg_pids[-1]}
+wait_running "the copy installed for all users"
 uninstall_quietly HKLM
+[ -z "$(locks)" ] || fail "the copy installed for all users still runs after the uninstall"
+status=0
+wait "$all_users_pid" || status=$?
+[ "$status" -eq 0 ] || fail "the copy installed for all users ended with $status, not through its own close"
 expect_gone "$program_files" "$all_programs/Velkor.lnk"
-took "its silent uninstall"
+took "its silent uninstall while it ran"
 
 # ---- into a folder of the user's own ----
 own=$(unix 'C:\Tools')

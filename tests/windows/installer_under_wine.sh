@@ -17,7 +17,9 @@
 #  - the uninstall with /DELETEUSERDATA: the settings go too;
 #  - for all users: Program Files, HKLM, Scope=AllUsers, and its uninstall
 #    while that copy runs;
-#  - into a folder of the user's own (/D=): the uninstall leaves its other files.
+#  - into a folder of the user's own (/D=): the uninstall leaves its other files;
+#  - the uninstaller's pages with the keyboard: Return on its question keeps
+#    the user's settings.
 set -euo pipefail
 src=$1
 build=$2
@@ -32,7 +34,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for tool in makensis Xvfb iconv; do
+for tool in makensis Xvfb xdotool iconv; do
   command -v "$tool" >/dev/null || { echo "installer_under_wine: $tool is not installed: skipped"; exit 77; }
 done
 deps=${VELKOR_WIN_DEPS:-$HOME/.cache/velkor/windows-deps}
@@ -308,6 +310,31 @@ uninstall_quietly HKCU
 left=$(ls -A "$own" | tr '\n' ' ')
 [ "$left" = "notes.txt " ] || fail "the uninstall left $left"
 took "install into C:\\Tools (/D=) and its uninstall"
+
+# ---- the uninstaller as a person runs it ----
+# Its question about the settings defaults to No: Return keeps them.
+status=$(install "$setup" /S)
+[ "$status" -eq 0 ] || fail "the install before the interactive uninstall ended with $status"
+mkdir -p "$appdata/Velkor"
+printf '[VIEW]\r\nAUTOHIDE=1\r\n' >"$settings"
+boxes() { xdotool search --onlyvisible --name '^Velkor Uninstall' 2>/dev/null | wc -l; }
+wait_boxes() {
+  for _ in $(seq 120); do [ "$(boxes)" -eq "$1" ] && return 0; sleep 0.25; done
+  fail "$2: $(boxes) uninstaller windows, not $1"
+}
+wine "$per_user_win\\Uninstall.exe" </dev/null >"$work/uninstall.out" 2>&1 &
+bg_pids+=($!)
+wait_boxes 1 "the uninstaller's first page"
+xdotool key Return
+wait_boxes 2 "the question about the settings"
+xdotool key Return
+wait_boxes 1 "the page after the question"
+for _ in $(seq 40); do [ -e "$per_user" ] || break; sleep 0.25; done
+expect_gone "$per_user"
+[ -f "$settings" ] || fail "Return on the question deleted the user's settings"
+xdotool key Return
+wait_boxes 0 "the uninstaller's last page"
+took "the uninstaller as a person runs it: the settings kept"
 
 echo "installer: $(grep -- '-setup.exe:' "$work/package.out" | sed 's|.*/||')"
 awk -v ms=$((($(date +%s%N) - begun) / 1000000)) 'BEGIN { printf "installer under Wine: %.1f s in all\n", ms / 1000 }'

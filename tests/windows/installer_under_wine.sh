@@ -152,7 +152,7 @@ uninstall_quietly() { # root, extra arguments
   args=${BASH_REMATCH[2]}
   local dir status=0
   dir=$(unix "${exe%\\*}")
-  wine "$exe" $args "${@:2}" </dev/null >"$work/uninstall.out" 2>&1 || status=$?
+  wine "$exe" "$args" "${@:2}" </dev/null >"$work/uninstall.out" 2>&1 || status=$?
   [ "$status" -eq 0 ] || fail "the uninstaller ended with $status: $(cat "$work/uninstall.out")"
   for _ in $(seq 120); do
     [ ! -e "$dir/Uninstall.exe" ] && ! has_key "$1\\$uninstall_key" && return 0
@@ -214,7 +214,6 @@ took "the installed program started and quit"
 [ -f "$settings" ] || fail "the installed copy wrote no $settings"
 expect_gone "$per_user/Velkor.ini"
 
-status=0
 uninstall_quietly HKCU
 took "silent uninstall"
 expect_gone "$per_user" "$user_programs/Velkor.lnk" "$desktop/Velkor.lnk"

@@ -14,6 +14,7 @@ packages=(
   at-spi2-core python3-pyatspi
   appstream desktop-file-utils dpkg-dev file
   clang-tidy
+  nsis
 )
 
 missing=()

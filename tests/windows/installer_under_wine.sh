@@ -57,7 +57,19 @@ echo "a file only the older version ships" >"$work/dist-old/obsolete.txt"
 printf 'older' >>"$work/dist-old/Velkor.exe"
 "$src/scripts/package-windows" --dist "$work/dist-old" --out "$work/old" --version-label 8 >"$work/package-old.out" 2>&1 ||
   fail "the older installer was not made: $(cat "$work/package-old.out")"
-"$src/scripts/package-windows" --dist "$work/dist" --out "$work/new" | tee "$work/package.out"
+# The current one as a release: signed with the tests' publisher key (its
+# secret half is the seed the tests use, then the public key the build
+# carries) for the DLLs it ships, by the Windows velkor-sign under Wine.
+public_key=$(sed -n 's/^VELKOR_UPDATE_PUBLIC_KEY:STRING=//p' "$build/CMakeCache.txt")
+[ ${#public_key} -eq 64 ] || fail "the build carries no publisher key"
+printf '%s%s\n' "$(printf '11%.0s' $(seq 32))" "$public_key" >"$work/publisher.key"
+printf 'Новая версия\n' >"$work/notes.txt"
+VELKOR_SIGN_TOOL="$src/scripts/wine-run $build/velkor-sign.exe" \
+  "$src/scripts/package-windows" --dist "$work/dist" --out "$work/new" \
+  --sign "$work/publisher.key" --notes "$work/notes.txt" | tee "$work/package.out"
+# What the packages ship is the signed program, the one the server hands out.
+cp "$work/new/update/Velkor.exe" "$work/dist/Velkor.exe"
+[ -f "$work/new/update/version" ] || fail "no version document for the server"
 old_setup="$work/old/Velkor-8-setup.exe"
 version=$(sed -n 's/^project(Velkor VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 setup="$work/new/Velkor-$version-setup.exe"
@@ -185,6 +197,11 @@ status=$(install "$setup" /S /DESKTOP /AUTOSTART)
 took "install for the current user (/S /DESKTOP /AUTOSTART)"
 [ -d "$per_user" ] || fail "nothing in $per_user"
 same_files "$work/dist" "$per_user"
+# The release on the server is signed for exactly the DLLs the installer put
+# there: an installed copy takes it as its update.
+(cd "$work/new/update" && "$src/scripts/wine-run" "$build/velkor-sign.exe" verify "$public_key" Velkor.exe version \
+  --libraries "$per_user_win" </dev/null >"$work/verify.out" 2>&1) || fail "the release does not fit the installed copy: $(cat "$work/verify.out")"
+grep -q 'libraries match' "$work/verify.out" || fail "velkor-sign said: $(cat "$work/verify.out")"
 [ -f "$per_user/Uninstall.exe" ] || fail "no Uninstall.exe"
 expect_marker "$per_user" CurrentUser
 [ -f "$user_programs/Velkor.lnk" ] || fail "no Start-menu shortcut in $user_programs"

@@ -53,3 +53,10 @@ QString installedDataFolder();
 // Whether this user may create files in `dir`; asked by trying, so read-only
 // mounts, access lists and missing folders all count.
 bool folderIsWritable(const QString& dir);
+
+// The installer's entry of the copy in `programDir` ("Apps and features" on
+// Windows, for a copy installed for its user alone) shows `version` once the
+// copy has updated itself. `entry` is the registry key of that entry (tests
+// put in their own). Nothing on Linux, and nothing for an entry of another
+// folder.
+void noteUpdatedVersion(const QString& programDir, int version, const QString& entry = {});

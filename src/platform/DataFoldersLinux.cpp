@@ -25,3 +25,7 @@ QString installedDataFolder() {
 UpdateRoute installedUpdateRoute() {
     return UpdateRoute::PackageManager;
 }
+
+void noteUpdatedVersion(const QString& /*programDir*/, int /*version*/, const QString& /*entry*/) {
+    // The package manager keeps its own record of what is installed.
+}

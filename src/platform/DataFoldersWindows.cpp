@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -47,4 +48,16 @@ QString installedDataFolder() {
 
 UpdateRoute installedUpdateRoute() {
     return UpdateRoute::Installer;
+}
+
+void noteUpdatedVersion(const QString& programDir, int version, const QString& entry) {
+    QSettings key(entry.isEmpty() ? QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\"
+                                                   "CurrentVersion\\Uninstall\\Velkor")
+                                  : entry,
+                  QSettings::NativeFormat);
+    const QString location = key.value(QStringLiteral("InstallLocation")).toString();
+    const auto clean = [](const QString& dir) { return QDir::cleanPath(QDir::fromNativeSeparators(dir)); };
+    if (location.isEmpty() || clean(location).compare(clean(programDir), Qt::CaseInsensitive) != 0)
+        return;
+    key.setValue(QStringLiteral("DisplayVersion"), QString::number(version));
 }

@@ -1,5 +1,6 @@
 #include "update/UpdateInstaller.h"
 
+#include "platform/DataFolders.h"
 #include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
 #include "platform/SaveFile.h"
@@ -56,6 +57,8 @@ UpdateInstaller::Outcome UpdateInstaller::run() {
     removeOwnFile(versionPath());
     if (outcome != Outcome::Installed)
         m_services.log(failureLogLine(outcome));
+    else
+        noteUpdatedVersion(m_target.programDir, static_cast<int>(m_newVersion));
     // The program about to start takes the lock itself.
     lock.unlock();
     m_services.shell().startHidden(programPath(), {});
@@ -92,6 +95,7 @@ UpdateInstaller::Outcome UpdateInstaller::stageAndCheck() {
         return Outcome::NotAccepted;
     if (!librariesFit(*release, m_target.programDir))
         return Outcome::LibrariesDiffer;
+    m_newVersion = release->version;
     return Outcome::Installed;
 }
 

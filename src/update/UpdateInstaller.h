@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
+#include <cstdint>
 
 class Services;
 
@@ -67,4 +68,5 @@ private:
 
     Services& m_services;
     InstallTarget m_target;
+    std::uint32_t m_newVersion = 0;
 };

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -134,6 +135,32 @@ TEST_F(WindowsFiles, AProgramStillRunningIsReplacedThroughARenameAside) {
     EXPECT_TRUE(running.letGo());
     removeOwnFile(aside);
     EXPECT_FALSE(QFileInfo::exists(aside));
+}
+
+// A copy installed for its user alone updates itself; "Apps and features"
+// then shows the version it has, not the one the installer put there. An
+// entry of another folder is not this copy's.
+TEST_F(WindowsFiles, AnUpdateShowsItsVersionInTheInstallersEntry) {
+    const QString root = QStringLiteral("HKEY_CURRENT_USER\\Software\\VelkorTest");
+    const QString entry = root + QStringLiteral("\\Uninstall\\Velkor");
+    auto displayVersion = [&] {
+        return QSettings(entry, QSettings::NativeFormat).value("DisplayVersion").toString();
+    };
+    {
+        QSettings key(entry, QSettings::NativeFormat);
+        key.setValue("InstallLocation", QDir::toNativeSeparators(m_dir));
+        key.setValue("DisplayVersion", "9");
+    }
+    noteUpdatedVersion(m_dir.toUpper() + QLatin1Char('/'), 10, entry);
+    EXPECT_EQ(displayVersion(), QStringLiteral("10"));
+    noteUpdatedVersion(path(QStringLiteral("elsewhere")), 11, entry);
+    EXPECT_EQ(displayVersion(), QStringLiteral("10"));
+    QSettings(root, QSettings::NativeFormat).remove(QString());
+    // No entry at all: nothing is made.
+    noteUpdatedVersion(m_dir, 12, entry);
+    EXPECT_FALSE(
+        QSettings(root, QSettings::NativeFormat).contains(QStringLiteral("Uninstall/Velkor/DisplayVersion")));
+    QSettings(root, QSettings::NativeFormat).remove(QString());
 }
 
 // A new program that cannot go in leaves the old one under its name.

@@ -32,18 +32,19 @@ InstallScope installScope(const QString& programDir) {
 
 DataFolders dataFoldersFor(const QString& programDir) {
     const QString userData = installedDataFolder();
-    const DataFolders installed{installedSettingsFolder(), userData, userData, false, installedUpdateRoute()};
+    DataFolders installed{installedSettingsFolder(), userData, userData, false, installedUpdateRoute()};
+    const bool mayWriteItsFolder = !isSystemProgramFolder(programDir) && folderIsWritable(programDir);
     switch (installScope(programDir)) {
     case InstallScope::CurrentUser:
-        if (!isSystemProgramFolder(programDir) && folderIsWritable(programDir))
-            return {installed.settings, installed.log, installed.spare, false, UpdateRoute::Self};
+        if (mayWriteItsFolder)
+            installed.update = UpdateRoute::Self;
         return installed;
     case InstallScope::AllUsers:
         return installed;
     case InstallScope::None:
         break;
     }
-    if (!isSystemProgramFolder(programDir) && folderIsWritable(programDir))
+    if (mayWriteItsFolder)
         return {programDir, programDir, userData, true, UpdateRoute::Self};
     return installed;
 }

@@ -93,15 +93,9 @@ find "$work/prefix/drive_c/users" -mindepth 2 -maxdepth 2 -type l | while read -
   rm "$link"
   mkdir "$link"
 done
-if [ -z "${DISPLAY:-}" ]; then
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "the virtual X server did not start"
-  export DISPLAY=":$(head -1 "$work/display")"
-fi
+# shellcheck source=own_display.sh
+. "$(dirname "$0")/own_display.sh"
+own_display "$work"
 wineserver -p </dev/null >/dev/null 2>&1
 # The programs run as Windows starts them: the installed folder carries its
 # own DLLs (no WINEPATH to the build's).

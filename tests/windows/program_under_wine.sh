@@ -42,15 +42,9 @@ grep -qx 'Velkor - USB FM radio receiver control' "$work/strings" || fail "Velko
 
 # The Windows suite runs on a virtual X server of its own (Wine draws every
 # window there, even the tests' invisible ones); alone, this starts one.
-if [ -z "${DISPLAY:-}" ]; then
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "the virtual X server did not start"
-  export DISPLAY=":$(head -1 "$work/display")"
-fi
+# shellcheck source=own_display.sh
+. "$(dirname "$0")/own_display.sh"
+own_display "$work"
 
 # Hidden to the tray a second after the start; the user's own station is the
 # seventh (after the six presets), on 88.9 MHz.

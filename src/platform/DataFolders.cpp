@@ -33,10 +33,13 @@ InstallScope installScope(const QString& programDir) {
 DataFolders dataFoldersFor(const QString& programDir) {
     const QString userData = installedDataFolder();
     DataFolders installed{installedSettingsFolder(), userData, userData, false, installedUpdateRoute()};
-    const bool mayWriteItsFolder = !isSystemProgramFolder(programDir) && folderIsWritable(programDir);
+    // Asked by writing a probe, so only where the answer matters.
+    const auto mayWriteItsFolder = [&programDir] {
+        return !isSystemProgramFolder(programDir) && folderIsWritable(programDir);
+    };
     switch (installScope(programDir)) {
     case InstallScope::CurrentUser:
-        if (mayWriteItsFolder)
+        if (mayWriteItsFolder())
             installed.update = UpdateRoute::Self;
         return installed;
     case InstallScope::AllUsers:
@@ -44,7 +47,7 @@ DataFolders dataFoldersFor(const QString& programDir) {
     case InstallScope::None:
         break;
     }
-    if (mayWriteItsFolder)
+    if (mayWriteItsFolder())
         return {programDir, programDir, userData, true, UpdateRoute::Self};
     return installed;
 }

@@ -89,7 +89,7 @@ struct WindowsUpdate : UpdateFixture {
     QByteArray release(const QByteArray& libraries) const {
         return signedProgram(readFile(QStringLiteral(VELKOR_BINARY)), 10, publisher(), libraries);
     }
-    QByteArray librariesHere() const { return folderLibraries(folder).value_or(FolderLibraries{}).digest; }
+    QByteArray librariesHere() const { return librariesDigestOf(folder); }
     void startOldProgram() {
         app = std::make_unique<Application>(realContext());
         QObject::connect(&app->updater(), &Updater::requestEnded, [this] { ++requestsEnded; });

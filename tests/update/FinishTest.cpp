@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Finish, AReleaseForOtherLibrariesKeepsTheOldProgram) {
     Finish f;
     ASSERT_TRUE(writeFile(f.path("Qt6Core.dll"), "core library"));
-    const QByteArray forThese = folderLibraries(f.dir.path()).value_or(FolderLibraries{}).digest;
+    const QByteArray forThese = librariesDigestOf(f.dir.path());
     ASSERT_TRUE(
         writeFile(f.path("version"), signedProgram("#!/bin/sh\necho new\n", 10, publisher(), forThese)));
     ASSERT_TRUE(writeFile(f.path("Qt6Core.dll"), "another core library"));
@@ -110,7 +110,7 @@ TEST(Finish, AReleaseForOtherLibrariesKeepsTheOldProgram) {
 TEST(Finish, AReleaseForTheseLibrariesGoesIn) {
     Finish f;
     ASSERT_TRUE(writeFile(f.path("Qt6Core.dll"), "core library"));
-    const QByteArray forThese = folderLibraries(f.dir.path()).value_or(FolderLibraries{}).digest;
+    const QByteArray forThese = librariesDigestOf(f.dir.path());
     const QByteArray release = signedProgram("#!/bin/sh\necho new\n", 10, publisher(), forThese);
     ASSERT_TRUE(writeFile(f.path("version"), release));
     f.run();

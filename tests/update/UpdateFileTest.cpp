@@ -112,7 +112,7 @@ struct ProgramFolder {
         QDir().mkpath(QFileInfo(path).absolutePath());
         writeFile(path, content);
     }
-    QByteArray digest() const { return folderLibraries(dir.path()).value_or(FolderLibraries{}).digest; }
+    QByteArray digest() const { return librariesDigestOf(dir.path()); }
     QTemporaryDir dir;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 #include "support/FileBytes.h"
 #include "support/TestApp.h"
+#include "update/UpdateFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,6 +45,11 @@ inline QByteArray signedProgram(const QByteArray& content, quint32 version,
         return {};
     QFile back(f.fileName());
     return back.open(QIODevice::ReadOnly) ? back.readAll() : QByteArray();
+}
+
+// The digest of the DLLs in `folder`, as a release for them records it.
+inline QByteArray librariesDigestOf(const QString& folder) {
+    return folderLibraries(folder).value_or(FolderLibraries{}).digest;
 }
 
 inline quint32 crcOf(const QByteArray& bytes) {

@@ -1,6 +1,6 @@
 #include "app/Application.h"
 #include "app/SettingsFile.h"
-#include "window/DesktopIntegration.h"
+#include "desktop/CommandLine.h"
 #include "desktop/SessionPlatform.h"
 #include "device/ReceiverWatcher.h"
 #include "platform/DataFolders.h"
@@ -9,6 +9,7 @@
 #include "platform/QtDialogs.h"
 #include "platform/Shell.h"
 #include "sim/SimulatorWatcher.h"
+#include "window/DesktopIntegration.h"
 #include "window/TMain.h"
 
 #include "VelkorConfig.h"
@@ -20,8 +21,44 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
+
+namespace {
+
+// The language a start speaks in: the settings' choice, else the locale's.
+UiLanguage startLanguage(const DataFolders& folders) {
+    return language::choose(SettingsFile(Application::settingsPathIn(folders.settings)).language(),
+                            language::localeFromEnvironment());
+}
+
+// A start whose arguments ask only for a text (--help, --version, or a wrong
+// argument) prints it and ends without a window system, as command-line
+// tools do: run from a console with no display, or by a script. Returns its
+// exit code, or nothing for a start that runs.
+std::optional<int> printOnly(int argc, char** argv, bool simulating) {
+    QCoreApplication core(argc, argv);
+    const QStringList arguments = withoutToolkitOptions(QCoreApplication::arguments().mid(1));
+    // Most starts run: they need no language to learn that.
+    if (parseCommandLine(arguments, Application::ProgramVersion, simulating).outcome ==
+        CommandLine::Outcome::Run)
+        return std::nullopt;
+    Translations translations;
+    translations.install(startLanguage(dataFoldersFor(QCoreApplication::applicationDirPath())));
+    const CommandLine line = parseCommandLine(arguments, Application::ProgramVersion, simulating);
+    if (line.outcome == CommandLine::Outcome::Error) {
+        std::fprintf(stderr, "Velkor: %s\n", line.text.toLocal8Bit().constData());
+        return CommandLine::ExitUsage;
+    }
+    std::fputs(line.text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    const bool simulating = qEnvironmentVariable("VELKOR_SIMULATOR") == QLatin1String("1");
+    if (const std::optional<int> printed = printOnly(argc, argv, simulating))
+        return *printed;
     // In a Wayland session a window can neither place itself nor stay on top;
     // through XWayland it can. Read before Qt picks its platform.
     const QByteArray platform = platformForSession(SessionEnvironment::current(argc, argv));
@@ -34,26 +71,12 @@ int main(int argc, char** argv) {
     const QString programDir = QCoreApplication::applicationDirPath();
     const DataFolders folders = dataFoldersFor(programDir);
 
-    // The language is chosen once, before anything is shown or printed.
-    const UiLanguage language =
-        language::choose(SettingsFile(Application::settingsPathIn(folders.settings)).language(),
-                         language::localeFromEnvironment());
+    // The language is chosen once, before anything is shown.
+    const UiLanguage language = startLanguage(folders);
     Translations translations;
     translations.install(language);
-
-    // --help and --version print and end, as a wrong argument does, before
-    // anything else starts; the verbs are run by Application.
-    const bool simulating = qEnvironmentVariable("VELKOR_SIMULATOR") == QLatin1String("1");
     const CommandLine line =
         parseCommandLine(QCoreApplication::arguments().mid(1), Application::ProgramVersion, simulating);
-    if (line.outcome == CommandLine::Outcome::Help || line.outcome == CommandLine::Outcome::Version) {
-        std::fputs(line.text.toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    if (line.outcome == CommandLine::Outcome::Error) {
-        std::fprintf(stderr, "Velkor: %s\n", line.text.toLocal8Bit().constData());
-        return CommandLine::ExitUsage;
-    }
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velkor"));
     QApplication::setQuitOnLastWindowClosed(false);

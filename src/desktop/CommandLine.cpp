@@ -37,7 +37,53 @@ QString asTyped(const QStringList& arguments, const QString& name) {
     return QStringLiteral("--") + name;
 }
 
+// The toolkit's own options: those that take a value, and the switches.
+const QStringList kToolkitValueOptions{
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+    QStringLiteral("display"),         QStringLiteral("geometry"),
+    QStringLiteral("style"),           QStringLiteral("stylesheet"),
+    QStringLiteral("qmljsdebugger"),   QStringLiteral("name"),
+    QStringLiteral("title"),           QStringLiteral("visual"),
+    QStringLiteral("dialogs"),         QStringLiteral("fontengine")};
+const QStringList kToolkitSwitches{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                   QStringLiteral("nograb"), QStringLiteral("dograb"),
+                                   QStringLiteral("sync")};
+
 } // namespace
+
+QStringList withoutToolkitOptions(const QStringList& arguments) {
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            kept += arguments.mid(i);
+            break;
+        }
+        // The toolkit reads its options with one dash or two.
+        QString bare = argument;
+        if (bare.startsWith(QLatin1String("--")))
+            bare.remove(0, 2);
+        else if (bare.startsWith(u'-'))
+            bare.remove(0, 1);
+        else {
+            kept += argument;
+            continue;
+        }
+        const QString name = bare.section(u'=', 0, 0);
+        if (kToolkitSwitches.contains(name))
+            continue;
+        if (kToolkitValueOptions.contains(name)) {
+            if (!bare.contains(u'='))
+                ++i; // its value is the next word
+            continue;
+        }
+        kept += argument;
+    }
+    return kept;
+}
 
 bool CommandLine::shows() const {
     if (verbs.empty())

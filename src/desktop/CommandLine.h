@@ -39,3 +39,9 @@ struct CommandLine {
 // An option it does not know is an error; a word that is no option is not.
 // --simulate is refused unless `simulator` (the simulated receiver runs).
 CommandLine parseCommandLine(const QStringList& arguments, int programVersion, bool simulator = true);
+
+// `arguments` without the options the toolkit takes for itself ("-platform
+// offscreen", "-style=Fusion", "-reverse"), as a window application's own
+// arguments are once it has started: a start that only prints reads its
+// arguments before any window system is reached.
+QStringList withoutToolkitOptions(const QStringList& arguments);

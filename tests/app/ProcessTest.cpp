@@ -208,8 +208,8 @@ namespace {
 // Starts `program` as a copy whose start keeps it busy for `busyMs` (the test
 // build plays a long settings file) and waits until it holds its lock, which
 // it takes before the busy part begins.
-bool startBusyCopy(QProcess& first, const QString& program, const QProcessEnvironment& env, const QString& runtime,
-                   int busyMs) {
+bool startBusyCopy(QProcess& first, const QString& program, const QProcessEnvironment& env,
+                   const QString& runtime, int busyMs) {
     QProcessEnvironment busyEnv = env;
     busyEnv.insert("VELKOR_TEST_BUSY_START_MS", QString::number(busyMs));
     first.setProcessEnvironment(busyEnv);
@@ -433,6 +433,42 @@ TEST(CommandLineProcess, PrintsOrRefusesAndEndsWithItsCode) {
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         const QString what = c.arguments.join(' ');
         EXPECT_EQ(p.exitCode(), c.exitCode) << what.toStdString();
+        EXPECT_TRUE(out.contains(c.out)) << what.toStdString() << ": " << out.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << what.toStdString() << ": " << err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Velkor.ini")) << what.toStdString();
+    }
+}
+
+// Run from a console with no window system (over ssh, from a script), a start
+// that only prints still prints and ends with its code; it never needs a display.
+TEST(CommandLineProcess, PrintsWithoutADisplay) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* out;
+        const char* err;
+    };
+    for (const Case& c : {Case{{"--help"}, 0, "--tune", ""}, Case{{"--version"}, 0, "Velkor 9", ""},
+                          Case{{"--tune", "120"}, 2, "", "64-108"},
+                          // The toolkit's options are passed over as a window's start passes them.
+                          Case{{"-platform", "xcb", "--version"}, 0, "Velkor 9", ""},
+                          Case{{"-style=Fusion", "--reverse", "--help"}, 0, "--tune", ""}}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString program = portableCopy(dir.path(), {});
+        ASSERT_FALSE(program.isEmpty());
+        QProcessEnvironment env = sessionEnvironment(dir.path() + "/run");
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, c.arguments);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        const QString what = c.arguments.join(' ');
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << what.toStdString() << ": " << err.toStdString();
+        EXPECT_EQ(p.exitCode(), c.exitCode) << what.toStdString() << ": " << err.toStdString();
         EXPECT_TRUE(out.contains(c.out)) << what.toStdString() << ": " << out.toStdString();
         EXPECT_TRUE(err.contains(c.err)) << what.toStdString() << ": " << err.toStdString();
         EXPECT_FALSE(QFile::exists(dir.path() + "/Velkor.ini")) << what.toStdString();

@@ -194,3 +194,25 @@ TEST(CommandLine, QuitsOnlyWhenAskedToAlone) {
 }
 
 } // namespace
+
+// What the toolkit takes for itself is left out, in every form it reads, and
+// nothing else: the program's own options and words stay, in order.
+TEST(CommandLine, ToolkitOptionsAreLeftOutAndNothingElse) {
+    struct Case {
+        QStringList given;
+        QStringList kept;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {{"-platform", "offscreen", "--version"}, {"--version"}},
+             {{"--platform", "xcb", "--tune", "95.5"}, {"--tune", "95.5"}},
+             {{"-style=Fusion", "-reverse", "--help"}, {"--help"}},
+             {{"--next", "-qwindowgeometry", "100x100+0+0", "TEST"}, {"--next", "TEST"}},
+             // A value that happens to look like an option still belongs to its option.
+             {{"-session", "--next", "--show"}, {"--show"}},
+             {{"--bogus", "-widgetcount"}, {"--bogus"}},
+             // After "--" everything is the program's.
+             {{"--", "-platform", "x"}, {"--", "-platform", "x"}},
+         }) {
+        EXPECT_EQ(withoutToolkitOptions(c.given), c.kept) << c.given.join(' ').toStdString();
+    }
+}

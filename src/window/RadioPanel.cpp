@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <cstdlib>
 
 namespace {
 
@@ -78,6 +79,9 @@ void RadioPanel::build() {
     VOLUME->setSingleStep(1);
     VOLUME->setPageStep(1);
     VOLUME->setToolTip(tr("Изменение громкости"));
+    // A notch of the wheel is one step of the volume, not the desktop's
+    // three lines of a list.
+    VOLUME->installEventFilter(this);
 
     VOLUME_MUTE =
         place(flatButton(this, QStringLiteral("X"), kRed, tr("Выключение / включение звука (MUTE)")), 166, 71,
@@ -391,6 +395,23 @@ bool RadioPanel::eventFilter(QObject* watched, QEvent* event) {
         while (m_wheelDelta <= -QWheelEvent::DefaultDeltasPerStep) {
             m_wheelDelta += QWheelEvent::DefaultDeltasPerStep;
             m_radio.changeFreqDown();
+        }
+        return true;
+    }
+    if (event->type() == QEvent::Wheel && watched == VOLUME) {
+        if (!VOLUME->isEnabled())
+            return true;
+        // A fine-grained wheel adds up to a notch; a sideways one turns as the
+        // slider is laid out, right for louder.
+        const QPoint angle = static_cast<QWheelEvent*>(event)->angleDelta();
+        m_volumeWheelDelta += std::abs(angle.y()) >= std::abs(angle.x()) ? angle.y() : -angle.x();
+        while (m_volumeWheelDelta >= QWheelEvent::DefaultDeltasPerStep) {
+            m_volumeWheelDelta -= QWheelEvent::DefaultDeltasPerStep;
+            VOLUME->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        }
+        while (m_volumeWheelDelta <= -QWheelEvent::DefaultDeltasPerStep) {
+            m_volumeWheelDelta += QWheelEvent::DefaultDeltasPerStep;
+            VOLUME->triggerAction(QAbstractSlider::SliderSingleStepSub);
         }
         return true;
     }

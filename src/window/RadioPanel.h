@@ -64,7 +64,8 @@ private:
 
     Radio& m_radio;
     look::ReceiverGate m_receiver;
-    int m_wheelDelta = 0; // the wheel turned over the digits, short of a notch
+    int m_wheelDelta = 0;       // the wheel turned over the digits, short of a notch
+    int m_volumeWheelDelta = 0; // the same over the volume
 
     SevenSegmentDigits* FREQ_M = nullptr;
     SevenSegmentDigits* FREQ_100K = nullptr;

@@ -159,7 +159,8 @@ TEST_F(Keyboard, KeysWithCtrlOrAltAreNotTheRadios) {
 }
 
 TEST_F(Keyboard, TheWheelOverTheDigitsStepsTheFrequencyByNotches) {
-    for (QWidget* digits : {static_cast<QWidget*>(ctl<SevenSegmentDigits>(tw, "FREQ_M")), static_cast<QWidget*>(ctl<SevenSegmentDigits>(tw, "FREQ_10K"))}) {
+    for (QWidget* digits : {static_cast<QWidget*>(ctl<SevenSegmentDigits>(tw, "FREQ_M")),
+                            static_cast<QWidget*>(ctl<SevenSegmentDigits>(tw, "FREQ_10K"))}) {
         const int start = tw.radio().channel();
         wheel(digits, 120);
         EXPECT_EQ(tw.radio().channel(), start + 1);
@@ -172,6 +173,22 @@ TEST_F(Keyboard, TheWheelOverTheDigitsStepsTheFrequencyByNotches) {
         EXPECT_EQ(tw.radio().channel(), start);
         EXPECT_EQ(tw.sim->channel(), start);
     }
+}
+
+// One notch of the wheel over the volume is one of its fifteen steps, as a
+// key press is; a fine wheel's part notches add up to one.
+TEST_F(Keyboard, TheWheelOverTheVolumeMovesItOneStepPerNotch) {
+    QSlider* volume = ctl<QSlider>(tw, "VOLUME");
+    tw.radio().setVolume(5);
+    struct Turn {
+        int delta;
+        int volume; // afterwards
+    };
+    for (const Turn& t : {Turn{120, 6}, Turn{60, 6}, Turn{60, 7}, Turn{-120, 6}, Turn{-360, 3}}) {
+        wheel(volume, t.delta);
+        EXPECT_EQ(tw.radio().volume(), t.volume) << t.delta;
+    }
+    EXPECT_EQ(tw.sim->volume(), 3);
 }
 
 // ---- Tab, the focus mark, and Space or Return ----
@@ -317,7 +334,8 @@ TEST_F(KeyPath, TheMarkFramesTheFocusOnceTheKeysMovedIt) {
     EXPECT_EQ(mark->marked(), nullptr);
     walk(true, 1);
     ASSERT_EQ(mark->marked(), ctl<SpinButton>(tw, "ChangeChannel"));
-    const QRect button(ctl<SpinButton>(tw, "ChangeChannel")->mapTo(tw.w.get(), QPoint(0, 0)), ctl<SpinButton>(tw, "ChangeChannel")->size());
+    const QRect button(ctl<SpinButton>(tw, "ChangeChannel")->mapTo(tw.w.get(), QPoint(0, 0)),
+                       ctl<SpinButton>(tw, "ChangeChannel")->size());
     EXPECT_EQ(mark->geometry(), button.adjusted(-2, -2, 2, 2));
     // Drawn yellow on the navy panel, around the button and not over it.
     const QImage shot = tw->grab().toImage();
@@ -328,9 +346,10 @@ TEST_F(KeyPath, TheMarkFramesTheFocusOnceTheKeysMovedIt) {
     // The digits are framed with the kilohertz read with them.
     walk(false, 1);
     ASSERT_EQ(mark->marked(), ctl<SevenSegmentDigits>(tw, "FREQ_M"));
-    const QRect digits(
-        ctl<SevenSegmentDigits>(tw, "FREQ_M")->mapTo(tw.w.get(), QPoint(0, 0)),
-        ctl<SevenSegmentDigits>(tw, "FREQ_10K")->mapTo(tw.w.get(), QPoint(ctl<SevenSegmentDigits>(tw, "FREQ_10K")->width(), ctl<SevenSegmentDigits>(tw, "FREQ_10K")->height())));
+    const QRect digits(ctl<SevenSegmentDigits>(tw, "FREQ_M")->mapTo(tw.w.get(), QPoint(0, 0)),
+                       ctl<SevenSegmentDigits>(tw, "FREQ_10K")
+                           ->mapTo(tw.w.get(), QPoint(ctl<SevenSegmentDigits>(tw, "FREQ_10K")->width(),
+                                                      ctl<SevenSegmentDigits>(tw, "FREQ_10K")->height())));
     EXPECT_TRUE(mark->geometry().contains(digits)) << mark->geometry().x() << "," << mark->geometry().right();
 }
 
@@ -361,25 +380,28 @@ TEST_P(KeyActs, OnTheFocusedControl) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyActs,
     ::testing::Values(
-        ActCase{"ReturnOnFrequencyUp", [](TMain& w) -> QWidget* { return ctl<SpinButton>(w, "ChangeFreq"); }, Qt::TabFocusReason,
-                Qt::Key_Return, [](TestWindow& t) { return t.sim->channel() == 301; }},
+        ActCase{"ReturnOnFrequencyUp", [](TMain& w) -> QWidget* { return ctl<SpinButton>(w, "ChangeFreq"); },
+                Qt::TabFocusReason, Qt::Key_Return, [](TestWindow& t) { return t.sim->channel() == 301; }},
         ActCase{"SpaceOnFrequencyDown", [](TMain& w) -> QWidget* { return ctl<SpinButton>(w, "ChangeFreq"); },
                 Qt::BacktabFocusReason, Qt::Key_Space, [](TestWindow& t) { return t.sim->channel() == 299; }},
-        ActCase{"SpaceOnNextStation", [](TMain& w) -> QWidget* { return ctl<SpinButton>(w, "ChangeChannel"); },
-                Qt::BacktabFocusReason, Qt::Key_Space,
-                [](TestWindow& t) { return t.radio().channel() == 200; }},
-        ActCase{"ReturnOnMute", [](TMain& w) -> QWidget* { return ctl<QToolButton>(w, "VOLUME_MUTE"); }, Qt::TabFocusReason,
-                Qt::Key_Return, [](TestWindow& t) { return t.sim->volume() == 0; }},
-        ActCase{"SpaceOnMute", [](TMain& w) -> QWidget* { return ctl<QToolButton>(w, "VOLUME_MUTE"); }, Qt::TabFocusReason,
-                Qt::Key_Space, [](TestWindow& t) { return t.sim->volume() == 0; }},
-        ActCase{"ReturnOnABassItem", [](TMain& w) -> QWidget* { return ctl<QButtonGroup>(w, "BassBoostItems")->button(2); },
+        ActCase{
+            "SpaceOnNextStation", [](TMain& w) -> QWidget* { return ctl<SpinButton>(w, "ChangeChannel"); },
+            Qt::BacktabFocusReason, Qt::Key_Space, [](TestWindow& t) { return t.radio().channel() == 200; }},
+        ActCase{"ReturnOnMute", [](TMain& w) -> QWidget* { return ctl<QToolButton>(w, "VOLUME_MUTE"); },
+                Qt::TabFocusReason, Qt::Key_Return, [](TestWindow& t) { return t.sim->volume() == 0; }},
+        ActCase{"SpaceOnMute", [](TMain& w) -> QWidget* { return ctl<QToolButton>(w, "VOLUME_MUTE"); },
+                Qt::TabFocusReason, Qt::Key_Space, [](TestWindow& t) { return t.sim->volume() == 0; }},
+        ActCase{"ReturnOnABassItem",
+                [](TMain& w) -> QWidget* { return ctl<QButtonGroup>(w, "BassBoostItems")->button(2); },
                 Qt::TabFocusReason, Qt::Key_Return, [](TestWindow& t) { return t.radio().bassBoost() == 2; }},
-        ActCase{"ReturnOnStereo", [](TMain& w) -> QWidget* { return ctl<QCheckBox>(w, "STEREO"); }, Qt::TabFocusReason,
-                Qt::Key_Return, [](TestWindow& t) { return t.radio().stereo() == Radio::Stereo::Stereo; }},
-        ActCase{"ReturnOnTheViewCorner", [](TMain& w) -> QWidget* { return ctl<LabelButton>(w, "MODE"); }, Qt::TabFocusReason,
-                Qt::Key_Return, [](TestWindow& t) { return ctl<QAction>(t, "MenuModeSimple")->isChecked(); }},
-        ActCase{"SpaceOnTheCloseCorner", [](TMain& w) -> QWidget* { return ctl<LabelButton>(w, "CLOSE"); }, Qt::TabFocusReason,
-                Qt::Key_Space, [](TestWindow& t) { return t.app().closed(); }}),
+        ActCase{"ReturnOnStereo", [](TMain& w) -> QWidget* { return ctl<QCheckBox>(w, "STEREO"); },
+                Qt::TabFocusReason, Qt::Key_Return,
+                [](TestWindow& t) { return t.radio().stereo() == Radio::Stereo::Stereo; }},
+        ActCase{"ReturnOnTheViewCorner", [](TMain& w) -> QWidget* { return ctl<LabelButton>(w, "MODE"); },
+                Qt::TabFocusReason, Qt::Key_Return,
+                [](TestWindow& t) { return ctl<QAction>(t, "MenuModeSimple")->isChecked(); }},
+        ActCase{"SpaceOnTheCloseCorner", [](TMain& w) -> QWidget* { return ctl<LabelButton>(w, "CLOSE"); },
+                Qt::TabFocusReason, Qt::Key_Space, [](TestWindow& t) { return t.app().closed(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyPath, AHeldKeyStepsOnce) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -121,10 +122,12 @@ void Schedule::check() {
             if (!matches(m_lines[i], *stamp))
                 continue;
             const QString action = m_lines[i].action;
+            const int number = m_lines[i].number;
             if (!apply(action)) {
                 ended = true;
                 break;
             }
+            reportApplied(number, action);
             m_timer->setInterval(kAppliedCheckMs);
             stamp = stampNow();
         }
@@ -204,6 +207,7 @@ void Schedule::parse(const QByteArray& bytes) {
             line.sliced(kPatternLength + 1).startsWith(kKeyword) &&
             pack(line, true, kept.pattern, kept.mask)) {
             kept.action = line.sliced(kPatternLength + 1).toString();
+            kept.number = number;
             m_lines.push_back(std::move(kept));
         }
 
@@ -284,6 +288,29 @@ bool Schedule::apply(const QString& action) {
     if (!m_ramp.running())
         m_lineLevel = -1;
     return !m_radio.silenced();
+}
+
+void Schedule::reportApplied(int number, const QString& action) {
+    const std::optional<qint32> volume = strToInt(volumeField(action));
+    const int level = volume ? std::clamp(*volume, 0, kMaxVolume) : 0;
+    const bool tunes = strToInt(channelField(action)).has_value();
+    const std::uint32_t channel = m_radio.channel();
+    // The log is a file others read: plain Russian, the frequency as the
+    // receiver was left, with a decimal comma.
+    QString logged = QStringLiteral("расписание: строка %1").arg(number);
+    if (tunes)
+        logged += QStringLiteral(", %1 МГц").arg(channelToText(channel, QLocale(QLocale::Russian)));
+    logged += QStringLiteral(", громкость %1").arg(level);
+    if (m_userMuted)
+        logged += QStringLiteral(" (звук оставлен выключенным)");
+    m_services.log(logged);
+
+    const QString shown = tunes ? tr("Расписание, строка %1: %2 МГц, громкость %3")
+                                      .arg(number)
+                                      .arg(channelToText(channel))
+                                      .arg(level)
+                                : tr("Расписание, строка %1: громкость %2").arg(number).arg(level);
+    m_services.confirm(shown);
 }
 
 void Schedule::finishForClose() {

@@ -76,6 +76,7 @@ private:
         Packed pattern{};
         Packed mask{};
         QString action;
+        int number = 0; // from 1, for the log
     };
     // A line that cannot work, waiting for the log to be on.
     struct Notice {
@@ -98,6 +99,9 @@ private:
     void reportUnworkable();
     // False when a close or the power-off ended the fade: the check stops there.
     bool apply(const QString& action);
+    // Tells what line `number` did: a log line, and a balloon when the user
+    // wants messages.
+    void reportApplied(int number, const QString& action);
     bool fadeOut();
 
     Services& m_services;

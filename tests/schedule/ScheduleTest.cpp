@@ -101,6 +101,42 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"EmptyFile", "", false, 500, 0, 1000}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
+// A line that fires leaves its trace: a log line with its number, the
+// frequency it tuned and its level, and a balloon for a user who wants them.
+TEST_F(ScheduleTest, AFiredLineIsLoggedAndShown) {
+    struct Case {
+        const char* file;
+        const char* logged; // the log's line; empty: none
+        QStringList shown;  // in the balloon's text
+    };
+    ta.enableLog();
+    for (const Case& c : std::initializer_list<Case>{
+             {"; утро\r\n********************* STATION=470,8,300",
+              "расписание: строка 2, 87,5 МГц, громкость 8",
+              {"строка 2", channelToText(470) + " МГц", "громкость 8"}},
+             {"********************* STATION=,5,300",
+              "расписание: строка 1, громкость 5",
+              {"строка 1: громкость 5"}},
+             {"14.12.2026 2 07:00:04 STATION=470,8,300", "", {}},
+         }) {
+        const int balloonsBefore = ta.balloons.count;
+        const qsizetype linesBefore = ta.logText().count(QStringLiteral("расписание: строка"));
+        writeSchedule(QString::fromUtf8(c.file));
+        schedule().check();
+        const QString log = ta.logText();
+        if (*c.logged) {
+            EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << c.file << "\n" << log.toStdString();
+            ASSERT_EQ(ta.balloons.count, balloonsBefore + 1) << c.file;
+            for (const QString& part : c.shown)
+                EXPECT_TRUE(ta.balloons.last.text.contains(part)) << ta.balloons.last.text.toStdString();
+        } else {
+            EXPECT_EQ(log.count(QStringLiteral("расписание: строка")), linesBefore) << log.toStdString();
+            EXPECT_EQ(ta.balloons.count, balloonsBefore) << c.file;
+        }
+        later(60);
+    }
+}
+
 // The file holds Windows-1251 text: a Russian remark is a remark, and a
 // Russian letter in the pattern is one character.
 TEST_F(ScheduleTest, ReadsWindows1251Text) {

@@ -921,6 +921,17 @@ Velkor(V%1) - USB FM radio</translation>
     </message>
 </context>
 <context>
+    <name>Schedule</name>
+    <message>
+        <source>Расписание, строка %1: %2 МГц, громкость %3</source>
+        <translation>Schedule, line %1: %2 MHz, volume %3</translation>
+    </message>
+    <message>
+        <source>Расписание, строка %1: громкость %2</source>
+        <translation>Schedule, line %1: volume %2</translation>
+    </message>
+</context>
+<context>
     <name>SettingsFile</name>
     <message>
         <source>Файл настроек %1 только для чтения: изменения этого сеанса не будут сохранены.</source>

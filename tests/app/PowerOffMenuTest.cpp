@@ -32,7 +32,7 @@ TEST(PowerOffMenu, ShownWhileCountingAndCallsTheCountdownOff) {
     pollTimerOf(tw.radio()).stop();
     ASSERT_TRUE(tw.app().powerOff().counting());
     EXPECT_TRUE(ctl<QAction>(w, "MenuPowerOffCancel")->isVisible());
-    EXPECT_TRUE(w.trayIcon()->hint().endsWith(QStringLiteral("отключение через 10 мин")))
+    EXPECT_TRUE(w.trayIcon()->hint().endsWith(QStringLiteral("отключение через 10:00")))
         << w.trayIcon()->hint().toStdString();
 
     ctl<QAction>(w, "MenuPowerOffCancel")->trigger();

@@ -52,10 +52,6 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>MONO</translation>
     </message>
     <message>
-        <source>отключение через %1 мин</source>
-        <translation>power-off in %1 min</translation>
-    </message>
-    <message>
         <source>Язык интерфейса сменится при следующем запуске программы.</source>
         <translation>The interface language changes the next time the program starts.</translation>
     </message>
@@ -106,6 +102,26 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>запущенная программа не завершилась за %1 с.</source>
         <translation>the running program did not end within %1 s.</translation>
+    </message>
+    <message>
+        <source>радио выключится через %1</source>
+        <translation>radio off in %1</translation>
+    </message>
+    <message>
+        <source>отключение через %1</source>
+        <translation>power-off in %1</translation>
+    </message>
+    <message>
+        <source>Звук выключен</source>
+        <translation>Sound off</translation>
+    </message>
+    <message>
+        <source>Громкость - %1</source>
+        <translation>Volume - %1</translation>
+    </message>
+    <message>
+        <source>Громкость была убавлена при выключении</source>
+        <translation>The volume was turned down at the power-off</translation>
     </message>
 </context>
 <context>
@@ -294,6 +310,22 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>--quit не сочетается с другими действиями (%1): запустите их по отдельности.</source>
         <translation>--quit cannot be combined with other actions (%1): run them separately.</translation>
+    </message>
+    <message>
+        <source>Выключить радио через заданное число минут (1-1440), как пункт меню «Таймер сна»; 0 отменяет таймер.</source>
+        <translation>Turn the radio off in the given number of minutes (1-1440), as the menu's &quot;Sleep timer&quot; does; 0 cancels the timer.</translation>
+    </message>
+    <message>
+        <source>мин</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>«%1» — не число минут.</source>
+        <translation>&quot;%1&quot; is not a number of minutes.</translation>
+    </message>
+    <message>
+        <source>Число минут &quot;%1&quot; вне диапазона 0-1440.</source>
+        <translation>The number of minutes &quot;%1&quot; is outside 0-1440.</translation>
     </message>
 </context>
 <context>
@@ -489,6 +521,42 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Обновление: установите новую версию установщиком</source>
         <translation>Update: install the new version with its installer</translation>
     </message>
+    <message>
+        <source>Кнопка выключения пульта</source>
+        <translation>Remote's power button</translation>
+    </message>
+    <message>
+        <source>Кнопка выключения пульта: не действует</source>
+        <translation>Remote's power button: does nothing</translation>
+    </message>
+    <message>
+        <source>Кнопка выключения пульта: закрывает программу</source>
+        <translation>Remote's power button: closes the program</translation>
+    </message>
+    <message>
+        <source>Кнопка выключения пульта: выключает компьютер</source>
+        <translation>Remote's power button: shuts the computer down</translation>
+    </message>
+    <message>
+        <source>Таймер пульта: %1 мин</source>
+        <translation>Remote's timer: %1 min</translation>
+    </message>
+    <message>
+        <source>Таймер сна</source>
+        <translation>Sleep timer</translation>
+    </message>
+    <message>
+        <source>Выключить радио через %1 мин</source>
+        <translation>Turn the radio off in %1 min</translation>
+    </message>
+    <message>
+        <source>и выключить компьютер</source>
+        <translation>and shut the computer down</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>PowerOffTimer</name>
@@ -503,6 +571,30 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Задействован таймер отключения (%1 секунд)!</source>
         <translation>Power-off timer started (%1 seconds)!</translation>
+    </message>
+    <message>
+        <source>Радио выключится через %1 мин</source>
+        <translation>The radio turns off in %1 min</translation>
+    </message>
+    <message>
+        <source>Радио выключится через %1 с.</source>
+        <translation>The radio turns off in %1 s.</translation>
+    </message>
+    <message>
+        <source>Компьютер выключится через %1 с.</source>
+        <translation>The computer shuts down in %1 s.</translation>
+    </message>
+    <message>
+        <source>Щёлкните здесь или выберите «Отменить» в меню, чтобы отменить.</source>
+        <translation>Click here, or choose &quot;Cancel&quot; in the menu, to cancel.</translation>
+    </message>
+    <message>
+        <source>Таймер выключения радио отменён</source>
+        <translation>Sleep timer cancelled</translation>
+    </message>
+    <message>
+        <source>Радио выключено по таймеру</source>
+        <translation>The sleep timer turned the radio off</translation>
     </message>
 </context>
 <context>
@@ -681,6 +773,10 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Звук включён</source>
         <translation>Sound on</translation>
+    </message>
+    <message>
+        <source>Время до выключения</source>
+        <translation>Time until off</translation>
     </message>
 </context>
 <context>
@@ -1211,6 +1307,14 @@ Replace the list (%4 of %2):
     <message>
         <source>Открыть папку настроек</source>
         <translation>Open settings folder</translation>
+    </message>
+    <message>
+        <source>Радио выключится через</source>
+        <translation>The radio turns off in</translation>
+    </message>
+    <message>
+        <source>Компьютер выключится через</source>
+        <translation>The computer shuts down in</translation>
     </message>
 </context>
 <context>

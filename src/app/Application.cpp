@@ -77,6 +77,15 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(&m_powerOff, &PowerOffTimer::closeRequested, this,
             [this] { requestClose(CloseReason::Unattended); });
     connect(&m_powerOff, &PowerOffTimer::countdownChanged, this, &Application::composeTrayHint);
+    connect(&m_powerOff, &PowerOffTimer::soundLeftOff, this, &Application::markVolumeLowered);
+    connect(&m_radio, &Radio::volumeChanged, this, &Application::volumeMoved);
+    // The hint says the volume the moment it changes, not only at the next poll.
+    connect(&m_radio, &Radio::volumeChanged, this, &Application::composeTrayHint);
+    // The sleep timer's silence is over and the program goes on: so does the schedule.
+    connect(&m_radio, &Radio::silenceEnded, this, [this] {
+        if (!m_services.closing())
+            m_scheduleTimer->start();
+    });
     connect(this, &Application::deviceHandled, &m_factory, &FactoryTest::receiverHandled);
     connect(&m_receiverBackup, &ReceiverBackup::restored, &m_stations, &StationBook::presetsRead);
     // A confirmed import is kept at once: it was the user's explicit choice, and a
@@ -224,6 +233,11 @@ void Application::secondStart(const QStringList& arguments) {
 
 void Application::runVerbs(const std::vector<ControlVerb>& verbs) {
     for (const ControlVerb& verb : verbs) {
+        // The sleep timer counts with or without a receiver.
+        if (verb.kind == ControlVerb::Kind::Sleep) {
+            m_powerOff.startSleep(verb.value);
+            continue;
+        }
         if (verb.kind != ControlVerb::Kind::Simulate)
             continue;
         // A copy on a real receiver has nothing to unplug by hand.
@@ -381,11 +395,19 @@ void Application::composeTrayHint() {
         hint += QLatin1Char('\n') + tr("Расширенный режим");
     if (m_view == View::Test)
         hint += QLatin1Char('\n') + tr("Тестовый режим");
+    // The countdown in minutes and seconds, as the window shows it.
+    QString countdown;
+    if (m_powerOff.counting()) {
+        const int left = m_powerOff.secondsLeft();
+        const QString time = QStringLiteral("%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
+        const bool radioOnly =
+            m_powerOff.countdown() == PowerOffTimer::Countdown::Sleep && !m_powerOff.shutdownAfterSleep();
+        countdown = QStringLiteral(", ") + (radioOnly ? tr("радио выключится через %1").arg(time)
+                                                      : tr("отключение через %1").arg(time));
+    }
     if (m_receiverState != ReceiverState::Attached) {
         // The frequency and the signal would be the last receiver's, or none.
-        hint += QLatin1Char('\n') + receiverStateText();
-        if (m_powerOff.counting())
-            hint += QStringLiteral(", ") + tr("отключение через %1 мин").arg(m_powerOff.minutesLeft());
+        hint += QLatin1Char('\n') + receiverStateText() + countdown;
         m_trayHint = hint;
         emit trayHintChanged(hint);
         return;
@@ -397,8 +419,9 @@ void Application::composeTrayHint() {
             QString::number(m_radio.rssi());
     // Before the first poll the mode is unknown, which counts as mono.
     hint += QStringLiteral(", ") + (m_radio.stereo() == Radio::Stereo::Stereo ? tr("СТЕРЕО") : tr("МОНО"));
-    if (m_powerOff.counting())
-        hint += QStringLiteral(", ") + tr("отключение через %1 мин").arg(m_powerOff.minutesLeft());
+    hint += QLatin1Char('\n') +
+            (m_radio.volume() == 0 ? tr("Звук выключен") : tr("Громкость - %1").arg(m_radio.volume())) +
+            countdown;
     m_trayHint = hint;
     emit trayHintChanged(hint);
 }

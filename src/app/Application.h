@@ -118,6 +118,19 @@ public:
     bool option(Option option) const;
     // A menu click: flips the option and writes it to the settings file.
     void toggleOption(Option option);
+    // A menu click: what the remote's power and timer buttons do, as the
+    // settings file's POWER_OFF holds it (below 0 nothing, 0 the power button
+    // closes the program, above 0 it also shuts the computer down and the
+    // timer button counts that many seconds); kept at once.
+    void setPowerOffSetting(int seconds);
+    // The same, as the menu offers it: what the power button does, and the
+    // timer button's delay (which only a button that shuts down has).
+    enum class RemoteButton { Ignored, ClosesProgram, ShutsDown };
+    RemoteButton remoteButton() const;
+    void chooseRemoteButton(RemoteButton button);
+    void chooseRemoteDelay(int minutes);
+    // The delay a button that shuts down is given when it had none.
+    static constexpr int kDefaultRemoteDelayS = 1800;
 
     // ---- the interface language ----
     // What this run speaks; it changes at the next start.
@@ -132,6 +145,9 @@ public:
     void setView(View view);
     View view() const { return m_view; }
     QString trayHint() const { return m_trayHint; }
+    // What the window says beside the volume after a power-off left the sound
+    // at 0; empty once the volume has changed.
+    QString volumeNote() const;
 
     // ---- files and texts ----
     // The settings file; a write it refuses is reported by it.
@@ -214,6 +230,9 @@ signals:
     // A close that waited for the handlers runs now; whatever shows the
     // program goes away first.
     void closeResumed();
+    void volumeNoteChanged();
+    // The remote's power and timer buttons do something else now.
+    void powerOffSettingChanged();
 
 private:
     void finishUpdate();
@@ -238,6 +257,10 @@ private:
     void composeTrayHint();
     void updateReceiverState(bool announce = false);
     void setOptionChecked(Option option, bool on);
+    // A power-off left the receiver's kept volume at 0: the next start says so.
+    void markVolumeLowered();
+    // The volume changed: the note and the mark for the next start go.
+    void volumeMoved();
 
     AppContext m_ctx;
     const Clock& m_clock;
@@ -269,6 +292,8 @@ private:
     bool m_quitFailed = false;
     bool m_unattended = false;
     bool m_logClosed = false;
+    bool m_volumeNote = false;    // this start follows a power-off's silence
+    bool m_volumeLowered = false; // the mark for the next start is in the file
     Schedule m_schedule{m_services, m_radio, m_stations, m_scheduleTimer, m_ctx.dataDir};
     PowerOffTimer m_powerOff{m_services, m_radio};
     StationTransfer m_stationTransfer{m_services, m_stations};

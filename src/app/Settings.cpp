@@ -57,9 +57,75 @@ void Application::loadSettings(ViewHost* host) {
     const int powerOff = m_settings.number(Setting::PowerOff);
     m_powerOff.setSetting(powerOff);
     m_settings.setNumber(Setting::PowerOff, powerOff);
+    emit powerOffSettingChanged();
     const int interval = m_settings.number(Setting::UpdateState);
     m_radio.setUpdateStateInterval(interval);
     m_settings.setNumber(Setting::UpdateState, interval);
+
+    // The last run ended in a power-off, which leaves the receiver silent:
+    // said once, so that a start without sound is not a riddle.
+    if (m_settings.isOn(Setting::VolumeLowered)) {
+        m_settings.remove(Setting::VolumeLowered);
+        m_volumeNote = true;
+        m_services.balloon(infoBalloonTitle(), volumeNote(), Balloons::btInfo, 5000);
+        emit volumeNoteChanged();
+    }
+}
+
+QString Application::volumeNote() const {
+    return m_volumeNote ? tr("Громкость была убавлена при выключении") : QString();
+}
+
+void Application::markVolumeLowered() {
+    if (m_volumeLowered)
+        return;
+    m_volumeLowered = m_settings.setOn(Setting::VolumeLowered, true);
+}
+
+void Application::volumeMoved() {
+    if (m_volumeLowered && m_radio.volume() > 0 && !m_radio.silenced()) {
+        m_settings.remove(Setting::VolumeLowered);
+        m_volumeLowered = false;
+    }
+    if (m_volumeNote) {
+        m_volumeNote = false;
+        emit volumeNoteChanged();
+    }
+}
+
+void Application::setPowerOffSetting(int seconds) {
+    m_powerOff.setSetting(seconds);
+    m_settings.setNumber(Setting::PowerOff, seconds);
+    emit powerOffSettingChanged();
+}
+
+Application::RemoteButton Application::remoteButton() const {
+    const int seconds = m_powerOff.setting();
+    return seconds < 0    ? RemoteButton::Ignored
+           : seconds == 0 ? RemoteButton::ClosesProgram
+                          : RemoteButton::ShutsDown;
+}
+
+void Application::chooseRemoteButton(RemoteButton button) {
+    switch (button) {
+    case RemoteButton::Ignored:
+        setPowerOffSetting(-1);
+        break;
+    case RemoteButton::ClosesProgram:
+        setPowerOffSetting(0);
+        break;
+    case RemoteButton::ShutsDown:
+        // One number holds both: a delay the user set before stays.
+        setPowerOffSetting(m_powerOff.setting() > 0 ? m_powerOff.setting() : kDefaultRemoteDelayS);
+        break;
+    }
+}
+
+void Application::chooseRemoteDelay(int minutes) {
+    // The timer's delay is the shutdown's setting: choosing it makes the power
+    // button shut down too.
+    if (minutes > 0)
+        setPowerOffSetting(minutes * 60);
 }
 
 // The close's writes are one save: a kill or a full disk during it leaves the

@@ -37,6 +37,9 @@ constexpr std::array<SettingsFile::Key, SettingsFile::kKeyCount> kKeys{{
     {Setting::PowerOff,     kSettings, "POWER_OFF",   Type::Number, -1,    nullptr,  false},
     {Setting::Log,          kSettings, "LOG",         Type::Switch, 0,     nullptr,  false},
     {Setting::Language,     kSettings, "LANGUAGE",    Type::Text,   0,     "",       false},
+    // Written only when a power-off left the receiver's kept volume at 0, and
+    // taken away once the next start has said so.
+    {Setting::VolumeLowered, kSettings, "VOLUME_LOWERED", Type::Switch, 0, nullptr,  false},
     {Setting::StationName,  kChannels, "NAME_",       Type::Text,   0,     nullptr,  true},
     {Setting::StationFreq,  kChannels, "FREQ_",       Type::Number, 1024,  nullptr,  true},
 }};

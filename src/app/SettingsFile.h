@@ -29,6 +29,7 @@ enum class Setting {
     PowerOff,
     Log,
     Language,
+    VolumeLowered,
     StationName,
     StationFreq,
 };

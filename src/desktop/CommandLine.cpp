@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kStationCount = 30;
+// The sleep timer's longest delay: a day.
+constexpr int kMaxSleepMinutes = 24 * 60;
 
 CommandLine failed(const QString& text) {
     CommandLine line;
@@ -131,12 +133,18 @@ CommandLine parseCommandLine(const QStringList& arguments, int programVersion, b
                                     "приёмник, нажать на пульте выключение (remote-power) или таймер "
                                     "(remote-timer)."),
         QCoreApplication::translate("CommandLine", "действие"));
+    const QCommandLineOption sleep(
+        QStringLiteral("sleep"),
+        QCoreApplication::translate("CommandLine",
+                                    "Выключить радио через заданное число минут (1-1440), как пункт меню "
+                                    "«Таймер сна»; 0 отменяет таймер."),
+        QCoreApplication::translate("CommandLine", "мин"));
     const QCommandLineOption quit(
         QStringLiteral("quit"),
         QCoreApplication::translate("CommandLine",
                                     "Закрыть запущенную программу, как пункт меню «Выход», и дождаться "
                                     "её завершения."));
-    parser.addOptions({help, version, show, next, previous, mute, tune, station, simulate, quit});
+    parser.addOptions({help, version, show, next, previous, mute, tune, station, simulate, sleep, quit});
     // The first word may be one the program passes to itself (the update's
     // restart) or the production line's switch; neither is for a user, and any
     // other word, such as a file a desktop hands over, is passed over.
@@ -224,6 +232,17 @@ CommandLine parseCommandLine(const QStringList& arguments, int programVersion, b
                                   "Неизвестное действие \"%1\": unplug, plug, remote-power или remote-timer.")
                                   .arg(text));
             line.verbs.push_back({ControlVerb::Kind::Simulate, static_cast<int>(action)});
+        } else if (name == QLatin1String("sleep")) {
+            const QString text = parser.values(sleep).value(index).trimmed();
+            bool ok = false;
+            const int minutes = text.toInt(&ok);
+            if (!ok)
+                return failed(QCoreApplication::translate("CommandLine", "«%1» — не число минут.").arg(text));
+            if (minutes < 0 || minutes > kMaxSleepMinutes)
+                return failed(
+                    QCoreApplication::translate("CommandLine", "Число минут \"%1\" вне диапазона 0-1440.")
+                        .arg(text));
+            line.verbs.push_back({ControlVerb::Kind::Sleep, minutes});
         } else if (name == QLatin1String("quit")) {
             line.verbs.push_back({ControlVerb::Kind::Quit, 0});
         }

@@ -6,10 +6,11 @@
 
 // One thing the command line asks of the radio.
 struct ControlVerb {
-    enum class Kind { Show, Next, Previous, Mute, Tune, Station, Simulate, Quit };
+    enum class Kind { Show, Next, Previous, Mute, Tune, Station, Simulate, Quit, Sleep };
     Kind kind = Kind::Show;
     // Tune: the channel (0..880); Station: the entry (0..29); Simulate: what
-    // is done to the simulated receiver (SimulatorWatcher::Action).
+    // is done to the simulated receiver (SimulatorWatcher::Action); Sleep: the
+    // sleep timer's minutes, 0 calls it off.
     int value = 0;
     bool operator==(const ControlVerb&) const = default;
 };

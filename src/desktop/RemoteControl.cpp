@@ -9,7 +9,7 @@ RemoteControl::RemoteControl(Services& services, Radio& radio, StationBook& stat
 void RemoteControl::run(const std::vector<ControlVerb>& verbs) {
     for (const ControlVerb& verb : verbs) {
         if (verb.kind != ControlVerb::Kind::Show && verb.kind != ControlVerb::Kind::Simulate &&
-            verb.kind != ControlVerb::Kind::Quit)
+            verb.kind != ControlVerb::Kind::Quit && verb.kind != ControlVerb::Kind::Sleep)
             m_queue.push_back(verb);
     }
     drain();
@@ -38,6 +38,7 @@ void RemoteControl::apply(const ControlVerb& verb) {
     case ControlVerb::Kind::Show:
     case ControlVerb::Kind::Simulate:
     case ControlVerb::Kind::Quit:
+    case ControlVerb::Kind::Sleep:
         break;
     // The station list runs from the presets to the user's own entries; the
     // switch's down step walks it forward.

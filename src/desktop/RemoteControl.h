@@ -17,7 +17,7 @@ class RemoteControl : public QObject {
 public:
     RemoteControl(Services& services, Radio& radio, StationBook& stations, QObject* parent = nullptr);
 
-    // Show is the window's business, Simulate and Quit the application's; they are skipped here.
+    // Show is the window's business, Simulate, Sleep and Quit the application's; they are skipped here.
     void run(const std::vector<ControlVerb>& verbs);
     // An arrival or a removal has been handled: waiting verbs run if a receiver is there.
     void receiverHandled();

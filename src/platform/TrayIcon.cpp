@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -27,10 +30,36 @@ QSystemTrayIcon::MessageIcon messageIcon(TrayIcon::BalloonKind kind) {
     return QSystemTrayIcon::NoIcon;
 }
 
+// The icon with the sound struck off: a red bar across it, in every size it has.
+QIcon struckThrough(const QIcon& icon) {
+    QIcon out;
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(16, 16), QSize(32, 32)};
+    for (const QSize& size : sizes) {
+        QPixmap pixmap = icon.pixmap(size);
+        if (pixmap.isNull()) {
+            pixmap = QPixmap(size);
+            pixmap.fill(Qt::transparent);
+        }
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal w = pixmap.width();
+        const qreal h = pixmap.height();
+        painter.setPen(QPen(QColor(230, 0, 0), std::max<qreal>(2, w / 8), Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(w * 0.12, h * 0.88), QPointF(w * 0.88, h * 0.12));
+        painter.end();
+        out.addPixmap(pixmap);
+    }
+    return out;
+}
+
 } // namespace
 
 TrayIcon::TrayIcon(QWidget* window, const QIcon& icon, QObject* parent)
-    : QObject(parent), m_window(window), m_icon(new QSystemTrayIcon(icon, this)), m_watch(new QTimer(this)) {
+    : QObject(parent), m_window(window), m_icon(new QSystemTrayIcon(icon, this)), m_plainIcon(icon),
+      m_watch(new QTimer(this)) {
+    connect(m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
     m_trayThere = QSystemTrayIcon::isSystemTrayAvailable();
     if (m_trayThere)
         m_icon->show();
@@ -52,6 +81,19 @@ TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::setContextMenu(QMenu* menu) {
     m_icon->setContextMenu(menu);
+}
+
+void TrayIcon::setMuted(bool muted) {
+    if (muted == m_muted)
+        return;
+    m_muted = muted;
+    if (muted && m_mutedIcon.isNull())
+        m_mutedIcon = struckThrough(m_plainIcon);
+    m_icon->setIcon(muted ? m_mutedIcon : m_plainIcon);
+}
+
+QIcon TrayIcon::icon() const {
+    return m_icon->icon();
 }
 
 void TrayIcon::setHint(const QString& hint) {

@@ -48,14 +48,24 @@ public:
     void checkTray();
     // Whether the icon is meant to stand in a tray now.
     bool iconShown() const;
+    // The sound is off: the icon shows it, struck through.
+    void setMuted(bool muted);
+    bool muted() const { return m_muted; }
+    // The icon the tray shows now.
+    QIcon icon() const;
 
 signals:
     // A left click on the icon (after it has shown or hidden the window).
     void clicked();
+    // The user clicked a balloon.
+    void balloonClicked();
 
 private:
     QWidget* m_window;
     QSystemTrayIcon* m_icon;
+    QIcon m_plainIcon;
+    QIcon m_mutedIcon; // made at the first mute
+    bool m_muted = false;
     QString m_hint;
     Balloon m_last;
     std::function<bool()> m_probe;

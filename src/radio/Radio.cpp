@@ -255,6 +255,15 @@ void Radio::beginSilence() {
     emit silenceBegun();
 }
 
+void Radio::endSilence() {
+    if (!m_silenced)
+        return;
+    m_silenced = false;
+    m_audioEnabled = true;
+    emit audioControlsEnabledChanged(true);
+    emit silenceEnded();
+}
+
 void Radio::setSignal(int snr, int rssi, const QString& snrHint, const QString& rssiHint) {
     if (snr == m_snr && rssi == m_rssi && snrHint == m_snrHint && rssiHint == m_rssiHint)
         return;

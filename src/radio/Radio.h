@@ -80,6 +80,9 @@ public:
     // no volume reaches the receiver: the volume controls take no input. For
     // the rest of the run.
     void beginSilence();
+    // The sleep timer's silence is over once its run-down is done: the
+    // program stays open and the volume controls are the user's again.
+    void endSilence();
     bool silenced() const { return m_silenced; }
 
     // ---- frequency ----
@@ -181,6 +184,8 @@ signals:
     void remoteRequest(std::uint8_t irCode, int channel);
     // beginSilence(): whatever changes the volume on its own stops now.
     void silenceBegun();
+    // endSilence(): what stopped at the silence may start again.
+    void silenceEnded();
     // The mute button takes the sound down: whatever raises it on its own
     // (the schedule's climb) stops, the user's word wins.
     void muteBegun();

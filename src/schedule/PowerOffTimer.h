@@ -16,6 +16,12 @@ class Radio;
 // balloon, the sound run down, the system asked to shut down, and the program
 // closed 5 s later. Both first leave the receiver silent (Radio::beginSilence)
 // and then run the sound down with the event loop running.
+//
+// The sleep timer the user sets from the menu or with --sleep shares the
+// countdown: at its end the sound runs down the same way and the receiver is
+// left silent, but the program stays open and the volume is the user's again;
+// the computer is shut down only when the user asked for that too. One
+// countdown runs at a time: a new one replaces the one running.
 class PowerOffTimer : public QObject {
     Q_OBJECT
 public:
@@ -33,10 +39,27 @@ public:
     void setSetting(int seconds) { m_setting = seconds; }
     int setting() const { return m_setting; }
 
+    // Which countdown runs: the remote's timer button's, or the sleep timer's.
+    enum class Countdown { None, Remote, Sleep };
+    // How long before the end a balloon offers to call the countdown off.
+    static constexpr int kWarnMs = 10000;
+
     // Whether the countdown runs (and can still be called off).
     bool counting() const;
+    Countdown countdown() const { return counting() ? m_kind : Countdown::None; }
     // Whole minutes left, rounded up; 0 while no countdown runs.
     int minutesLeft() const;
+    // Whole seconds left, rounded up; 0 while no countdown runs.
+    int secondsLeft() const;
+    // The sleep timer: the sound off in `minutes`; 0 or less calls off the
+    // countdown that runs.
+    void startSleep(int minutes);
+    // Whether the sleep timer's end also shuts the computer down.
+    void setShutdownAfterSleep(bool on);
+    bool shutdownAfterSleep() const { return m_shutdownAfterSleep; }
+    // Whether the balloon shown before the end, which offers to call the
+    // countdown off, stands for the countdown that runs.
+    bool offeringCancel() const { return counting() && m_warned; }
     // The user calls the countdown off.
     void cancel();
     // The program closes: the countdown stops without a word.
@@ -48,6 +71,7 @@ public:
     bool ending() const { return m_ending; }
     QTimer* countdownTimer() const { return m_countdown; }
     QTimer* closeTimer() const { return m_closeTimer; }
+    QTimer* warnTimer() const { return m_warnTimer; }
 
     // The remote's power button (IR code 0 in the receiver's record, with the
     // record's channel): sound down, record, shutdown request, close.
@@ -61,8 +85,12 @@ public:
     bool runDownWaiting() const { return m_commandWaits > 0; }
 
 signals:
-    // The countdown started, stopped, or its minutes left changed.
+    // The countdown started, stopped, or its seconds left changed.
     void countdownChanged();
+    void shutdownAfterSleepChanged(bool on);
+    // The receiver was left silent with 0 as its kept volume: its next start
+    // plays nothing until the user turns the sound up.
+    void soundLeftOff();
     // The program ends now: the remote's power button was pressed, or the
     // shutdown was requested at the countdown's end.
     void closeRequested();
@@ -72,9 +100,17 @@ private:
     void remoteRequest(std::uint8_t irCode, int channel);
     // The timer button: the countdown (again) from the full delay.
     void arm();
-    // Follows the minutes left, so the tray hint does not go stale between polls.
-    void scheduleMinuteTick();
-    void minuteTick();
+    // Starts the countdown of `ms` for `kind` from now.
+    void startCountdown(Countdown kind, qint64 ms);
+    // Follows the seconds left, so the window and the tray hint count down.
+    void scheduleSecondTick();
+    void secondTick();
+    // Ten seconds before the end: a balloon that offers to call it off.
+    void warn();
+    // The sleep timer's end: the sound down and kept at 0, the program open.
+    void endSleep();
+    // The receiver keeps 0 as its volume, in its record and its memory.
+    void keepSilent();
     // Milliseconds until the countdown runs out, on the program's clock.
     int remainingMs() const;
     // Runs `then` at once, or, when the countdown ran out inside a receiver
@@ -88,8 +124,12 @@ private:
     Radio& m_radio;
     QTimer* m_countdown;
     QTimer* m_closeTimer;
-    QTimer* m_minuteTimer;
+    QTimer* m_secondTimer;
+    QTimer* m_warnTimer;
     int m_setting = -1;
+    Countdown m_kind = Countdown::None;
+    bool m_shutdownAfterSleep = false;
+    bool m_warned = false;
     bool m_ending = false;
     bool m_runningDown = false;
     int m_commandWaits = 0; // run-downs waiting for a command to end

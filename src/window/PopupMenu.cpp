@@ -98,6 +98,29 @@ PopupMenu::PopupMenu(UpdateRoute update, QWidget* parent) : QMenu(parent), m_upd
     m_english = checkItem(languages, QStringLiteral("English"), "MenuLanguageEnglish");
     onCheckClick(m_russian, this, [this] { emit languageChosen(UiLanguage::Russian); });
     onCheckClick(m_english, this, [this] { emit languageChosen(UiLanguage::English); });
+    // What the remote's power button does, and the delay of its timer button,
+    // which counts down to the same shutdown.
+    QMenu* remote = settings->addMenu(tr("Кнопка выключения пульта"));
+    named(remote->menuAction(), "MenuRemoteButton");
+    const std::pair<Application::RemoteButton, QString> buttons[] = {
+        {Application::RemoteButton::Ignored, tr("Кнопка выключения пульта: не действует")},
+        {Application::RemoteButton::ClosesProgram, tr("Кнопка выключения пульта: закрывает программу")},
+        {Application::RemoteButton::ShutsDown, tr("Кнопка выключения пульта: выключает компьютер")}};
+    const char* buttonNames[] = {"MenuRemoteIgnored", "MenuRemoteCloses", "MenuRemoteShutsDown"};
+    for (std::size_t i = 0; i < m_remoteButton.size(); ++i) {
+        m_remoteButton.at(i) = checkItem(remote, buttons[i].second, buttonNames[i]);
+        onCheckClick(m_remoteButton.at(i), this,
+                     [this, button = buttons[i].first] { emit remoteButtonChosen(button); });
+    }
+    remote->addSeparator();
+    for (std::size_t i = 0; i < kSleepMinutes.size(); ++i) {
+        const int minutes = kSleepMinutes.at(i);
+        m_remoteDelay.at(i) =
+            checkItem(remote, tr("Таймер пульта: %1 мин").arg(minutes),
+                      QStringLiteral("MenuRemoteDelay%1").arg(minutes).toLatin1().constData());
+        onCheckClick(m_remoteDelay.at(i), this, [this, minutes] { emit remoteDelayChosen(minutes); });
+    }
+    setRemoteButton(Application::RemoteButton::Ignored, 0);
 
     QMenu* www = addMenu(QStringLiteral("WWW"));
     named(www->menuAction(), "MenuWWW");
@@ -128,6 +151,22 @@ PopupMenu::PopupMenu(UpdateRoute update, QWidget* parent) : QMenu(parent), m_upd
         }
         emit minimizeChosen();
     });
+    // The sleep timer, from the window's menu and the tray's alike. Each item
+    // says all of itself, as a screen reader reads it alone.
+    QMenu* sleep = addMenu(tr("Таймер сна"));
+    named(sleep->menuAction(), "MenuSleep");
+    for (const int minutes : kSleepMinutes) {
+        QAction* item = sleep->addAction(tr("Выключить радио через %1 мин").arg(minutes));
+        item->setObjectName(QStringLiteral("MenuSleep%1").arg(minutes));
+        connect(item, &QAction::triggered, this, [this, minutes] { emit sleepChosen(minutes); });
+    }
+    sleep->addSeparator();
+    m_sleepShutdown = checkItem(sleep, tr("и выключить компьютер"), "MenuSleepShutdown");
+    onCheckClick(m_sleepShutdown, this, [this] { emit sleepShutdownToggled(); });
+    m_sleepCancel = named(sleep->addAction(tr("Отменить")), "MenuSleepCancel");
+    m_sleepCancel->setEnabled(false);
+    connect(m_sleepCancel, &QAction::triggered, this, &PopupMenu::powerOffCancelChosen);
+
     m_powerOffCancel = named(addAction(tr("Отменить таймер отключения")), "MenuPowerOffCancel");
     m_powerOffCancel->setVisible(false);
     connect(m_powerOffCancel, &QAction::triggered, this, &PopupMenu::powerOffCancelChosen);
@@ -194,6 +233,25 @@ void PopupMenu::setUpdateEnabled(bool on) {
 
 void PopupMenu::setPowerOffCancelShown(bool shown) {
     m_powerOffCancel->setVisible(shown);
+    m_sleepCancel->setEnabled(shown);
+}
+
+void PopupMenu::setRemoteButton(Application::RemoteButton button, int delayMinutes) {
+    const Application::RemoteButton order[] = {Application::RemoteButton::Ignored,
+                                               Application::RemoteButton::ClosesProgram,
+                                               Application::RemoteButton::ShutsDown};
+    for (std::size_t i = 0; i < m_remoteButton.size(); ++i)
+        m_remoteButton.at(i)->setChecked(order[i] == button);
+    // Only a button that shuts down has a timer: its delay is the same setting.
+    for (std::size_t i = 0; i < m_remoteDelay.size(); ++i) {
+        m_remoteDelay.at(i)->setEnabled(button == Application::RemoteButton::ShutsDown);
+        m_remoteDelay.at(i)->setChecked(button == Application::RemoteButton::ShutsDown &&
+                                        kSleepMinutes.at(i) == delayMinutes);
+    }
+}
+
+void PopupMenu::setSleepShutdown(bool on) {
+    m_sleepShutdown->setChecked(on);
 }
 
 QList<QAction*> PopupMenu::windowShortcuts() const {

@@ -17,6 +17,8 @@ class PopupMenu : public QMenu {
     Q_OBJECT
 public:
     enum class Site { News, Help };
+    // The sleep timer's choices, in minutes.
+    static constexpr std::array<int, 4> kSleepMinutes{15, 30, 60, 90};
 
     // `update`: only a copy that may replace itself offers the update; one
     // installed for all users says that a new installer brings it, and one of
@@ -35,6 +37,10 @@ public:
     void setLanguage(UiLanguage language);
     void setUpdateEnabled(bool on);
     void setPowerOffCancelShown(bool shown);
+    // What the remote's power button does, and its timer's delay in minutes
+    // (0: none of the choices, or no delay while the button does not shut down).
+    void setRemoteButton(Application::RemoteButton button, int delayMinutes);
+    void setSleepShutdown(bool on);
     // The items whose short-cuts work wherever the window has the focus, for
     // the window to take in.
     QList<QAction*> windowShortcuts() const;
@@ -60,6 +66,11 @@ signals:
     void updateChosen();
     void minimizeChosen();
     void powerOffCancelChosen();
+    void remoteButtonChosen(Application::RemoteButton button);
+    void remoteDelayChosen(int minutes);
+    // The sleep timer: the sound off in `minutes`.
+    void sleepChosen(int minutes);
+    void sleepShutdownToggled();
     void exitChosen();
 
 private:
@@ -79,5 +90,9 @@ private:
     UpdateRoute m_updateRoute = UpdateRoute::Self;
     QAction* m_minimize = nullptr;
     QAction* m_powerOffCancel = nullptr;
+    QAction* m_sleepCancel = nullptr;
+    QAction* m_sleepShutdown = nullptr;
+    std::array<QAction*, 3> m_remoteButton{};
+    std::array<QAction*, kSleepMinutes.size()> m_remoteDelay{};
     QAction* m_exit = nullptr;
 };

@@ -101,6 +101,18 @@ void RadioPanel::build() {
     RECEIVER_STATE->setFocusPolicy(Qt::TabFocus);
     makeDragSurface(RECEIVER_STATE);
 
+    // The time left of a countdown: a small line above the kilohertz, and
+    // for the last minute in the digits' place (where it is made, so that the
+    // panel's mask holds both places).
+    COUNTDOWN = place(new QLabel(this), 8, 6, 137, 60);
+    COUNTDOWN->setObjectName(QStringLiteral("COUNTDOWN"));
+    COUNTDOWN->setAutoFillBackground(true);
+    setGroupColor(COUNTDOWN, kNavy);
+    setTextColor(COUNTDOWN, kOrange);
+    COUNTDOWN->setGeometry(94, 6, 50, 17);
+    COUNTDOWN->hide();
+    makeDragSurface(COUNTDOWN);
+
     BASSBOOST = place(new QGroupBox(QStringLiteral(" Bass  Boost "), this), 232, 19, 143, 90);
     setTextColor(BASSBOOST, kAqua);
     setGroupColor(BASSBOOST, kNavy);
@@ -189,6 +201,7 @@ void RadioPanel::nameControls() {
     // showChannel and showStation); the kilohertz groups are read with them.
     FREQ_M->setAccessibleName(tr("Частота"));
     RECEIVER_STATE->setAccessibleDescription(tr("Состояние приёмника"));
+    COUNTDOWN->setAccessibleName(tr("Время до выключения"));
     VOLUME->setAccessibleName(tr("Громкость"));
     // Pressed in while the sound is off.
     VOLUME_MUTE->setAccessibleName(tr("Выключить звук"));
@@ -379,6 +392,40 @@ void RadioPanel::showStation(const QString& name, const QString& spoken) {
         digits->setToolTip(name);
     if (FREQ_M->accessibleDescription() != spoken)
         FREQ_M->setAccessibleDescription(spoken);
+}
+
+void RadioPanel::showCountdown(int seconds, const QString& what) {
+    if (seconds < 0) {
+        COUNTDOWN->hide();
+        return;
+    }
+    const QString time = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    // The last minute is what the user must not miss: it covers the digits.
+    const bool last = seconds <= 60;
+    if (last) {
+        COUNTDOWN->setGeometry(8, 6, 137, 60);
+        COUNTDOWN->setFont(pixelFont(QStringLiteral("Arial"), 36, true));
+        COUNTDOWN->setAlignment(Qt::AlignCenter);
+    } else {
+        COUNTDOWN->setGeometry(94, 6, 50, 17);
+        COUNTDOWN->setFont(pixelFont(QStringLiteral("Arial"), 13, true));
+        COUNTDOWN->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    COUNTDOWN->setText(time);
+    const QString hint = what + QLatin1Char(' ') + time;
+    COUNTDOWN->setToolTip(hint);
+    if (COUNTDOWN->accessibleDescription() != hint)
+        COUNTDOWN->setAccessibleDescription(hint);
+    COUNTDOWN->raise();
+    COUNTDOWN->show();
+}
+
+void RadioPanel::showVolumeNote(const QString& note) {
+    // The hint a greyed slider adds its reason to.
+    VOLUME->setProperty("velkorHint", note.isEmpty() ? tr("Изменение громкости")
+                                                     : tr("Изменение громкости") + QLatin1Char('\n') + note);
+    m_receiver.enable(VOLUME, m_radio.audioControlsEnabled());
+    VOLUME->setAccessibleDescription(VOLUME->toolTip());
 }
 
 bool RadioPanel::eventFilter(QObject* watched, QEvent* event) {

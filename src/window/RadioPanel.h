@@ -47,6 +47,12 @@ public:
     // The station that plays, for the digits' hint and their reading after the
     // frequency.
     void showStation(const QString& name, const QString& spoken);
+    // A countdown to the sound's end runs: the time left stands in a small
+    // line above the kilohertz, and over the digits for the last minute.
+    // `seconds` < 0: none runs. `what` says what ends.
+    void showCountdown(int seconds, const QString& what);
+    // Said in the volume's hint after its own; empty: nothing.
+    void showVolumeNote(const QString& note);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +79,8 @@ private:
     // Stands over the digits in either view while the receiver cannot be
     // played, and says why.
     QLabel* RECEIVER_STATE = nullptr;
+    // The time left before a countdown silences the radio.
+    QLabel* COUNTDOWN = nullptr;
     QSlider* VOLUME = nullptr;
     QToolButton* VOLUME_MUTE = nullptr;
     QGroupBox* BASSBOOST = nullptr;

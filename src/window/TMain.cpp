@@ -86,6 +86,10 @@ void TMain::bindApplication() {
     showLanguage();
     connect(&m_app, &Application::languageChoiceChanged, this, showLanguage);
     connect(&m_app, &Application::showRequested, this, [this] { showOnSecondStart(); });
+    connect(&m_app, &Application::volumeNoteChanged, this,
+            [this] { m_radioPanel->showVolumeNote(m_app.volumeNote()); });
+    connect(&radio(), &Radio::volumeChanged, this, &TMain::showMuted);
+    connect(&m_app, &Application::receiverStateChanged, this, &TMain::showMuted);
     // The window goes as soon as the close begins: what the close still waits
     // for (a handler's last receiver commands) is nothing the user has to watch.
     connect(&m_app, &Application::closingStarted, this, [this] {
@@ -102,6 +106,22 @@ void TMain::showReceiverState() {
     m_stationsPanel->showReceiverState(ready, why);
     // The memory copy and the band scan say themselves that they need a receiver.
     m_menu->setStationsEnabled(ready);
+}
+
+void TMain::showCountdown() {
+    const PowerOffTimer& timer = m_app.powerOff();
+    if (!timer.counting()) {
+        m_radioPanel->showCountdown(-1, QString());
+        return;
+    }
+    m_radioPanel->showCountdown(timer.secondsLeft(), timer.countdown() == PowerOffTimer::Countdown::Sleep &&
+                                                             !timer.shutdownAfterSleep()
+                                                         ? tr("Радио выключится через")
+                                                         : tr("Компьютер выключится через"));
+}
+
+void TMain::showMuted() {
+    TrayIconWrapper->setMuted(m_app.receiverReady() && radio().volume() == 0);
 }
 
 void TMain::showStationTable() {

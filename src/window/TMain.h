@@ -109,6 +109,10 @@ private:
     void showStationTable();
     // The station submenu opens: the names as they are now.
     void showStationNames();
+    // The countdown to the sound's end, in the window; the tray hint has its own.
+    void showCountdown();
+    // The tray icon is struck through while the receiver plays nothing.
+    void showMuted();
 
     // Window drag state.
     bool DragActive = false;

@@ -187,8 +187,28 @@ void TMain::connectHandlers() {
 
     PowerOffTimer* powerOff = &m_app.powerOff();
     connect(m_menu, &PopupMenu::powerOffCancelChosen, powerOff, &PowerOffTimer::cancel);
-    connect(powerOff, &PowerOffTimer::countdownChanged, this,
-            [this] { m_menu->setPowerOffCancelShown(m_app.powerOff().counting()); });
+    connect(powerOff, &PowerOffTimer::countdownChanged, this, [this] {
+        m_menu->setPowerOffCancelShown(m_app.powerOff().counting());
+        showCountdown();
+    });
+    connect(m_menu, &PopupMenu::sleepChosen, powerOff, &PowerOffTimer::startSleep);
+    connect(m_menu, &PopupMenu::sleepShutdownToggled, powerOff,
+            [powerOff] { powerOff->setShutdownAfterSleep(!powerOff->shutdownAfterSleep()); });
+    connect(powerOff, &PowerOffTimer::shutdownAfterSleepChanged, m_menu, &PopupMenu::setSleepShutdown);
+    // A click on the balloon that offers it calls the countdown off.
+    connect(TrayIconWrapper, &TrayIcon::balloonClicked, powerOff, [powerOff] {
+        if (powerOff->offeringCancel())
+            powerOff->cancel();
+    });
+    connect(m_menu, &PopupMenu::remoteButtonChosen, &m_app, &Application::chooseRemoteButton);
+    connect(m_menu, &PopupMenu::remoteDelayChosen, &m_app, &Application::chooseRemoteDelay);
+    auto showRemote = [this] {
+        const int seconds = m_app.powerOff().setting();
+        m_menu->setRemoteButton(m_app.remoteButton(), seconds > 0 && seconds % 60 == 0 ? seconds / 60 : 0);
+    };
+    showRemote();
+    connect(&m_app, &Application::powerOffSettingChanged, this, showRemote);
+    connect(m_menu, &PopupMenu::settingsOpening, this, showRemote);
 }
 
 void TMain::contextMenuEvent(QContextMenuEvent* event) {

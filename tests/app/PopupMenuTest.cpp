@@ -36,6 +36,10 @@ public:
                 [this](UiLanguage l) { argument = QVariant::fromValue(l); });
         connect(&menu, &PopupMenu::siteChosen, this,
                 [this](PopupMenu::Site s) { argument = QVariant::fromValue(s); });
+        connect(&menu, &PopupMenu::sleepChosen, this, [this](int minutes) { argument = minutes; });
+        connect(&menu, &PopupMenu::remoteDelayChosen, this, [this](int minutes) { argument = minutes; });
+        connect(&menu, &PopupMenu::remoteButtonChosen, this,
+                [this](Application::RemoteButton b) { argument = QVariant::fromValue(b); });
     }
     QStringList names;
     QVariant argument;
@@ -77,6 +81,19 @@ TEST(PopupMenu, EachItemSendsItsOwnTypedSignalAndNoOther) {
         {"MenuUpdate", "updateChosen", {}},
         {"MenuMinimize", "minimizeChosen", {}},
         {"MenuPowerOffCancel", "powerOffCancelChosen", {}},
+        {"MenuSleep15", "sleepChosen", 15},
+        {"MenuSleep30", "sleepChosen", 30},
+        {"MenuSleep60", "sleepChosen", 60},
+        {"MenuSleep90", "sleepChosen", 90},
+        {"MenuSleepShutdown", "sleepShutdownToggled", {}},
+        {"MenuSleepCancel", "powerOffCancelChosen", {}},
+        {"MenuRemoteIgnored", "remoteButtonChosen", QVariant::fromValue(Application::RemoteButton::Ignored)},
+        {"MenuRemoteCloses", "remoteButtonChosen",
+         QVariant::fromValue(Application::RemoteButton::ClosesProgram)},
+        {"MenuRemoteShutsDown", "remoteButtonChosen",
+         QVariant::fromValue(Application::RemoteButton::ShutsDown)},
+        {"MenuRemoteDelay15", "remoteDelayChosen", 15},
+        {"MenuRemoteDelay90", "remoteDelayChosen", 90},
         {"MenuExit", "exitChosen", {}},
     };
     for (const ItemCase& c : cases) {
@@ -120,6 +137,26 @@ TEST(PopupMenu, MarksFollowTheSettersNotTheClick) {
     menu.setLanguage(UiLanguage::English);
     EXPECT_TRUE(item(menu, "MenuLanguageEnglish")->isChecked());
     EXPECT_FALSE(item(menu, "MenuLanguageRussian")->isChecked());
+
+    // The remote's button: one choice marked; its timer only where it shuts down.
+    menu.setRemoteButton(Application::RemoteButton::ShutsDown, 60);
+    EXPECT_TRUE(item(menu, "MenuRemoteShutsDown")->isChecked());
+    EXPECT_FALSE(item(menu, "MenuRemoteIgnored")->isChecked());
+    EXPECT_TRUE(item(menu, "MenuRemoteDelay60")->isChecked());
+    EXPECT_TRUE(item(menu, "MenuRemoteDelay15")->isEnabled());
+    EXPECT_FALSE(item(menu, "MenuRemoteDelay15")->isChecked());
+    menu.setRemoteButton(Application::RemoteButton::ClosesProgram, 0);
+    EXPECT_TRUE(item(menu, "MenuRemoteCloses")->isChecked());
+    EXPECT_FALSE(item(menu, "MenuRemoteShutsDown")->isChecked());
+    EXPECT_FALSE(item(menu, "MenuRemoteDelay60")->isChecked());
+    EXPECT_FALSE(item(menu, "MenuRemoteDelay60")->isEnabled());
+    item(menu, "MenuSleepShutdown")->trigger();
+    EXPECT_FALSE(item(menu, "MenuSleepShutdown")->isChecked()) << "the click alone marks nothing";
+    menu.setSleepShutdown(true);
+    EXPECT_TRUE(item(menu, "MenuSleepShutdown")->isChecked());
+    EXPECT_FALSE(item(menu, "MenuSleepCancel")->isEnabled());
+    menu.setPowerOffCancelShown(true);
+    EXPECT_TRUE(item(menu, "MenuSleepCancel")->isEnabled());
 
     menu.setWindowShown(true);
     EXPECT_EQ(item(menu, "MenuShow")->text(), QStringLiteral("Скрыть"));

@@ -347,7 +347,7 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
     EXPECT_EQ(top, (QStringList{"Показать", "Станции", "Экспорт станций…", "Импорт станций…",
                                 "Сохранить память приёмника…", "Восстановить память приёмника…",
                                 "Сканировать диапазон…", "Настройки", "WWW", "Инфо", "Обновление", "Свернуть",
-                                "Выход"}));
+                                "Таймер сна", "Выход"}));
     EXPECT_FALSE(ctl<QAction>(tw, "MenuUpdate")->isEnabled());
     EXPECT_EQ(ctl<QAction>(tw, "MenuMinimize")->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(ctl<QAction>(tw, "MenuExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -357,8 +357,16 @@ TEST(Menu, StructureCaptionsAndShortcuts) {
     QStringList settings;
     for (QAction* a : ctl<QAction>(tw, "MenuSettings")->menu()->actions())
         settings << a->text();
-    EXPECT_EQ(settings, (QStringList{"Вид", "Свернуть при запуске", "Системные сообщения",
-                                     "Вести лог действий", "Запускать при входе в систему", "Язык"}));
+    EXPECT_EQ(settings,
+              (QStringList{"Вид", "Свернуть при запуске", "Системные сообщения", "Вести лог действий",
+                           "Запускать при входе в систему", "Язык", "Кнопка выключения пульта"}));
+    QStringList sleep;
+    for (QAction* a : ctl<QAction>(tw, "MenuSleep")->menu()->actions())
+        if (!a->isSeparator())
+            sleep << a->text();
+    EXPECT_EQ(sleep, (QStringList{"Выключить радио через 15 мин", "Выключить радио через 30 мин",
+                                  "Выключить радио через 60 мин", "Выключить радио через 90 мин",
+                                  "и выключить компьютер", "Отменить"}));
     QStringList modes;
     for (QAction* a : ctl<QAction>(tw, "MenuMode")->menu()->actions())
         modes << a->text();

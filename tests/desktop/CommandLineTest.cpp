@@ -62,6 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"station_zero", {"--station", "0"}, Outcome::Error, {}},
         Case{"station_past_last", {"--station", "31"}, Outcome::Error, {}},
         Case{"station_no_number", {"--station", "x"}, Outcome::Error, {}},
+        Case{"sleep_minutes_and_off",
+             {"--sleep", "30", "--sleep=0", "--sleep", "1440"},
+             Outcome::Run,
+             {{Kind::Sleep, 30}, {Kind::Sleep, 0}, {Kind::Sleep, 1440}}},
+        Case{"sleep_negative", {"--sleep", "-5"}, Outcome::Error, {}},
+        Case{"sleep_past_a_day", {"--sleep", "1441"}, Outcome::Error, {}},
+        Case{"sleep_no_number", {"--sleep", "half"}, Outcome::Error, {}},
+        Case{"sleep_without_value", {"--sleep"}, Outcome::Error, {}},
         // A mistyped option is no plain start, also beside a good one.
         Case{"unknown_long_option", {"--bogus"}, Outcome::Error, {}},
         Case{"unknown_short_option", {"-v"}, Outcome::Error, {}},
@@ -99,8 +107,8 @@ TEST(CommandLine, SimulateIsRefusedWithoutTheSimulator) {
 
 TEST(CommandLine, HelpNamesEveryVerbAndVersionTheProgramsVersion) {
     const QString help = parseCommandLine({"--help"}, 9).text;
-    for (const char* option :
-         {"--show", "--next", "--previous", "--mute", "--tune", "--station", "--quit", "--version"})
+    for (const char* option : {"--show", "--next", "--previous", "--mute", "--tune", "--station", "--sleep",
+                               "--quit", "--version"})
         EXPECT_TRUE(help.contains(option)) << option;
     EXPECT_EQ(parseCommandLine({"--version"}, 9).text, "Velkor 9\n");
 }

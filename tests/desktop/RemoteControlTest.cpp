@@ -1,5 +1,6 @@
 #include "platform/InstanceLock.h"
 #include "receiver/RegisterMap.h"
+#include "schedule/PowerOffTimer.h"
 #include "schedule/Schedule.h"
 #include "support/TestApp.h"
 
@@ -50,6 +51,30 @@ TEST_F(SecondStartVerbs, TuneAndStationDriveTheRunningCopyWithoutBringingItForwa
     EXPECT_TRUE(TestApp::pumpUntil([&] { return app.radio().channel() == 300; }));
     EXPECT_EQ(app.stations().current(), 6);
     EXPECT_EQ(shown, 0);
+}
+
+// The sleep timer is set and called off in the running copy, which stays where it is.
+TEST_F(SecondStartVerbs, SleepSetsAndCallsOffTheSleepTimer) {
+    int shown = 0;
+    QObject::connect(&app.app(), &Application::showRequested, [&shown] { ++shown; });
+    PowerOffTimer& timer = app.app().powerOff();
+    ASSERT_TRUE(secondStart({"--sleep", "45"}));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return timer.counting(); }));
+    EXPECT_EQ(timer.countdown(), PowerOffTimer::Countdown::Sleep);
+    EXPECT_EQ(timer.countdownTimer()->interval(), 45 * 60000);
+    ASSERT_TRUE(secondStart({"--sleep", "0"}));
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return !timer.counting(); }));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(app.shell.shutdowns, 0);
+}
+
+// Without a receiver the timer counts all the same: its end finds whatever is there.
+TEST(SleepVerb, CountsFromTheStartWithoutAReceiver) {
+    TestApp app({"--sleep", "20"});
+    EXPECT_FALSE(app.radio().connected());
+    EXPECT_EQ(app.app().powerOff().countdown(), PowerOffTimer::Countdown::Sleep);
+    EXPECT_EQ(app.app().powerOff().countdownTimer()->interval(), 20 * 60000);
+    EXPECT_EQ(app.app().remote().waiting(), 0U);
 }
 
 TEST_F(SecondStartVerbs, NextPreviousAndMuteRunTheSwitchAndTheMute) {

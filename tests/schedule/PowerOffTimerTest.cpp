@@ -99,7 +99,7 @@ TEST_P(PowerRequest, FollowsTheSetting) {
     EXPECT_EQ(app().closed(), c.closed);
     if (c.counting) {
         EXPECT_EQ(powerOff().countdownTimer()->interval(), *c.powerOff * 1000);
-        EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral(", отключение через 10 мин")))
+        EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral(", отключение через 10:00")))
             << app().trayHint().toStdString();
     } else {
         EXPECT_FALSE(app().trayHint().contains(QStringLiteral("отключение")));
@@ -425,8 +425,7 @@ TEST_F(PowerOffTest, CancelStopsTheCountdown) {
     remote(IR_TIMER);
     ASSERT_TRUE(powerOff().counting());
     ASSERT_FALSE(hints.empty());
-    EXPECT_TRUE(hints.back().endsWith(QStringLiteral(", СТЕРЕО, отключение через 10 мин")) ||
-                hints.back().endsWith(QStringLiteral(", МОНО, отключение через 10 мин")))
+    EXPECT_TRUE(hints.back().endsWith(QStringLiteral("\nГромкость - 3, отключение через 10:00")))
         << hints.back().toStdString();
 
     powerOff().cancel();
@@ -489,7 +488,213 @@ TEST_F(PowerOffTest, MinutesLeftRoundUp) {
     powerOff().setSetting(60);
     remote(IR_TIMER);
     EXPECT_EQ(powerOff().minutesLeft(), 1);
-    EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral("отключение через 1 мин")));
+    EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral("отключение через 1:00")));
+}
+
+// The countdown goes in seconds: the tray hint counts them, and a second later
+// it says so without waiting for a poll.
+TEST_F(PowerOffTest, TheTrayHintCountsMinutesAndSeconds) {
+    powerOff().setSetting(125);
+    remote(IR_TIMER);
+    EXPECT_EQ(powerOff().secondsLeft(), 125);
+    EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral(", отключение через 2:05")))
+        << app().trayHint().toStdString();
+    EXPECT_TRUE(
+        TestApp::pumpUntil([&] { return app().trayHint().endsWith(QStringLiteral("через 2:04")); }, 3000))
+        << app().trayHint().toStdString();
+}
+
+// Ten seconds before the end a balloon says what is about to happen and how to
+// call it off; it stands for that countdown only.
+TEST_F(PowerOffTest, TenSecondsBeforeTheEndABalloonOffersToCancel) {
+    powerOff().setSetting(600);
+    remote(IR_TIMER);
+    ASSERT_TRUE(powerOff().warnTimer()->isActive());
+    EXPECT_EQ(powerOff().warnTimer()->interval(), 600000 - PowerOffTimer::kWarnMs);
+    EXPECT_FALSE(powerOff().offeringCancel());
+    powerOff().warnTimer()->start(0);
+    TestApp::pump(20);
+    EXPECT_TRUE(powerOff().offeringCancel());
+    EXPECT_EQ(ta.balloons.last.kind, Balloons::btWarning);
+    EXPECT_TRUE(ta.balloons.last.text.startsWith(QStringLiteral("Компьютер выключится через 600 с.")))
+        << ta.balloons.last.text.toStdString();
+    EXPECT_TRUE(ta.balloons.last.text.contains(QStringLiteral("«Отменить»")));
+
+    powerOff().cancel();
+    EXPECT_FALSE(powerOff().offeringCancel());
+    EXPECT_FALSE(powerOff().warnTimer()->isActive());
+    // A new countdown offers again only near its own end.
+    powerOff().startSleep(15);
+    EXPECT_FALSE(powerOff().offeringCancel());
+    EXPECT_EQ(powerOff().warnTimer()->interval(), 15 * 60000 - PowerOffTimer::kWarnMs);
+}
+
+// ---- a press the setting ignores ----
+
+TEST_F(PowerOffTest, APressTheSettingIgnoresIsLoggedOncePerPress) {
+    ta.enableLog();
+    powerOff().setSetting(-1);
+    remote(IR_POWER);
+    radio().pollTick(); // the record no longer holds the press
+    quiet();
+    remote(IR_TIMER);
+    remote(IR_TIMER);
+    TestApp::pump(20);
+    EXPECT_EQ(ta.logText().count(QStringLiteral("Кнопка выключения пульта не действует (POWER_OFF=-1)")), 1)
+        << ta.logText().toStdString();
+    EXPECT_EQ(ta.logText().count(QStringLiteral("Кнопка таймера пульта не действует (POWER_OFF=-1)")), 2)
+        << ta.logText().toStdString();
+    EXPECT_FALSE(powerOff().counting());
+    EXPECT_FALSE(app().closed());
+    EXPECT_EQ(ta.shell.shutdowns, 0);
+}
+
+// ---- the sleep timer ----
+
+TEST_F(PowerOffTest, SleepTimerEndsInSilenceAndTheProgramStaysOpen) {
+    powerOff().startSleep(30);
+    ASSERT_TRUE(powerOff().counting());
+    EXPECT_EQ(powerOff().countdown(), PowerOffTimer::Countdown::Sleep);
+    EXPECT_EQ(powerOff().countdownTimer()->interval(), 30 * 60000);
+    EXPECT_EQ(ta.balloons.last.text, QStringLiteral("Радио выключится через 30 мин"));
+    EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral(", радио выключится через 30:00")))
+        << app().trayHint().toStdString();
+    sim().clearRequests();
+
+    powerOff().TimerPowerOffTimer();
+    TestApp::pump(20);
+    // The remote's run-down, and the receiver keeps 0.
+    EXPECT_EQ(audioWrites(), (std::vector<int>{0xD003, 0xD002, 0xD001, 0xD000}));
+    EXPECT_EQ(recordWrites(), (std::vector<std::tuple<int, int, int>>{{IR_NONE, 754, 0}}));
+    EXPECT_EQ(sim().eepromWrites(), (std::vector<std::pair<int, int>>{{EE_VOLUME, 0}}));
+    EXPECT_EQ(ta.balloons.last.text, QStringLiteral("Радио выключено по таймеру"));
+    // Nothing shuts down or closes, and the sound is the user's again.
+    EXPECT_EQ(ta.shell.shutdowns, 0);
+    EXPECT_FALSE(powerOff().closeTimer()->isActive());
+    EXPECT_FALSE(app().closed());
+    EXPECT_FALSE(powerOff().counting());
+    EXPECT_FALSE(powerOff().ending());
+    EXPECT_FALSE(radio().silenced());
+    EXPECT_TRUE(radio().audioControlsEnabled());
+    EXPECT_TRUE(app().scheduleTimer()->isActive());
+    EXPECT_FALSE(app().trayHint().contains(QStringLiteral("выключится"))) << app().trayHint().toStdString();
+    radio().setVolume(5);
+    EXPECT_EQ(sim().volume(), 5);
+}
+
+TEST_F(PowerOffTest, SleepTimerWithTheComputerRequestsTheShutdownAndCloses) {
+    powerOff().setShutdownAfterSleep(true);
+    powerOff().startSleep(15);
+    EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral(", отключение через 15:00")))
+        << app().trayHint().toStdString();
+    powerOff().TimerPowerOffTimer();
+    TestApp::pump(20);
+    EXPECT_EQ(ta.shell.shutdowns, 1);
+    EXPECT_EQ(ta.balloons.last.text, QStringLiteral("Выключение будет произведено через 5 секунд!"));
+    EXPECT_TRUE(powerOff().closeTimer()->isActive());
+    EXPECT_EQ(sim().volume(), 0);
+}
+
+struct SleepCase {
+    const char* name;
+    std::function<void(PowerOffTimer&)> act;
+    PowerOffTimer::Countdown after;
+    int intervalMs; // of the countdown, while one runs
+};
+
+void PrintTo(const SleepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SleepStart : public PowerOffTest, public ::testing::WithParamInterface<SleepCase> {};
+
+// One countdown runs at a time: whichever starts last replaces the other, and
+// 0 minutes calls off whichever runs.
+TEST_P(SleepStart, ReplacesOrCallsOff) {
+    remote(IR_TIMER);
+    ASSERT_EQ(powerOff().countdown(), PowerOffTimer::Countdown::Remote);
+    GetParam().act(powerOff());
+    EXPECT_EQ(powerOff().countdown(), GetParam().after);
+    if (GetParam().after != PowerOffTimer::Countdown::None)
+        EXPECT_EQ(powerOff().countdownTimer()->interval(), GetParam().intervalMs);
+    // Whatever runs now runs out.
+    if (powerOff().counting())
+        powerOff().countdownTimer()->start(1);
+    TestApp::pump(50);
+    EXPECT_EQ(ta.shell.shutdowns, GetParam().after == PowerOffTimer::Countdown::Remote ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Countdowns, SleepStart,
+    ::testing::Values(SleepCase{"SleepReplacesTheRemotes", [](PowerOffTimer& t) { t.startSleep(60); },
+                                PowerOffTimer::Countdown::Sleep, 3600000},
+                      SleepCase{"ZeroCallsOff", [](PowerOffTimer& t) { t.startSleep(0); },
+                                PowerOffTimer::Countdown::None, 0},
+                      SleepCase{"CalledOffAndStartedAgain",
+                                [](PowerOffTimer& t) {
+                                    t.startSleep(90);
+                                    t.startSleep(0);
+                                    t.startSleep(90);
+                                },
+                                PowerOffTimer::Countdown::Sleep, 5400000}),
+    [](const ::testing::TestParamInfo<SleepCase>& info) { return std::string(info.param.name); });
+
+// ---- after a power-off the next start says why it is silent ----
+
+TEST_F(PowerOffTest, APowerOffMarksTheFileForTheNextStart) {
+    EXPECT_FALSE(ta.iniText().contains(QStringLiteral("VOLUME_LOWERED")));
+    remote(IR_POWER);
+    TestApp::pump(20);
+    ASSERT_TRUE(app().closed());
+    EXPECT_TRUE(ta.iniText().contains(QStringLiteral("VOLUME_LOWERED=1"))) << ta.iniText().toStdString();
+}
+
+TEST_F(PowerOffTest, ASleepTimersSilenceIsMarkedUntilTheVolumeIsRaised) {
+    powerOff().startSleep(15);
+    powerOff().TimerPowerOffTimer();
+    TestApp::pump(20);
+    EXPECT_TRUE(ta.iniText().contains(QStringLiteral("VOLUME_LOWERED=1"))) << ta.iniText().toStdString();
+    radio().setVolume(4);
+    EXPECT_FALSE(ta.iniText().contains(QStringLiteral("VOLUME_LOWERED"))) << ta.iniText().toStdString();
+}
+
+TEST(StartAfterPowerOffTest, SaysSoOnceAndTheNoteLastsUntilTheVolumeChanges) {
+    TestApp ta({}, false);
+    TestApp::writeIni(ta.dir(), "[SETTINGS]\r\nPOWER_OFF=-1\r\nVOLUME_LOWERED=1\r\n");
+    ta.create();
+    EXPECT_EQ(ta.balloons.last.text, QStringLiteral("Громкость была убавлена при выключении"));
+    EXPECT_EQ(ta.app().volumeNote(), QStringLiteral("Громкость была убавлена при выключении"));
+    // Said once: the next start is an ordinary one.
+    EXPECT_FALSE(ta.iniText().contains(QStringLiteral("VOLUME_LOWERED"))) << ta.iniText().toStdString();
+
+    ta.plug();
+    ASSERT_TRUE(ta.radio().connected());
+    // The receiver still at 0: the note stays.
+    ta.radio().setVolumeDetached(0);
+    EXPECT_FALSE(ta.app().volumeNote().isEmpty());
+    ta.radio().setVolume(6);
+    EXPECT_TRUE(ta.app().volumeNote().isEmpty());
+}
+
+TEST(StartAfterPowerOffTest, AnOrdinaryStartSaysNothing) {
+    TestApp ta;
+    EXPECT_TRUE(ta.app().volumeNote().isEmpty());
+    EXPECT_NE(ta.balloons.last.text, QStringLiteral("Громкость была убавлена при выключении"));
+}
+
+// ---- the volume in the tray hint ----
+
+TEST_F(PowerOffTest, TheTrayHintSaysTheVolumeAndWhetherTheSoundIsOff) {
+    sim().registers[REG_AUDIO] = 0xD007;
+    radio().pollTick();
+    quiet();
+    EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral("\nГромкость - 7")))
+        << app().trayHint().toStdString();
+    sim().registers[REG_AUDIO] = 0xD000;
+    radio().pollTick();
+    quiet();
+    EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral("\nЗвук выключен")))
+        << app().trayHint().toStdString();
 }
 
 } // namespace

@@ -837,6 +837,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Не записались: %1.</source>
         <translation>Not written: %1.</translation>
     </message>
+    <message>
+        <source>Приёмник сразу перейдёт на новые значения.</source>
+        <translation>The receiver switches to the new values at once.</translation>
+    </message>
 </context>
 <context>
     <name>ScanPlot</name>

@@ -933,6 +933,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Не записались: %1.</source>
         <translation>Not written: %1.</translation>
     </message>
+    <message>
+        <source>Приёмник сразу перейдёт на новые значения.</source>
+        <translation>The receiver switches to the new values at once.</translation>
+    </message>
 </context>
 <context>
     <name>ScanPlot</name>
@@ -1095,10 +1099,6 @@ Velkor(V%1) - USB FM radio</translation>
         <translation>add</translation>
     </message>
     <message>
-        <source>вне диапазона</source>
-        <translation>out of band</translation>
-    </message>
-    <message>
         <source>уже в списке</source>
         <translation>already listed</translation>
     </message>
@@ -1169,6 +1169,20 @@ Replace the list (%4 of %2):
     <message>
         <source>Станций сохранено: %1, файл %2.</source>
         <translation>Stations saved: %1, file %2.</translation>
+    </message>
+    <message>
+        <source>вне диапазона 64–108</source>
+        <translation>outside 64–108</translation>
+    </message>
+    <message>
+        <source>ожидались два поля: имя и частота, а их %1</source>
+        <translation>expected two fields: name and frequency, found %1</translation>
+    </message>
+    <message>
+        <source>Заменить удалит из списка (%1):
+%2</source>
+        <translation>Replace removes from the list (%1):
+%2</translation>
     </message>
 </context>
 <context>

@@ -233,7 +233,7 @@ void BandScan::addStations(const std::vector<int>& channels) {
     for (int ch : channels) {
         // Kept in one form and shown in the interface's language, as the default names are.
         lines.push_back(
-            {0, foundStationName(static_cast<std::uint32_t>(ch)), ch, ch >= 0 && ch <= kMaxChannel});
+            {0, foundStationName(static_cast<std::uint32_t>(ch)), ch, ch >= 0 && ch <= kMaxChannel, {}});
     }
     const ImportPlan plan = planImport(m_book, lines, false);
     QStringList listed;

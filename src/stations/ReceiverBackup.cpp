@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -284,7 +285,8 @@ void ReceiverBackup::restoreMemory() {
     // not the cells that hold them.
     const QString text =
         QCoreApplication::translate("ReceiverBackup", "Будут изменены настройки приёмника:") +
-        QLatin1Char('\n') + receiverMemoryChanges(now, saved).join(QLatin1Char('\n'));
+        QLatin1Char('\n') + receiverMemoryChanges(now, saved).join(QLatin1Char('\n')) + QLatin1Char('\n') +
+        QCoreApplication::translate("ReceiverBackup", "Приёмник сразу перейдёт на новые значения.");
     if (!dialogs.askYesNo(text,
                           QCoreApplication::translate("ReceiverBackup", "Восстановление памяти приёмника")))
         return;
@@ -292,6 +294,7 @@ void ReceiverBackup::restoreMemory() {
     // Every cell is read back, also those not written: the copy is only restored
     // when the receiver holds all of it.
     QStringList failed;
+    std::vector<int> refused;
     for (int c : changed) {
         if (m_services.closing())
             return;
@@ -301,14 +304,61 @@ void ReceiverBackup::restoreMemory() {
         if (m_services.closing())
             return;
         std::uint8_t value = 0;
-        const QString setting = receiverSettingName(c);
-        if ((!receiver.readSettingsCell(c, value) || value != saved.cell(c)) &&
-            !failed.contains(setting))
-            failed << setting;
+        if (!receiver.readSettingsCell(c, value) || value != saved.cell(c)) {
+            refused.push_back(c);
+            const QString setting = receiverSettingName(c);
+            if (!failed.contains(setting))
+                failed << setting;
+        }
     }
+    playRestored(saved, changed, refused);
+    if (m_services.closing())
+        return;
     emit restored();
     dialogs.showMessage(failed.isEmpty()
                             ? QCoreApplication::translate("ReceiverBackup", "Память приёмника восстановлена.")
                             : QCoreApplication::translate("ReceiverBackup", "Не записались: %1.")
                                   .arg(failed.join(QStringLiteral(", "))));
+}
+
+void ReceiverBackup::playRestored(const ReceiverMemory& saved, const std::vector<int>& changed,
+                                  const std::vector<int>& refused) {
+    // A setting counts when the confirmation named it (one of its cells
+    // changed) and the receiver took all of its cells.
+    const auto has = [](const std::vector<int>& cells, int cell) {
+        return std::find(cells.begin(), cells.end(), cell) != cells.end();
+    };
+    const auto named = [&](int first, int count) {
+        bool any = false;
+        for (int c = first; c < first + count; ++c) {
+            if (has(refused, c))
+                return false;
+            any = any || has(changed, c);
+        }
+        return any;
+    };
+    // Each goes through the control it stands for, as the user's own change
+    // would: the tuner follows, the window shows it, the kept byte stays as
+    // restored. A value no control can take is left in the receiver's memory.
+    const auto go = [this] { return m_radio.connected() && !m_services.closing(); };
+    if (named(EE_CHANNEL_LOW, 2) && go()) {
+        const std::uint32_t channel = bytesToChannel(saved.cell(EE_CHANNEL_LOW), saved.cell(EE_CHANNEL_HIGH));
+        if (channel <= static_cast<std::uint32_t>(kMaxChannel))
+            m_radio.tuneToChannel(channel);
+    }
+    if (named(EE_VOLUME, 1) && go() && saved.cell(EE_VOLUME) <= kMaxVolume)
+        m_radio.setVolume(saved.cell(EE_VOLUME));
+    if (named(EE_BASS_BOOST, 1) && go() && saved.cell(EE_BASS_BOOST) <= 3 &&
+        saved.cell(EE_BASS_BOOST) != m_radio.bassBoost())
+        m_radio.chooseBassBoost(saved.cell(EE_BASS_BOOST));
+    if (named(EE_MONO, 1) && go() && saved.cell(EE_MONO) <= 1) {
+        const bool stereo = saved.cell(EE_MONO) == 0;
+        if (m_radio.stereo() != (stereo ? Radio::Stereo::Stereo : Radio::Stereo::Mono))
+            m_radio.setStereo(stereo);
+    }
+    // The thresholds are the kept bytes themselves: the window shows them.
+    if (named(EE_SNR_THRESHOLD, 1))
+        m_radio.setThresholdText(Radio::Threshold::Snr, QString::number(saved.cell(EE_SNR_THRESHOLD)));
+    if (named(EE_RSSI_THRESHOLD, 1))
+        m_radio.setThresholdText(Radio::Threshold::Rssi, QString::number(saved.cell(EE_RSSI_THRESHOLD)));
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class Radio;
 
@@ -55,6 +56,10 @@ private:
     bool needsReceiver(const QString& sentence);
     // Reads the cells; false (and says so) when one cannot be read.
     bool readCells(ReceiverMemory& memory);
+    // The receiver plays what the restore wrote: each setting among `changed`
+    // whose cells all took (none in `refused`) is set through the radio.
+    void playRestored(const ReceiverMemory& saved, const std::vector<int>& changed,
+                      const std::vector<int>& refused);
 
     Services& m_services;
     Radio& m_radio;

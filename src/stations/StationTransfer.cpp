@@ -35,7 +35,8 @@ QString csvField(const QString& text) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// Splits one line at `sep` outside double quotes; nullopt for an unclosed quote.
+// Splits one line at `sep` outside double quotes, without the empty fields at
+// its end; nullopt for an unclosed quote.
 std::optional<QStringList> splitCsvLine(const QString& line, QChar sep) {
     QStringList fields;
     QString field;
@@ -63,7 +64,23 @@ std::optional<QStringList> splitCsvLine(const QString& line, QChar sep) {
     if (quoted)
         return std::nullopt;
     fields << field;
+    // A spreadsheet writes every row as wide as its widest one: the empty
+    // fields after the last filled one are no fields of ours.
+    while (!fields.isEmpty() && fields.last().trimmed().isEmpty())
+        fields.removeLast();
     return fields;
+}
+
+// Whether `c` stands in `line` outside double quotes.
+bool hasUnquoted(const QString& line, QChar c) {
+    bool quoted = false;
+    for (const QChar x : line) {
+        if (x == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && x == c)
+            return true;
+    }
+    return false;
 }
 
 QString mhzText(long long channel) {
@@ -75,7 +92,7 @@ QString verdictText(ImportPlan::Verdict verdict) {
     case ImportPlan::Verdict::Add:
         return QCoreApplication::translate("StationTransfer", "добавить");
     case ImportPlan::Verdict::OutOfBand:
-        return QCoreApplication::translate("StationTransfer", "вне диапазона");
+        return QCoreApplication::translate("StationTransfer", "вне диапазона 64–108");
     case ImportPlan::Verdict::Duplicate:
         return QCoreApplication::translate("StationTransfer", "уже в списке");
     case ImportPlan::Verdict::NoRoom:
@@ -93,9 +110,12 @@ QString storedName(const QString& name) {
 QString planText(const ImportPlan& plan) {
     QString text;
     for (const ImportPlan::Item& item : plan.items) {
-        const QString mhz = item.station.inBand
-                                ? channelToText(static_cast<std::uint32_t>(item.station.channel))
-                                : QStringLiteral("—");
+        // A frequency outside the band is shown as the file writes it: that is
+        // what the user looks for in it.
+        QString mhz = item.station.inBand ? channelToText(static_cast<std::uint32_t>(item.station.channel))
+                                          : item.station.mhz;
+        if (mhz.isEmpty())
+            mhz = QStringLiteral("—");
         const QString stored = storedName(item.station.name);
         const QString name =
             stored == item.station.name ? stored : QStringLiteral("%1 → %2").arg(item.station.name, stored);
@@ -140,16 +160,22 @@ StationFileContent readStationCsv(const QByteArray& bytes) {
                         QCoreApplication::translate("StationTransfer", "текст не в кодировке UTF-8"));
     }
 
+    // A row of nothing but separators is a spreadsheet's empty row.
+    const auto blank = [](const QString& line) {
+        return std::all_of(line.begin(), line.end(), [](QChar c) {
+            return c.isSpace() || c == QLatin1Char(';') || c == QLatin1Char(',');
+        });
+    };
     int header = -1;
     for (int i = 0; i < lines.size() && header < 0; ++i)
-        if (!lines[i].trimmed().isEmpty())
+        if (!blank(lines[i]))
             header = i;
     if (header < 0)
         return fail(1, QCoreApplication::translate("StationTransfer", "файл пуст"));
 
     // The header tells the separator: a spreadsheet that writes decimal commas separates by ';'.
     const QString headerLine = lines[header].trimmed();
-    const QChar sep = headerLine.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
+    const QChar sep = hasUnquoted(headerLine, QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
     const std::optional<QStringList> headerFields = splitCsvLine(headerLine, sep);
     if (!headerFields || headerFields->size() != 2 || textToChannel(headerFields->at(1), QLocale::c()))
         return fail(header + 1,
@@ -160,9 +186,15 @@ StationFileContent readStationCsv(const QByteArray& bytes) {
         if (line.isEmpty())
             continue;
         const std::optional<QStringList> fields = splitCsvLine(line, sep);
-        if (!fields || fields->size() != 2)
+        if (fields && fields->isEmpty())
+            continue; // an empty row of a spreadsheet
+        if (!fields || fields->size() < 2)
             return fail(i + 1,
                         QCoreApplication::translate("StationTransfer", "ожидались два поля: имя и частота"));
+        if (fields->size() > 2)
+            return fail(i + 1, QCoreApplication::translate("StationTransfer",
+                                                           "ожидались два поля: имя и частота, а их %1")
+                                   .arg(fields->size()));
         const QString name = fields->at(0).trimmed();
         const QString mhz = fields->at(1).trimmed();
         if (name.isEmpty())
@@ -171,7 +203,7 @@ StationFileContent readStationCsv(const QByteArray& bytes) {
         if (!channel)
             return fail(i + 1,
                         QCoreApplication::translate("StationTransfer", "«%1» не частота в МГц").arg(mhz));
-        content.stations.push_back({i + 1, name, *channel, mhzTextInBand(mhz, QLocale::c())});
+        content.stations.push_back({i + 1, name, *channel, mhzTextInBand(mhz, QLocale::c()), mhz});
     }
     return content;
 }
@@ -217,6 +249,26 @@ ImportPlan planImport(const StationBook& book, const std::vector<StationLine>& s
         plan.items.push_back({station, verdict});
     }
     return plan;
+}
+
+std::vector<int> entriesReplaced(const StationBook& book, const ImportPlan& replace) {
+    std::vector<int> entries;
+    // Each station of the file brings back one entry at most.
+    std::vector<bool> matched(replace.items.size(), false);
+    for (int i = StationBook::FirstOwn; i < StationBook::Count; ++i) {
+        if (!isUsedStation(book.freq(i)))
+            continue;
+        bool back = false;
+        for (std::size_t k = 0; k < replace.items.size() && !back; ++k) {
+            const ImportPlan::Item& item = replace.items[k];
+            back = !matched[k] && item.verdict == ImportPlan::Verdict::Add &&
+                   item.station.channel == book.freq(i) && storedName(item.station.name) == book.name(i);
+            matched[k] = matched[k] || back;
+        }
+        if (!back)
+            entries.push_back(i);
+    }
+    return entries;
 }
 
 StationTransfer::StationTransfer(Services& services, StationBook& book, QObject* parent)
@@ -273,6 +325,19 @@ void StationTransfer::importStations() {
             .arg(planText(add))
             .arg(replace.added())
             .arg(planText(replace));
+    // Replace empties the user's own list: each station it takes away is named
+    // before the choice, not only what the file brings.
+    const std::vector<int> removed = entriesReplaced(m_book, replace);
+    if (!removed.empty()) {
+        QString lines;
+        for (int i : removed)
+            lines += QStringLiteral("%1 (%2)\n")
+                         .arg(m_book.shownName(i), channelToText(static_cast<std::uint32_t>(m_book.freq(i))));
+        text += QLatin1Char('\n') +
+                QCoreApplication::translate("StationTransfer", "Заменить удалит из списка (%1):\n%2")
+                    .arg(removed.size())
+                    .arg(lines);
+    }
     if (anyNameChanges(content.stations))
         text += QLatin1Char('\n') +
                 QCoreApplication::translate("StationTransfer",

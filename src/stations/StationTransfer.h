@@ -15,6 +15,7 @@ struct StationLine {
     QString name;
     long long channel = 0; // may lie outside the band
     bool inBand = false;
+    QString mhz; // the frequency as the file writes it
 };
 
 // What a station file holds, or the first line that could not be read.
@@ -27,7 +28,8 @@ struct StationFileContent {
 // The station list as CSV: UTF-8, a header line, name and MHz with a dot.
 QByteArray writeStationCsv(const StationBook& book);
 // Reads such a file; also takes ';' as the separator and a comma as the decimal
-// mark, as spreadsheets in comma locales write it.
+// mark, as spreadsheets in comma locales write it (the header tells which), and
+// the empty fields and rows a spreadsheet leaves after the table.
 StationFileContent readStationCsv(const QByteArray& bytes);
 
 // What an import does with each station of the file.
@@ -44,6 +46,9 @@ struct ImportPlan {
 // stations go after them. A station whose channel a preset or (when kept) an
 // own entry already holds is a duplicate, as is a second one at a channel.
 ImportPlan planImport(const StationBook& book, const std::vector<StationLine>& stations, bool replace);
+// The user's own entries that `replace` (a plan made with replace) takes out of
+// the table: all of them but those the file brings back as they are.
+std::vector<int> entriesReplaced(const StationBook& book, const ImportPlan& replace);
 
 // Export and import of the user's own stations (the six receiver presets stay
 // with the receiver). Neither needs a receiver.

@@ -390,6 +390,41 @@ TEST_F(BindingTest, TheStationFileItemsAskForTheirFiles) {
     EXPECT_TRUE(tw.dialogs.questions[3].startsWith(QStringLiteral("Восстановить память приёмника|")));
 }
 
+// A restore from the menu: the window shows what its confirmation named, and
+// the next poll does too (the tuner plays it, not only the receiver's memory).
+TEST_F(BindingTest, ARestoredMemoryShowsInTheWindowAsItsConfirmationSaid) {
+    const QString path = tw.dir() + "/memory.txt";
+    auto* bass = ctl<QButtonGroup>(tw, "BassBoostItems");
+    auto* volume = ctl<QSlider>(tw, "VOLUME");
+    const auto setSnr = [this](const QString& text) {
+        radio().setThresholdText(Radio::Threshold::Snr, text);
+        radio().thresholdKeyPress(Radio::Threshold::Snr, '\r');
+    };
+    bass->button(0)->click();
+    volume->setValue(5);
+    setSnr(QStringLiteral("8"));
+    tw.dialogs.fileNames = {path};
+    ctl<QAction>(tw, "MenuMemorySave")->trigger();
+    bass->button(3)->click();
+    volume->setValue(12);
+    setSnr(QStringLiteral("20"));
+    ASSERT_EQ(ctl<QLineEdit>(tw, "SNR")->text(), QStringLiteral("20"));
+
+    tw.dialogs.fileNames = {path};
+    tw.dialogs.yesNoAnswers = {true};
+    ctl<QAction>(tw, "MenuMemoryRestore")->trigger();
+    const QString question = tw.dialogs.questions.last();
+    for (const QString& line : {QStringLiteral("усиление басов: высокое → отключено"),
+                                QStringLiteral("громкость: 12 → 5"), QStringLiteral("порог SNR: 20 → 8")})
+        EXPECT_TRUE(question.contains(line)) << question.toStdString();
+    for (const char* when : {"after the restore", "after a poll"}) {
+        EXPECT_EQ(bass->checkedId(), 0) << when;
+        EXPECT_EQ(volume->value(), 5) << when;
+        EXPECT_EQ(ctl<QLineEdit>(tw, "SNR")->text(), QStringLiteral("8")) << when;
+        radio().pollTick();
+    }
+}
+
 // ---- the band scan's window ----
 
 TEST_F(BindingTest, TheScanWindowSweepsListsTheStationsAndSaves) {

@@ -24,8 +24,16 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 class ReceiverBackupTest : public RadioAppTest {
 protected:
+    ReceiverBackupTest() : RadioAppTest(Pauses::Jump) {}
+
     ReceiverBackup& backup() { return app().receiverBackup(); }
     ScriptedDialogs& dialogs() { return ta.dialogs; }
+    // The receiver attached and the radio showing what it plays, as after its
+    // first poll.
+    void attachAndPoll() {
+        attach();
+        radio().pollTick();
+    }
     QString path() const { return ta.dir() + "/memory.txt"; }
 
     // Saves the receiver's cells to path().
@@ -33,6 +41,19 @@ protected:
         dialogs().fileNames.push_back(path());
         backup().saveMemory();
         ASSERT_TRUE(dialogs().messages.isEmpty()) << dialogs().messages.join('\n').toStdString();
+    }
+    // The user sets the radio from the window: the tuner and the kept bytes follow.
+    void play(std::uint32_t channel, int volume, int bass, bool stereo, int snr, int rssi) {
+        radio().tuneToChannel(channel);
+        radio().setVolume(volume);
+        radio().chooseBassBoost(bass);
+        radio().setStereo(stereo);
+        const std::pair<Radio::Threshold, int> thresholds[] = {{Radio::Threshold::Snr, snr},
+                                                               {Radio::Threshold::Rssi, rssi}};
+        for (auto [which, value] : thresholds) {
+            radio().setThresholdText(which, QString::number(value));
+            radio().thresholdKeyPress(which, '\r');
+        }
     }
     // The user changes things after the copy was made.
     void changeCells() {
@@ -89,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 TEST_F(ReceiverBackupTest, SavesIdVersionAndCellsAndRestoresThemAfterTheConfirmation) {
-    attach();
+    attachAndPoll();
     sim().deviceId = 0x00A1B2C3;
     const auto original = sim().eeprom;
     save();
@@ -147,7 +168,7 @@ TEST_F(ReceiverBackupTest, ACellThatDoesNotTakeIsReported) {
 }
 
 TEST_F(ReceiverBackupTest, AnotherDeviceIsAskedAboutFirst) {
-    attach();
+    attachAndPoll();
     sim().deviceId = 1;
     save();
     changeCells();
@@ -203,4 +224,59 @@ TEST_F(ReceiverBackupTest, ABrokenCopyNamesItsLineAndWritesNothing) {
     EXPECT_TRUE(dialogs().messages[0].contains(QStringLiteral("нет ячейки 35")))
         << dialogs().messages[0].toStdString();
     EXPECT_TRUE(sim().eepromWrites().empty());
+}
+
+// After a restore the receiver plays what the confirmation said, and the radio,
+// which the window mirrors, shows it; a later poll reads the same.
+TEST_F(ReceiverBackupTest, TheReceiverPlaysWhatTheConfirmationSaid) {
+    attach();
+    play(754, 5, 0, true, 8, 15);
+    save();
+    const auto copy = sim().eeprom;
+    play(480, 12, 3, false, 20, 25);
+
+    dialogs().fileNames.push_back(path());
+    dialogs().yesNoAnswers.push_back(true);
+    backup().restoreMemory();
+
+    const QString question = dialogs().questions.last();
+    for (const QString& line :
+         {QStringLiteral("громкость: 12 → 5"), QStringLiteral("канал при включении: 88 МГц → 101,7 МГц"),
+          QStringLiteral("усиление басов: высокое → отключено"), QStringLiteral("моно/стерео: моно → стерео"),
+          QStringLiteral("порог SNR: 20 → 8"), QStringLiteral("порог RSSI: 25 → 15")})
+        EXPECT_TRUE(question.contains(line)) << question.toStdString();
+    EXPECT_EQ(dialogs().messages, QStringList{QStringLiteral("Память приёмника восстановлена.")});
+    EXPECT_EQ(sim().eeprom, copy);
+
+    EXPECT_EQ(radio().channel(), 754);
+    EXPECT_EQ(channelOf(reg(REG_CHANNEL)), 754u);
+    EXPECT_EQ(radio().volume(), 5);
+    EXPECT_EQ(volumeOf(reg(REG_AUDIO)), 5);
+    EXPECT_EQ(radio().bassBoost(), 0);
+    EXPECT_EQ(bassBoostOf(reg(REG_AUDIO)), 0);
+    EXPECT_EQ(radio().stereo(), Radio::Stereo::Stereo);
+    EXPECT_TRUE(stereoAllowed(reg(REG_MONO)));
+    EXPECT_EQ(radio().thresholdText(Radio::Threshold::Snr), QStringLiteral("8"));
+    EXPECT_EQ(radio().thresholdText(Radio::Threshold::Rssi), QStringLiteral("15"));
+}
+
+// A setting whose cell the receiver did not take keeps playing as it was: the
+// report names it, and nothing shows a value the receiver does not hold.
+TEST_F(ReceiverBackupTest, ASettingThatDidNotTakeKeepsPlayingAsItWas) {
+    attach();
+    play(754, 5, 0, true, 8, 15);
+    save();
+    play(480, 12, 3, false, 20, 25);
+    sim().refusedCells = {EE_BASS_BOOST};
+
+    dialogs().fileNames.push_back(path());
+    dialogs().yesNoAnswers.push_back(true);
+    backup().restoreMemory();
+
+    EXPECT_EQ(dialogs().messages, QStringList{QStringLiteral("Не записались: усиление басов.")});
+    EXPECT_EQ(radio().bassBoost(), 3);
+    EXPECT_EQ(bassBoostOf(reg(REG_AUDIO)), 3);
+    EXPECT_EQ(sim().eeprom[EE_BASS_BOOST], 3);
+    EXPECT_EQ(radio().volume(), 5);
+    EXPECT_EQ(radio().channel(), 754);
 }

@@ -92,7 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
         GoodFile{"header only", "Name,MHz\n", {}},
         // Either language's header, as a person may write it.
         GoodFile{"russian header", "Имя,МГц\nA,101.7\n", {"A=754"}},
-        GoodFile{"header in other case", "name ; mhz\nA;88\n", {"A=480"}}));
+        GoodFile{"header in other case", "name ; mhz\nA;88\n", {"A=480"}},
+        // What a spreadsheet in a comma locale saves: the rows as wide as its
+        // widest, empty rows, quoted fields.
+        GoodFile{
+            "trailing empty fields", "Имя;МГц;;\nРадио;95,5;;\nДжаз;101,7;\n", {"Радио=630", "Джаз=754"}},
+        GoodFile{"empty rows", ";;\nИмя;МГц\n;;\nA;88\n ; \n", {"A=480"}},
+        GoodFile{"quoted semicolon fields",
+                 "\"Имя\";\"Частота, МГц\"\n\"Радио; Ретро\";\"95,5\";\"\"\n",
+                 {"Радио; Ретро=630"}},
+        GoodFile{"quoted decimal comma in a comma file", "Name,MHz\nA,\"101,7\"\n", {"A=754"}}));
 
 // A file without a header is told to start with the very header the export writes.
 TEST(StationImport, AMissingHeaderIsNamedAsTheExportWritesIt) {
@@ -141,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BrokenFile{"empty", "", 1}, BrokenFile{"no header", "A,101.7\nB,88\n", 1},
                     BrokenFile{"one field", "Name,MHz\nA,101.7\nB\nC,x\n", 3},
                     BrokenFile{"three fields", "Name,MHz\nA,101,7\n", 2},
+                    BrokenFile{"a third filled field", "Имя;МГц\nA;88;\nB;90;x;\n", 3},
+                    BrokenFile{"no frequency before the empty fields", "Имя;МГц;;\nA;;\n", 2},
+                    BrokenFile{"a header of one field", "Имя;;\nA;88\n", 1},
                     BrokenFile{"not a number", "Name;MHz\nA;101,7\n\nB;сто\n", 4},
                     BrokenFile{"no name", "Name,MHz\n ,101.7\n", 2},
                     BrokenFile{"open quote", "Name,MHz\n\"A,101.7\n", 2},
@@ -165,7 +177,8 @@ TEST(StationImport, MixedFileAddsWhatFitsAfterTheConfirmation) {
     EXPECT_TRUE(question.contains(QStringLiteral("Дубль (101,7): уже в списке")) ||
                 question.contains(QStringLiteral("Дубль (101.7): уже в списке")))
         << question.toStdString();
-    EXPECT_TRUE(question.contains(QStringLiteral("Ниже (—): вне диапазона")));
+    EXPECT_TRUE(question.contains(QStringLiteral("Ниже (50): вне диапазона 64–108")))
+        << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("Ещё раз (88): уже в списке")));
     EXPECT_TRUE(question.contains(QStringLiteral("Заменить список (3 из 5)")));
     EXPECT_TRUE(question.endsWith(QStringLiteral("|Добавить/Заменить")));
@@ -210,9 +223,9 @@ TEST(StationImport, AStationOnAPresetsChannelIsListedAlready) {
         t.stations().setEntry(k, QStringLiteral("USB %1").arg(k + 1), presets[k]);
     t.stations().setEntry(6, QStringLiteral("Своя"), 754);
     const std::vector<StationLine> file = {
-        {2, QStringLiteral("Пресет"), 656, true},
-        {3, QStringLiteral("Своя снова"), 754, true},
-        {4, QStringLiteral("Новая"), 500, true},
+        {2, QStringLiteral("Пресет"), 656, true, QStringLiteral("96.8")},
+        {3, QStringLiteral("Своя снова"), 754, true, QStringLiteral("101.7")},
+        {4, QStringLiteral("Новая"), 500, true, QStringLiteral("89")},
     };
     using V = ImportPlan::Verdict;
     const struct {
@@ -240,4 +253,78 @@ TEST(StationImport, AStationOnAPresetsChannelIsListedAlready) {
         << t.dialogs.questions.value(1).toStdString();
     EXPECT_EQ(ownStations(t.stations()), (QStringList{"Своя снова=754", "Новая=500"}));
     EXPECT_EQ(t.stations().freq(2), 656);
+}
+
+// A line past a field too many names how many it has.
+TEST(StationImport, AnExtraFieldIsNamed) {
+    const StationFileContent c = readStationCsv("Name,MHz\nA,101,7\n");
+    EXPECT_EQ(c.badLine, 2);
+    EXPECT_EQ(c.error, QStringLiteral("ожидались два поля: имя и частота, а их 3"));
+}
+
+// A frequency outside the band is shown as the file writes it, beside the band.
+TEST(StationImport, AnOutOfBandLineShowsItsValue) {
+    for (const char* mhz : {"200", "63,95", "108.05", "-5"}) {
+        TestApp t;
+        const QByteArray file = QByteArray("Имя;МГц\nДалеко;") + mhz + ";;\n";
+        t.dialogs.fileNames.push_back(writeFile(t.dir() + "/in.csv", file));
+        t.app().stationTransfer().importStations();
+        ASSERT_EQ(t.dialogs.questions.size(), 2) << t.dialogs.messages.join('\n').toStdString();
+        EXPECT_TRUE(t.dialogs.questions[1].contains(
+            QStringLiteral("Далеко (%1): вне диапазона 64–108").arg(QString::fromLatin1(mhz))))
+            << t.dialogs.questions[1].toStdString();
+    }
+}
+
+// A file as a spreadsheet in a Russian locale saves it goes into the table as it reads.
+TEST(StationImport, ASpreadsheetsSemicolonFileIsImported) {
+    TestApp t;
+    const QByteArray file = "\xEF\xBB\xBFНазвание;Частота, МГц;;\r\n"
+                            "Радио 1;88,0;;\r\n"
+                            "\"Радио; два\";90,5;;\r\n"
+                            ";;;\r\n"
+                            "Радио 3;95,5;;\r\n"
+                            "Радио 4;101,7;;\r\n";
+    t.dialogs.fileNames.push_back(writeFile(t.dir() + "/in.csv", file));
+    t.dialogs.choiceAnswers.push_back(0);
+    t.app().stationTransfer().importStations();
+    EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join('\n').toStdString();
+    EXPECT_EQ(ownStations(t.stations()),
+              (QStringList{"Радио 1=480", "Радио; два=530", "Радио 3=630", "Радио 4=754"}));
+}
+
+// Replace empties the user's own list: the question names every station that
+// goes before the user chooses, and none that stays.
+TEST(StationImport, ReplaceNamesEveryStationItRemoves) {
+    TestApp t;
+    const std::pair<const char*, int> own[] = {{"Есть", 754},       {"Джаз", 880},   {"Та же", 480},
+                                               {"Старое имя", 530}, {"Дважды", 600}, {"Дважды", 600}};
+    int entry = 6;
+    for (const auto& [name, channel] : own)
+        t.stations().setEntry(entry++, QString::fromUtf8(name), channel);
+    const QString path =
+        writeFile(t.dir() + "/in.csv", "Name,MHz\nТа же,88\nНовое имя,90.5\nДважды,94\nНовая,95.5\n");
+    t.dialogs.fileNames.push_back(path);
+    t.dialogs.choiceAnswers.push_back(1);
+    t.app().stationTransfer().importStations();
+    const QStringList after = ownStations(t.stations());
+    EXPECT_EQ(after, (QStringList{"Та же=480", "Новое имя=530", "Дважды=600", "Новая=630"}));
+
+    // What the table lost, one entry for each that went.
+    QStringList gone;
+    QStringList left = after;
+    for (const auto& [name, channel] : own)
+        if (!left.removeOne(QStringLiteral("%1=%2").arg(QString::fromUtf8(name)).arg(channel)))
+            gone << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(name), channelToText(channel));
+    EXPECT_EQ(gone.size(), 4);
+
+    ASSERT_EQ(t.dialogs.questions.size(), 2);
+    const QString question = t.dialogs.questions[1];
+    const QString title = QStringLiteral("Заменить удалит из списка (%1):\n").arg(gone.size());
+    const qsizetype at = question.indexOf(title);
+    ASSERT_GE(at, 0) << question.toStdString();
+    const qsizetype from = at + title.size();
+    const QStringList named =
+        question.mid(from, question.lastIndexOf(QLatin1Char('|')) - from).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(named, gone) << question.toStdString();
 }

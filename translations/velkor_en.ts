@@ -107,6 +107,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>запущенная программа не завершилась за %1 с.</source>
         <translation>the running program did not end within %1 s.</translation>
     </message>
+    <message>
+        <source>Приёмник подключён, но не отвечает. Может помочь, если вынуть его и вставить снова.</source>
+        <translation>The receiver is plugged in but does not answer. Unplugging it and plugging it in again may help.</translation>
+    </message>
 </context>
 <context>
     <name>Autostart</name>
@@ -682,6 +686,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Звук включён</source>
         <translation>Sound on</translation>
     </message>
+    <message>
+        <source>частота ещё не прочитана</source>
+        <translation>frequency not read yet</translation>
+    </message>
 </context>
 <context>
     <name>ReceiverBackup</name>
@@ -1157,6 +1165,10 @@ Replace the list (%4 of %2):
     <message>
         <source>Нет станции</source>
         <translation>No station</translation>
+    </message>
+    <message>
+        <source>чтение…</source>
+        <translation>reading…</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
+class QTimer;
 class QToolButton;
 
 class GradientBar;
@@ -42,11 +43,16 @@ public:
     // a screen reader pass over it.
     void setView(View view);
     // The receiver's state: its text stands over the digits while it cannot be
-    // played, and every control that needs a receiver is greyed with the reason.
-    void showReceiverState(bool ready, const QString& why);
+    // played, and every control that needs a receiver is greyed with the reason;
+    // the text's own hint says `hint` where it is given (what the user may do).
+    void showReceiverState(bool ready, const QString& why, const QString& hint = {});
     // The station that plays, for the digits' hint and their reading after the
     // frequency.
     void showStation(const QString& name, const QString& spoken);
+    // How long a change of channel waits on the receiver before the window
+    // shows that it is under way.
+    static constexpr int kBusySignMs = 300;
+    bool busyShown() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,10 +67,13 @@ private:
     void showTint(Radio::Group group);
     // Whether the sound is off, on the mute button and in its hint.
     void showMute();
+    void showBusy(bool busy);
 
     Radio& m_radio;
     look::ReceiverGate m_receiver;
     int m_wheelDelta = 0; // the wheel turned over the digits, short of a notch
+    QTimer* m_busyDelay;
+    bool m_busyShown = false;
 
     SevenSegmentDigits* FREQ_M = nullptr;
     SevenSegmentDigits* FREQ_100K = nullptr;

@@ -123,6 +123,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Громкость была убавлена при выключении</source>
         <translation>The volume was turned down at the power-off</translation>
     </message>
+    <message>
+        <source>Приёмник подключён, но не отвечает. Может помочь, если вынуть его и вставить снова.</source>
+        <translation>The receiver is plugged in but does not answer. Unplugging it and plugging it in again may help.</translation>
+    </message>
 </context>
 <context>
     <name>Autostart</name>
@@ -778,6 +782,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Время до выключения</source>
         <translation>Time until off</translation>
     </message>
+    <message>
+        <source>частота ещё не прочитана</source>
+        <translation>frequency not read yet</translation>
+    </message>
 </context>
 <context>
     <name>ReceiverBackup</name>
@@ -1278,6 +1286,10 @@ Replace the list (%4 of %2):
     <message>
         <source>Нет станции</source>
         <translation>No station</translation>
+    </message>
+    <message>
+        <source>чтение…</source>
+        <translation>reading…</translation>
     </message>
 </context>
 <context>

@@ -60,7 +60,8 @@ Application::Application(const AppContext& context, QObject* parent)
       m_updater(m_services, m_ctx.update, m_ctx.programDir, m_ctx.programFile, ProgramVersion,
                 m_ctx.updateWaitMs),
       m_factory(m_services, m_radio, m_ctx.dataDir + QStringLiteral("/Velkor_test.csv")),
-      m_scheduleTimer(new QTimer(this)), m_versionTimer(new QTimer(this)), m_closeRetry(new QTimer(this)) {
+      m_scheduleTimer(new QTimer(this)), m_versionTimer(new QTimer(this)), m_closeRetry(new QTimer(this)),
+      m_attachRetry(new QTimer(this)) {
     const auto logOn = [this] { return !m_logClosed && m_logOn && !m_services.testMode(); };
     m_log.setGate(logOn);
     m_services.setLogWanted(logOn);
@@ -111,6 +112,22 @@ Application::Application(const AppContext& context, QObject* parent)
         if (news && m_receiverState == ReceiverState::NoAccess && m_services.messagesWanted())
             m_services.balloon(infoBalloonTitle(), receiverStateText(), Balloons::btWarning, 3000);
     });
+
+    connect(&m_radio, &Radio::silentAtAttach, this, [this](const HidDevicePtr& device) {
+        if (std::find(m_silentDevices.begin(), m_silentDevices.end(), device) == m_silentDevices.end())
+            m_silentDevices.push_back(device);
+        const bool news = m_receiverState != ReceiverState::NotAnswering;
+        updateReceiverState();
+        if (!m_attachRetry->isActive())
+            m_attachRetry->start();
+        if (news && m_receiverState == ReceiverState::NotAnswering && m_services.messagesWanted() &&
+            !m_services.closing())
+            m_services.balloon(infoBalloonTitle(), receiverStateHint(), Balloons::btWarning, 3000);
+    });
+    // Named, so that a test can bring the next try at once.
+    m_attachRetry->setObjectName(QStringLiteral("attachRetry"));
+    m_attachRetry->setInterval(kAttachRetryMs);
+    connect(m_attachRetry, &QTimer::timeout, this, &Application::retryAttach);
 
     const QString first = m_ctx.arguments.value(0);
     m_services.setTestMode(first == factoryTestWord());
@@ -310,6 +327,10 @@ void Application::USB_CONNECT(const HidDevicePtr& device) {
     // While a receiver is attached another arrival changes nothing shown.
     if (m_radio.connected() || !device)
         return;
+    // A receiver that did not answer before gets another try; it says again if it still does not.
+    const auto silent = std::find(m_silentDevices.begin(), m_silentDevices.end(), device);
+    if (silent != m_silentDevices.end())
+        m_silentDevices.erase(silent);
     if (m_radio.attach(device)) {
         m_stations.presetsRead();
         // The preset reads wait; if the receiver left meanwhile its removal has
@@ -338,6 +359,11 @@ void Application::USB_DISCONNECT(const HidDevicePtr& device) {
         m_deniedDevices.erase(denied);
         updateReceiverState();
     }
+    const auto silent = std::find(m_silentDevices.begin(), m_silentDevices.end(), device);
+    if (silent != m_silentDevices.end()) {
+        m_silentDevices.erase(silent);
+        updateReceiverState();
+    }
     bool failed = false;
     if (m_radio.detach(device, failed)) {
         if (failed) {
@@ -359,6 +385,24 @@ void Application::setView(View view) {
     m_view = view;
 }
 
+void Application::retryAttach() {
+    if (m_silentDevices.empty() || m_radio.connected() || m_services.closing()) {
+        m_attachRetry->stop();
+        return;
+    }
+    // The timer is off while a try waits on the receiver: tries never overlap.
+    m_attachRetry->stop();
+    for (const HidDevicePtr& device : std::vector<HidDevicePtr>(m_silentDevices)) {
+        if (m_radio.connected() || m_services.closing())
+            break;
+        USB_CONNECT(device);
+    }
+    // A receiver that stays silent without a try pending still counts: the state follows the list.
+    updateReceiverState();
+    if (!m_silentDevices.empty() && !m_radio.connected() && !m_services.closing())
+        m_attachRetry->start();
+}
+
 QString Application::receiverStateText() const {
     switch (m_receiverState) {
     case ReceiverState::Missing:
@@ -373,10 +417,17 @@ QString Application::receiverStateText() const {
     return {};
 }
 
+QString Application::receiverStateHint() const {
+    if (m_receiverState == ReceiverState::NotAnswering)
+        return tr("Приёмник подключён, но не отвечает. Может помочь, если вынуть его и вставить снова.");
+    return receiverStateText();
+}
+
 void Application::updateReceiverState(bool announce) {
     const ReceiverState state =
         m_radio.connected() ? (m_radio.answering() ? ReceiverState::Attached : ReceiverState::NotAnswering)
         : !m_deniedDevices.empty() ? ReceiverState::NoAccess
+        : !m_silentDevices.empty() ? ReceiverState::NotAnswering
                                    : ReceiverState::Missing;
     if (state == m_receiverState && !announce)
         return;

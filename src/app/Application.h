@@ -205,12 +205,17 @@ public:
     // ---- whether the user has a receiver to play, as the window says it ----
     // Missing until the watching starts and while no receiver is there;
     // NoAccess while one is there that this user has no rights to open;
-    // NotAnswering while the attached one leaves its commands unanswered.
+    // NotAnswering while the attached one leaves its commands unanswered, or
+    // while one is there whose open or first commands got no answer (its
+    // attach is tried again every kAttachRetryMs).
     enum class ReceiverState { Missing, NoAccess, NotAnswering, Attached };
+    static constexpr int kAttachRetryMs = 3000;
     ReceiverState receiverState() const { return m_receiverState; }
     // What the window and the tray hint say of the receiver while it cannot be
     // played; empty while it can.
     QString receiverStateText() const;
+    // The same at more length, with what the user may do about it.
+    QString receiverStateHint() const;
     // Whether the receiver can be played: attached and answering.
     bool receiverReady() const { return m_receiverState == ReceiverState::Attached; }
 
@@ -256,6 +261,7 @@ private:
     bool busy() const;
     void composeTrayHint();
     void updateReceiverState(bool announce = false);
+    void retryAttach();
     void setOptionChecked(Option option, bool on);
     // A power-off left the receiver's kept volume at 0: the next start says so.
     void markVolumeLowered();
@@ -281,6 +287,10 @@ private:
     ReceiverState m_receiverState = ReceiverState::Missing;
     // Receivers present that this user may not open, until each leaves.
     std::vector<HidDevicePtr> m_deniedDevices;
+    // Receivers present that did not answer their attach, until each leaves
+    // or attaches; m_attachRetry tries them again.
+    std::vector<HidDevicePtr> m_silentDevices;
+    QTimer* m_attachRetry;
     bool m_autoHide = false;
     bool m_logOn = false;
     std::optional<UiLanguage> m_languageSetting; // only what the user chose

@@ -35,7 +35,8 @@ constexpr int kReadBufferSize = 65;
 struct HidApiDevice::Impl {
     struct Handle {
         HidHandle device;
-        std::atomic<bool> denied{false}; // the last open was refused for lack of rights
+        std::atomic<bool> denied{false};   // the last open was refused for lack of rights
+        std::atomic<bool> timedOut{false}; // the last open outlived its bound
     };
     std::shared_ptr<HidIoThread> io = HidIoThread::shared();
     std::shared_ptr<Handle> handle = std::make_shared<Handle>();
@@ -53,20 +54,27 @@ HidApiDevice::~HidApiDevice() {
 bool HidApiDevice::OpenFile() noexcept {
     return deviceCallOr(false, [this] {
         const auto io = m_impl->io; // this object may go while we wait
-        return io
-            ->callWithin(m_boundMs,
-                         [handle = m_impl->handle, path = QFile::encodeName(m_path)] {
-                             int openErrno = 0;
-                             if (!handle->device) {
-                                 errno = 0;
-                                 handle->device.reset(hid_open_path(path.constData()));
-                                 openErrno = errno;
-                             }
-                             handle->denied = !handle->device && openRefusedForRights(path, openErrno);
-                             return handle->device != nullptr;
-                         })
-            .value_or(false);
+        const auto handle = m_impl->handle;
+        handle->timedOut = false;
+        const auto opened =
+            io->callWithin(m_boundMs, [handle = m_impl->handle, path = QFile::encodeName(m_path)] {
+                int openErrno = 0;
+                if (!handle->device) {
+                    errno = 0;
+                    handle->device.reset(hid_open_path(path.constData()));
+                    openErrno = errno;
+                }
+                handle->denied = !handle->device && openRefusedForRights(path, openErrno);
+                return handle->device != nullptr;
+            });
+        // An open past its bound is a device that is there but does not answer.
+        handle->timedOut = !opened;
+        return opened.value_or(false);
     });
+}
+
+bool HidApiDevice::OpenTimedOut() const noexcept {
+    return m_impl->handle && m_impl->handle->timedOut;
 }
 
 bool HidApiDevice::AccessDenied() const noexcept {

@@ -20,6 +20,7 @@ public:
     QString VendorName() const noexcept override { return m_vendor; }
     bool OpenFile() noexcept override;
     bool AccessDenied() const noexcept override;
+    bool OpenTimedOut() const noexcept override;
     QString NodePath() const noexcept override { return m_path; }
     bool CloseFile() noexcept override;
     bool SetFeature(const FeatureReport& report) noexcept override;

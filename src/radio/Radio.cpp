@@ -95,6 +95,10 @@ bool Radio::attach(const HidDevicePtr& device) {
             // A removal handled while the open waited has gone by already.
             if (stillHere)
                 emit accessDenied(device);
+        } else if (device->OpenTimedOut()) {
+            m_services.log(QStringLiteral("Ошибка подключения к USB-устройству: оно не отвечает."));
+            if (stillHere)
+                emit silentAtAttach(device);
         } else {
             m_services.log(QStringLiteral("Ошибка подключения к USB-устройству."));
         }
@@ -107,18 +111,39 @@ bool Radio::attach(const HidDevicePtr& device) {
     }
     std::uint8_t family = 0;
     const bool familyRead = m_link.READ_FAMILY(family);
+    const bool silent = !familyRead && !m_link.lastAnswered();
     // A removal handled while the family request waited has already let go of
     // the device: it must not be taken up as attached.
     if (!familyRead || family != RECEIVER_FAMILY || m_device != device) {
-        if (m_device == device)
+        const bool ours = m_device == device;
+        if (ours)
             dropAttaching();
+        // One that never answered may be our receiver, stuck: it is there all
+        // the same. Said before the close, so that a removal during the close
+        // has the last word.
+        if (silent && ours)
+            emit silentAtAttach(device);
         // A device that fails to close is dropped all the same.
         device->CloseFile();
         return false;
     }
+    // Until this receiver's channel is read, the digits hold none of its.
+    if (m_channelKnown) {
+        m_channelKnown = false;
+        emit channelChanged();
+    }
     m_connected = true;
     emit connectedChanged(true);
     setTimerEnabled(m_pollTimer, false);
+    // The channel first, before the presets and the poll: a slow receiver
+    // takes a while for each command.
+    std::uint32_t tuned = 0;
+    if (m_link.READ_I2C(REG_CHANNEL, tuned) && m_device == device) {
+        showDigits(channelOf(tuned));
+        moveSlider(static_cast<int>(channelOf(tuned)));
+    }
+    if (m_device != device)
+        return false;
     m_pollTimer->setInterval(100);
     setTimerEnabled(m_pollTimer, true);
     return true;

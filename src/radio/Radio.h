@@ -89,6 +89,12 @@ public:
     // The slider's channel, 0..kMaxChannel.
     int channel() const { return m_channel; }
     ChannelDigits digits() const { return m_digits; }
+    // Whether digits() hold what the attached receiver was read or tuned to;
+    // false from an attach until its channel is read.
+    bool channelKnown() const { return m_channelKnown; }
+    // Whether a change of channel asked for (the slider, a tune, a step) is
+    // waiting on the receiver.
+    bool tuning() const { return m_tuning > 0; }
     // The user moved the slider: clamps, and on a change tunes the receiver to it.
     void setChannel(int channel);
     // Shows a channel read from the receiver without tuning anything.
@@ -162,8 +168,13 @@ signals:
     void answeringChanged(bool answering);
     // The receiver is there but this user has no rights to open it.
     void accessDenied(const HidDevicePtr& device);
-    // The digits and the slider's channel.
+    // The receiver is there but its open or its identity request got no
+    // answer: it was not attached, and an attach may be tried again.
+    void silentAtAttach(const HidDevicePtr& device);
+    // The digits, the slider's channel, or whether the channel is known.
     void channelChanged();
+    // tuning() changed.
+    void tuningChanged(bool tuning);
     void volumeChanged(int volume);
     void audioControlsEnabledChanged(bool enabled);
     void bassBoostChanged(int level);
@@ -220,6 +231,8 @@ private:
     void flash(Group group, Tint tint, std::uint32_t ms);
     void fillThreshold(std::uint8_t cell, Threshold which);
     void dropAttaching();
+    // Counts a change of channel under way for as long as it lives.
+    class TuningRun;
     static void setTimerEnabled(QTimer* timer, bool on);
 
     Services& m_services;
@@ -236,6 +249,8 @@ private:
 
     int m_channel = 0;
     ChannelDigits m_digits{64, 0, 0};
+    bool m_channelKnown = false;
+    int m_tuning = 0;
     int m_volume = 0;
     bool m_audioEnabled = true;
     int m_mutedVolume = 0;

@@ -3,11 +3,29 @@
 
 #include <algorithm>
 
+class Radio::TuningRun {
+public:
+    explicit TuningRun(Radio& radio) : m_radio(radio) {
+        if (m_radio.m_tuning++ == 0)
+            emit m_radio.tuningChanged(true);
+    }
+    ~TuningRun() {
+        if (--m_radio.m_tuning == 0)
+            emit m_radio.tuningChanged(false);
+    }
+    TuningRun(const TuningRun&) = delete;
+    TuningRun& operator=(const TuningRun&) = delete;
+
+private:
+    Radio& m_radio;
+};
+
 bool Radio::showDigits(std::uint32_t channel) {
     const ChannelDigits digits = channelToDigits(channel);
-    if (digits == m_digits)
+    if (digits == m_digits && m_channelKnown)
         return false;
     m_digits = digits;
+    m_channelKnown = true;
     emit channelChanged();
     return true;
 }
@@ -33,6 +51,7 @@ void Radio::setChannel(int channel) {
     // The slider's own move: the receiver follows it.
     if (!moveSlider(channel))
         return;
+    const TuningRun run(*this);
     sendSliderChannel();
     showDigits(static_cast<std::uint32_t>(m_channel));
     emit matchStations();
@@ -53,16 +72,19 @@ void Radio::showTunedChannel(std::uint32_t registerValue) {
 }
 
 void Radio::tuneToChannel(std::uint32_t channel) {
+    const TuningRun run(*this);
     m_link.WRITE_EEPROM(EE_CHANNEL_LOW, channelLowByte(channel));
     m_link.WRITE_EEPROM(EE_CHANNEL_HIGH, channelHighByte(channel));
     // The receiver's own copy of the channel follows the tune; a pending
     // request and the volume beside it stay as they are.
-    m_link.updateRecord([channel](ReceiverLink::Record& record) { record.channel = static_cast<int>(channel); });
+    m_link.updateRecord(
+        [channel](ReceiverLink::Record& record) { record.channel = static_cast<int>(channel); });
     m_link.WRITE_I2C(REG_CHANNEL, channelWriteValue(channel));
     showTunedChannel(channel);
 }
 
 void Radio::tuneToPreset(int preset) {
+    const TuningRun run(*this);
     std::uint32_t channel = 0;
     // Tuned from the receiver's EEPROM itself: it is the receiver's preset,
     // whatever the station table last read of it.
@@ -79,6 +101,7 @@ void Radio::changeFreqDown() {
 }
 
 void Radio::changeFreq(bool up) {
+    const TuningRun run(*this);
     setTimerEnabled(m_pollTimer, false);
     std::uint32_t reg = 0;
     if (m_link.READ_I2C(REG_CHANNEL, reg)) {
@@ -91,7 +114,8 @@ void Radio::changeFreq(bool up) {
             m_link.WRITE_EEPROM(EE_CHANNEL_LOW, channelLowByte(ch));
             m_link.WRITE_EEPROM(EE_CHANNEL_HIGH, static_cast<std::uint8_t>(ch >> 8));
             showTunedChannel(ch);
-            m_link.updateRecord([ch](ReceiverLink::Record& record) { record.channel = static_cast<int>(ch); });
+            m_link.updateRecord(
+                [ch](ReceiverLink::Record& record) { record.channel = static_cast<int>(ch); });
         }
     }
     setTimerEnabled(m_pollTimer, true);

@@ -20,6 +20,9 @@ public:
     // Whether the last failed OpenFile failed for lack of rights on the device
     // node: the device is there, but this user may not use it.
     virtual bool AccessDenied() const noexcept { return false; }
+    // Whether the last failed OpenFile got no answer within its bound: the
+    // device is there but does not answer (it may once it is plugged in again).
+    virtual bool OpenTimedOut() const noexcept { return false; }
     // The device node the device is opened through; empty where it has none.
     virtual QString NodePath() const noexcept { return {}; }
     // Closes the device; false when the close failed (the device is let go of
@@ -36,8 +39,7 @@ using HidDevicePtr = std::shared_ptr<HidFeatureDevice>;
 // Runs one device call inside a backend and returns `failure` when anything in
 // it throws: how each backend turns an exception into a failed call, once, at
 // its own edge.
-template <typename Call, typename Result>
-Result deviceCallOr(Result failure, Call&& call) noexcept {
+template <typename Call, typename Result> Result deviceCallOr(Result failure, Call&& call) noexcept {
     try {
         return call();
     } catch (...) {

@@ -43,6 +43,8 @@ public:
     // Whether the receiver answers. A command answered with a wrong echo has
     // still been answered: that is a crossing of two commands, not a silence.
     bool answering() const { return m_silent < kSilentCommands; }
+    // Whether the last command tried got an answer at all.
+    bool lastAnswered() const { return m_silent == 0; }
     // Called when answering() changes; a new receiver starts out answering.
     void setAnsweringChanged(std::function<void(bool)> changed) { m_answeringChanged = std::move(changed); }
     void resetAnswering();

@@ -15,8 +15,11 @@ QString ThreadedDevice::VendorName() const noexcept {
 }
 
 bool ThreadedDevice::OpenFile() noexcept {
+    m_openTimedOut = false;
     return deviceCallOr(false, [this] {
-        return m_io->callWithin(m_boundMs, [device = m_device] { return device->OpenFile(); }).value_or(false);
+        const auto opened = m_io->callWithin(m_boundMs, [device = m_device] { return device->OpenFile(); });
+        m_openTimedOut = !opened;
+        return opened.value_or(false);
     });
 }
 
@@ -33,7 +36,8 @@ bool ThreadedDevice::CloseFile() noexcept {
     // A close still under way when the bound runs out finishes on the thread;
     // only a close the device itself reports as failed is a failure.
     return deviceCallOr(false, [this] {
-        return m_io->callWithin(m_boundMs, [device = m_device] { return device->CloseFile(); }).value_or(true);
+        return m_io->callWithin(m_boundMs, [device = m_device] { return device->CloseFile(); })
+            .value_or(true);
     });
 }
 
@@ -46,12 +50,13 @@ bool ThreadedDevice::SetFeature(const FeatureReport& report) noexcept {
 
 bool ThreadedDevice::GetFeature(FeatureReport& report) noexcept {
     return deviceCallOr(false, [&] {
-        const auto answer = m_io->callWithin(m_boundMs, [device = m_device]() -> std::optional<FeatureReport> {
-            FeatureReport read{};
-            if (!device->GetFeature(read))
-                return std::nullopt;
-            return read;
-        });
+        const auto answer =
+            m_io->callWithin(m_boundMs, [device = m_device]() -> std::optional<FeatureReport> {
+                FeatureReport read{};
+                if (!device->GetFeature(read))
+                    return std::nullopt;
+                return read;
+            });
         if (!answer || !*answer)
             return false;
         report = **answer;

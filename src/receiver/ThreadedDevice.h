@@ -19,6 +19,7 @@ public:
     QString VendorName() const noexcept override;
     bool OpenFile() noexcept override;
     bool AccessDenied() const noexcept override;
+    bool OpenTimedOut() const noexcept override { return m_openTimedOut; }
     QString NodePath() const noexcept override;
     bool CloseFile() noexcept override;
     bool SetFeature(const FeatureReport& report) noexcept override;
@@ -31,5 +32,6 @@ public:
 private:
     HidDevicePtr m_device;
     int m_boundMs;
+    bool m_openTimedOut = false;
     std::shared_ptr<IoThread> m_io;
 };

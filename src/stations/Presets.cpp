@@ -6,6 +6,7 @@
 #include "radio/Radio.h"
 #include "receiver/RegisterMap.h"
 
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -32,20 +33,65 @@ void StationBook::flashPresets() {
     setPresetsTint(Tint::Normal);
 }
 
+void StationBook::setPending(int from, bool pending) {
+    bool changed = false;
+    for (int k = from; k < PresetCount; ++k) {
+        changed = changed || m_presetPending[k] != pending;
+        m_presetPending[k] = pending;
+    }
+    if (changed)
+        emit presetsPendingChanged();
+}
+
 void StationBook::presetsRead() {
+    if (!readPresets(true))
+        flashPresets();
+}
+
+bool StationBook::readPresets(bool all) {
+    // The poll's commands would share the reports with these and fail them
+    // (each waits with the event loop running): it pauses until the read is done.
+    const bool polling = m_radio.polling();
+    m_radio.setPolling(false);
     Receiver& receiver = m_radio.receiver();
-    for (int k = 0; k < PresetCount; ++k) {
+    bool ok = true;
+    for (int k = 0; k < PresetCount && ok; ++k) {
+        if (!all && !m_presetPending[k])
+            continue;
         std::uint32_t value = 0;
-        // Presets read so far keep their new values; the rest keep the old ones.
+        // Presets read so far keep their new values; the rest keep the old ones
+        // and are read again later.
         if (!receiver.readPreset(k, value)) {
-            emit tableChanged();
-            flashPresets();
-            return;
+            ok = false;
+            if (m_radio.connected()) {
+                setPending(k, true);
+                if (!m_services.closing())
+                    m_presetRetry->start();
+            }
+            break;
         }
         setPresetText(k, channelToText(value));
         m_freqs[k] = static_cast<std::int32_t>(value);
+        if (m_presetPending[k]) {
+            m_presetPending[k] = false;
+            emit presetsPendingChanged();
+        }
     }
+    if (polling && !m_services.closing())
+        m_radio.setPolling(true);
     emit tableChanged();
+    return ok;
+}
+
+void StationBook::retryPresets() {
+    if (!m_radio.connected() || m_services.closing())
+        return;
+    // A command under way would be failed by ours: the try waits its turn.
+    if (m_radio.commandUnderWay()) {
+        m_presetRetry->start();
+        return;
+    }
+    readPresets(false);
 }
 
 void StationBook::presetsSave() {

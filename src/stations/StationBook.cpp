@@ -6,6 +6,8 @@
 #include "receiver/RegisterMap.h"
 #include "stations/StationNames.h"
 
+#include <QTimer>
+
 namespace {
 
 constexpr int kLastStation = StationBook::Count - 1;
@@ -14,8 +16,20 @@ constexpr std::uint32_t kStepPauseMs = 250;
 } // namespace
 
 StationBook::StationBook(Services& services, Radio& radio, QObject* parent)
-    : QObject(parent), m_services(services), m_radio(radio) {
+    : QObject(parent), m_services(services), m_radio(radio), m_presetRetry(new QTimer(this)) {
     connect(&m_radio, &Radio::matchStations, this, &StationBook::refresh);
+    // A new receiver's presets are unknown until read; a receiver gone has
+    // none to wait for.
+    connect(&m_radio, &Radio::connectedChanged, this, [this](bool connected) {
+        if (!connected)
+            m_presetRetry->stop();
+        setPending(0, connected);
+    });
+    // Named, so that a test can bring the next try at once.
+    m_presetRetry->setObjectName(QStringLiteral("presetRetry"));
+    m_presetRetry->setSingleShot(true);
+    m_presetRetry->setInterval(kPresetRetryMs);
+    connect(m_presetRetry, &QTimer::timeout, this, &StationBook::retryPresets);
 }
 
 void StationBook::setEntry(int entry, const QString& name, std::int32_t freq) {

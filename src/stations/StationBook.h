@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class QTimer;
 class Radio;
 
 // The thirty named stations and the receiver's six presets. Entries 0..5
@@ -47,6 +48,11 @@ public:
     // The station switch takes no clicks while a step runs.
     bool switchEnabled() const { return m_switchEnabled; }
     QString presetText(int k) const { return m_presetTexts[k]; }
+    // Whether preset k is still to be read from the attached receiver: from
+    // its attach until a read gets it. A read that fails leaves the rest so
+    // and is tried again every kPresetRetryMs while the receiver is attached.
+    bool presetPending(int k) const { return m_presetPending[k]; }
+    static constexpr int kPresetRetryMs = 3000;
     // What the user typed into a preset.
     void setPresetText(int k, const QString& text);
     // A key typed into a preset (8 backspace, else the character); false when
@@ -75,12 +81,19 @@ signals:
     void captionChanged(const QString& caption);
     void buttonsChanged();
     void presetTextChanged(int k);
+    // presetPending() changed for one preset or more.
+    void presetsPendingChanged();
     void presetsTintChanged(Tint tint);
 
 private:
     void setSwitchEnabled(bool on);
     void setPresetsTint(Tint tint);
     void flashPresets();
+    // Reads the presets still pending, or all six; false when a read failed
+    // (the retry is then on its way).
+    bool readPresets(bool all);
+    void retryPresets();
+    void setPending(int from, bool pending);
     // The poll that follows an edit of the table.
     void pollAfterEdit();
     // Asks for the entry's name; true when the user confirmed.
@@ -98,5 +111,7 @@ private:
     bool m_deleteEnabled = true;
     bool m_switchEnabled = true;
     std::array<QString, PresetCount> m_presetTexts;
+    std::array<bool, PresetCount> m_presetPending{};
+    QTimer* m_presetRetry;
     Tint m_presetsTint = Tint::Normal;
 };

@@ -62,9 +62,19 @@ SevenSegmentDigits::SevenSegmentDigits(QWidget* parent) : QWidget(parent) {
 }
 
 void SevenSegmentDigits::setValue(int value) {
-    if (value == m_value)
+    if (value == m_value && m_dashes == 0)
         return;
     m_value = value;
+    m_dashes = 0;
+    update();
+    if (m_spoken.isEmpty())
+        announceChange(this, QAccessible::NameChanged);
+}
+
+void SevenSegmentDigits::showDashes(int count) {
+    if (count == m_dashes)
+        return;
+    m_dashes = count;
     update();
     if (m_spoken.isEmpty())
         announceChange(this, QAccessible::NameChanged);
@@ -95,9 +105,11 @@ void SevenSegmentDigits::paintEvent(QPaintEvent*) {
     const double t = std::max(1, m_pen);
     const double top = (height() - m_digitH) / 2.0;
     unsigned rest = static_cast<unsigned>(std::abs(static_cast<long long>(m_value)));
-    double x = width() - m_digitW; // right-aligned: the last digit is drawn first
+    int dashesLeft = m_dashes;
+    constexpr unsigned kDash = 0b1000000; // the middle segment alone
+    double x = width() - m_digitW;        // right-aligned: the last digit is drawn first
     do {
-        const unsigned lit = kDigitSegments[rest % 10];
+        const unsigned lit = m_dashes > 0 ? kDash : kDigitSegments[rest % 10];
         const auto shapes = segmentShapes(QRectF(x, top, m_digitW, m_digitH), t);
         for (std::size_t s = 0; s < shapes.size(); ++s) {
             p.setBrush((lit >> s) & 1U ? m_on : off);
@@ -105,5 +117,5 @@ void SevenSegmentDigits::paintEvent(QPaintEvent*) {
         }
         rest /= 10;
         x -= m_digitW + m_spacing;
-    } while (rest != 0);
+    } while (m_dashes > 0 ? --dashesLeft > 0 : rest != 0);
 }

@@ -14,6 +14,9 @@ public:
 
     void setValue(int value);
     int value() const { return m_value; }
+    // No value known: `count` dashes instead of digits, until the next setValue.
+    void showDashes(int count);
+    bool dashed() const { return m_dashes > 0; }
     void setDigitSize(int width, int height) {
         m_digitW = width;
         m_digitH = height;
@@ -48,6 +51,7 @@ protected:
 
 private:
     int m_value = 0;
+    int m_dashes = 0;
     int m_digitW = 20;
     int m_digitH = 40;
     int m_pen = 3;

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cstdlib>
@@ -36,7 +37,8 @@ QString digitsText(const ChannelDigits& digits) {
 
 } // namespace
 
-RadioPanel::RadioPanel(Radio& radio, QWidget* parent) : QFrame(parent), m_radio(radio) {
+RadioPanel::RadioPanel(Radio& radio, QWidget* parent)
+    : QFrame(parent), m_radio(radio), m_busyDelay(new QTimer(this)) {
     setObjectName(QStringLiteral("RadioPanel"));
     build();
     nameControls();
@@ -47,6 +49,10 @@ RadioPanel::RadioPanel(Radio& radio, QWidget* parent) : QFrame(parent), m_radio(
 
 RadioPanel::~RadioPanel() {
     disconnect(&m_radio, nullptr, this, nullptr);
+}
+
+bool RadioPanel::busyShown() const {
+    return m_busyShown;
 }
 
 void RadioPanel::build() {
@@ -294,7 +300,37 @@ void RadioPanel::bind() {
             shown->setFocus(Qt::OtherFocusReason);
     });
     connect(&r, &Radio::tintChanged, this, &RadioPanel::showTint);
+    // A change of channel that keeps the receiver busy past a moment shows
+    // that it was taken: the digits dim and the pointer turns busy over the
+    // window until it is done.
+    m_busyDelay->setObjectName(QStringLiteral("busyDelay"));
+    m_busyDelay->setSingleShot(true);
+    m_busyDelay->setInterval(kBusySignMs);
+    connect(m_busyDelay, &QTimer::timeout, this, [this] { showBusy(true); });
+    connect(&r, &Radio::tuningChanged, this, [this](bool tuning) {
+        if (tuning) {
+            m_busyDelay->start();
+            return;
+        }
+        m_busyDelay->stop();
+        showBusy(false);
+    });
     showChannel();
+}
+
+void RadioPanel::showBusy(bool busy) {
+    if (busy == m_busyShown)
+        return;
+    m_busyShown = busy;
+    QColor lit = kAqua;
+    if (busy)
+        lit.setAlphaF(0.55);
+    for (SevenSegmentDigits* digits : {FREQ_M, FREQ_100K, FREQ_10K})
+        digits->setColors(lit, Qt::transparent);
+    if (busy)
+        window()->setCursor(Qt::BusyCursor);
+    else
+        window()->unsetCursor();
 }
 
 void RadioPanel::connectInput() {
@@ -322,10 +358,18 @@ void RadioPanel::connectInput() {
 
 void RadioPanel::showChannel() {
     const ChannelDigits digits = m_radio.digits();
-    FREQ_M->setValue(digits.mhz);
-    FREQ_100K->setValue(digits.hundreds);
-    FREQ_10K->setValue(digits.tens);
-    FREQ_M->setSpokenValue(tr("%1 МГц").arg(digitsText(digits)));
+    if (!m_radio.channelKnown()) {
+        // A channel the receiver was never read at would be a guess.
+        FREQ_M->showDashes(2);
+        FREQ_100K->showDashes(1);
+        FREQ_10K->showDashes(1);
+        FREQ_M->setSpokenValue(tr("частота ещё не прочитана"));
+    } else {
+        FREQ_M->setValue(digits.mhz);
+        FREQ_100K->setValue(digits.hundreds);
+        FREQ_10K->setValue(digits.tens);
+        FREQ_M->setSpokenValue(tr("%1 МГц").arg(digitsText(digits)));
+    }
     const QSignalBlocker quiet(FREQENCY);
     FREQENCY->setValue(m_radio.channel());
 }
@@ -366,10 +410,10 @@ void RadioPanel::showMute() {
     m_receiver.enable(VOLUME_MUTE, m_radio.audioControlsEnabled());
 }
 
-void RadioPanel::showReceiverState(bool ready, const QString& why) {
+void RadioPanel::showReceiverState(bool ready, const QString& why, const QString& hint) {
     m_receiver = {ready, why};
     RECEIVER_STATE->setText(why);
-    RECEIVER_STATE->setToolTip(why);
+    RECEIVER_STATE->setToolTip(hint.isEmpty() ? why : hint);
     // The digits would show a channel nobody can hear. The two stand in each
     // other's place, also as the keyboard's first stop.
     QWidget* before = ready ? static_cast<QWidget*>(RECEIVER_STATE) : FREQ_M;

@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
+class QTimer;
 class QToolButton;
 
 class GradientBar;
@@ -42,8 +43,9 @@ public:
     // a screen reader pass over it.
     void setView(View view);
     // The receiver's state: its text stands over the digits while it cannot be
-    // played, and every control that needs a receiver is greyed with the reason.
-    void showReceiverState(bool ready, const QString& why);
+    // played, and every control that needs a receiver is greyed with the reason;
+    // the text's own hint says `hint` where it is given (what the user may do).
+    void showReceiverState(bool ready, const QString& why, const QString& hint = {});
     // The station that plays, for the digits' hint and their reading after the
     // frequency.
     void showStation(const QString& name, const QString& spoken);
@@ -53,6 +55,10 @@ public:
     void showCountdown(int seconds, const QString& what);
     // Said in the volume's hint after its own; empty: nothing.
     void showVolumeNote(const QString& note);
+    // How long a change of channel waits on the receiver before the window
+    // shows that it is under way.
+    static constexpr int kBusySignMs = 300;
+    bool busyShown() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,11 +73,14 @@ private:
     void showTint(Radio::Group group);
     // Whether the sound is off, on the mute button and in its hint.
     void showMute();
+    void showBusy(bool busy);
 
     Radio& m_radio;
     look::ReceiverGate m_receiver;
     int m_wheelDelta = 0;       // the wheel turned over the digits, short of a notch
     int m_volumeWheelDelta = 0; // the same over the volume
+    QTimer* m_busyDelay;
+    bool m_busyShown = false;
 
     SevenSegmentDigits* FREQ_M = nullptr;
     SevenSegmentDigits* FREQ_100K = nullptr;

@@ -136,10 +136,10 @@ void StationsPanel::bind() {
     StationBook& s = m_stations;
     connect(&s, &StationBook::captionChanged, this, &StationsPanel::showStationName);
     connect(&s, &StationBook::buttonsChanged, this, &StationsPanel::showStationButtons);
-    connect(&s, &StationBook::presetTextChanged, this, [this](int k) {
-        const QString text = m_stations.presetText(k);
-        if (CHANNEL_USBn[k]->text() != text)
-            CHANNEL_USBn[k]->setText(text);
+    connect(&s, &StationBook::presetTextChanged, this, &StationsPanel::showPreset);
+    connect(&s, &StationBook::presetsPendingChanged, this, [this] {
+        for (int k = 0; k < StationBook::PresetCount; ++k)
+            showPreset(k);
     });
     connect(&s, &StationBook::presetsTintChanged, this,
             [this](Tint tint) { setGroupColor(CHANNEL_USB, tint == Tint::Red ? QColor(Qt::red) : kNavy); });
@@ -157,6 +157,20 @@ void StationsPanel::connectInput() {
     for (int k = 0; k < StationBook::PresetCount; ++k)
         connect(CHANNEL_USBn[k], &QLineEdit::textChanged, this,
                 [this, k](const QString& text) { m_stations.setPresetText(k, text); });
+}
+
+void StationsPanel::showPreset(int k) {
+    QLineEdit* edit = CHANNEL_USBn[k];
+    // A preset not read from this receiver yet is no value of it: the field
+    // says it is being read instead.
+    const bool pending = m_stations.presetPending(k);
+    const QString text = pending ? QString() : m_stations.presetText(k);
+    edit->setPlaceholderText(pending ? tr("чтение…") : QString());
+    if (edit->text() != text) {
+        // An empty field while reading is no text of the user's.
+        const QSignalBlocker quiet(pending ? edit : nullptr);
+        edit->setText(text);
+    }
 }
 
 void StationsPanel::showStationName() {

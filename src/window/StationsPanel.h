@@ -56,6 +56,7 @@ private:
     void connectInput();
     void nameControls();
     void showStationName();
+    void showPreset(int k);
     void showStationButtons();
 
     StationBook& m_stations;

@@ -102,7 +102,7 @@ void TMain::bindApplication() {
 void TMain::showReceiverState() {
     const bool ready = m_app.receiverReady();
     const QString why = m_app.receiverStateText();
-    m_radioPanel->showReceiverState(ready, why);
+    m_radioPanel->showReceiverState(ready, why, m_app.receiverStateHint());
     m_stationsPanel->showReceiverState(ready, why);
     // The memory copy and the band scan say themselves that they need a receiver.
     m_menu->setStationsEnabled(ready);

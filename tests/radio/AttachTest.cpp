@@ -1,4 +1,5 @@
 #include "radio/RadioFixture.h"
+#include "receiver/ThreadedDevice.h"
 #include "support/RadioTestAccess.h"
 
 #include "VelkorConfig.h"
@@ -601,6 +602,95 @@ TEST_F(AttachTest, ACloseDuringASilentReceiversCommandsMakesNoFurtherCall) {
     ASSERT_TRUE(asked);
     EXPECT_EQ(sendsAfterClose, 0);
     EXPECT_TRUE(TestApp::pumpUntil([this] { return app().closed(); }));
+}
+
+// ---- a receiver that is there but does not answer its attach ----
+
+struct SilentArrivalCase {
+    const char* name;
+    // Makes the receiver silent (its calls past a short bound, or its answers
+    // missing) and returns the device the watcher announces.
+    std::function<HidDevicePtr(SimulatedReceiver&, const std::shared_ptr<SimulatedReceiver>&)> silence;
+    std::function<void(SimulatedReceiver&)> wake;
+};
+
+class SilentArrivalTest : public AttachTest, public ::testing::WithParamInterface<SilentArrivalCase> {
+protected:
+    // The next try of the attach comes now instead of after its interval.
+    void retryNow() {
+        auto* retry = app().findChild<QTimer*>(QStringLiteral("attachRetry"));
+        ASSERT_NE(retry, nullptr);
+        ASSERT_TRUE(retry->isActive());
+        retry->start(1);
+    }
+};
+
+// Not "missing", which sends the user to the cable: the receiver is there and
+// is said to be silent, and it attaches on its own once it answers.
+TEST_P(SilentArrivalTest, ASilentReceiverIsNotAnsweringAndAttachesOnceItAnswers) {
+    const SilentArrivalCase& c = GetParam();
+    const HidDevicePtr device = c.silence(sim(), ta.sim);
+    ta.watcher.plug(device);
+    TestApp::pump();
+
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::NotAnswering);
+    EXPECT_EQ(app().receiverStateText(), QStringLiteral("Приёмник не отвечает"));
+    EXPECT_TRUE(app().receiverStateHint().contains(QStringLiteral("вставить снова")))
+        << app().receiverStateHint().toStdString();
+    EXPECT_TRUE(app().trayHint().endsWith(QStringLiteral("\nПриёмник не отвечает")))
+        << app().trayHint().toStdString();
+    EXPECT_EQ(balloons(), 1);
+    EXPECT_EQ(ta.balloons.last.kind, Balloons::btWarning);
+
+    // Still silent at the next try: nothing new is said.
+    retryNow();
+    TestApp::pump(300);
+    EXPECT_FALSE(radio().connected());
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::NotAnswering);
+    EXPECT_EQ(balloons(), 1);
+
+    c.wake(sim());
+    retryNow();
+    ASSERT_TRUE(TestApp::pumpUntil([this] { return radio().connected(); }));
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Attached);
+    EXPECT_FALSE(app().findChild<QTimer*>(QStringLiteral("attachRetry"))->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Silences, SilentArrivalTest,
+    ::testing::Values(
+        SilentArrivalCase{"OpenOutlivesItsBound",
+                          [](SimulatedReceiver& sim, const std::shared_ptr<SimulatedReceiver>& shared) {
+                              sim.stall(200);
+                              return std::make_shared<ThreadedDevice>(shared, 50);
+                          },
+                          [](SimulatedReceiver& sim) { sim.stall(0); }},
+        SilentArrivalCase{"IdentityUnanswered",
+                          [](SimulatedReceiver& sim, const std::shared_ptr<SimulatedReceiver>& shared) {
+                              sim.answerless = true;
+                              return HidDevicePtr(shared);
+                          },
+                          [](SimulatedReceiver& sim) { sim.answerless = false; }}),
+    [](const ::testing::TestParamInfo<SilentArrivalCase>& info) { return std::string(info.param.name); });
+
+// A silent receiver that leaves is missing, and no attach is tried any more.
+TEST_F(AttachTest, ASilentReceiverThatLeavesIsMissing) {
+    sim().answerless = true;
+    ta.plug();
+    ASSERT_EQ(app().receiverState(), Application::ReceiverState::NotAnswering);
+    ta.unplug();
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Missing);
+    auto* retry = app().findChild<QTimer*>(QStringLiteral("attachRetry"));
+    ASSERT_NE(retry, nullptr);
+    if (retry->isActive()) {
+        sim().answerless = false;
+        sim().unplugged = false;
+        retry->start(1);
+        TestApp::pump(50);
+    }
+    EXPECT_FALSE(radio().connected());
+    EXPECT_FALSE(retry->isActive());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "radio/RadioFixture.h"
 #include "support/RadioTestAccess.h"
 
+#include "receiver/Commands.h"
 #include "receiver/RegisterMap.h"
+#include "receiver/ThreadedDevice.h"
 
 #include <QLocale>
 #include <QObject>
@@ -370,5 +372,110 @@ INSTANTIATE_TEST_SUITE_P(Locales, PresetLocaleTest,
                                            QLocale(QLocale::Persian, QLocale::Iran),
                                            QLocale(QLocale::Bengali, QLocale::Bangladesh)),
                          [](const auto& info) { return info.param.name().toStdString(); });
+
+// ---- the read at the attach ----
+
+// The receiver as the program drives it, on a thread of its own, with its
+// presets set; nothing attached yet.
+class PresetsAtAttachTest : public RadioAppTest {
+protected:
+    explicit PresetsAtAttachTest(Pauses pauses = Pauses::Jump) : RadioAppTest(pauses) {}
+    void setReceiverPresets() {
+        for (int k = 0; k < 6; ++k) {
+            sim().eeprom[kPresetCells[k].first] = (600 + k) & 0xFF;
+            sim().eeprom[kPresetCells[k].second] = (600 + k) >> 8;
+        }
+    }
+    bool allRead() {
+        for (int k = 0; k < 6; ++k)
+            if (stations().presetText(k) != channelToText(600 + k) || stations().presetPending(k))
+                return false;
+        return true;
+    }
+    // The first request for `cell` (and only it) goes unanswered.
+    void silenceFirstReadOf(int cell) {
+        sim().onRequest = [this, cell, done = false](const FeatureReport& r) mutable {
+            if (!done && r[1] == command::ReadEeprom && r[2] == cell) {
+                done = true;
+                sim().failFetches = 1000;
+            }
+        };
+    }
+    void retryNow() {
+        auto* retry = stations().findChild<QTimer*>(QStringLiteral("presetRetry"));
+        ASSERT_NE(retry, nullptr);
+        ASSERT_TRUE(retry->isActive());
+        retry->start(1);
+    }
+};
+
+class SlowPresetsAtAttachTest : public PresetsAtAttachTest {
+protected:
+    SlowPresetsAtAttachTest() : PresetsAtAttachTest(Pauses::Real) {}
+};
+
+// A slow receiver: the poll the attach starts comes while the presets are
+// still being read. It waits for them instead of crossing their commands, so
+// the presets (and the station they name) are there without a click on the
+// read button.
+TEST_F(SlowPresetsAtAttachTest, ThePollWaitsForThePresetsOfASlowReceiver) {
+    ta.enableLog();
+    setReceiverPresets();
+    sim().stall(15);
+    auto device = std::make_shared<ThreadedDevice>(ta.sim);
+    ta.watcher.plug(device);
+    ASSERT_TRUE(TestApp::pumpUntil([this] { return radio().connected(); }));
+    // A read crossed by the poll would fail and say so in the log.
+    TestApp::pumpUntil([this] { return allRead(); });
+    sim().stall(0);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(stations().presetText(k), channelToText(600 + k)) << k;
+    EXPECT_FALSE(ta.logText().contains(QStringLiteral("Ошибка"))) << ta.logText().toStdString();
+}
+
+// A read that fails at the attach leaves the presets not read yet pending,
+// and they are read again in the background, without the user's click and
+// without a red flash.
+TEST_F(PresetsAtAttachTest, AFailedReadIsTriedAgainForThePresetsLeft) {
+    setReceiverPresets();
+    silenceFirstReadOf(kPresetCells[2].first);
+    ta.plug();
+    ASSERT_TRUE(radio().connected());
+    quietPoller();
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(stations().presetPending(k), k >= 2) << k;
+        EXPECT_EQ(stations().presetText(k), k < 2 ? channelToText(600 + k) : QString()) << k;
+    }
+    // Still silent at the first retry: still pending, tried again later.
+    retryNow();
+    TestApp::pump(50);
+    EXPECT_TRUE(stations().presetPending(2));
+
+    sim().failFetches = 0;
+    sim().clearRequests();
+    std::vector<Tint> tints;
+    QObject::connect(&stations(), &StationBook::presetsTintChanged, &stations(),
+                     [&tints](Tint t) { tints.push_back(t); });
+    retryNow();
+    ASSERT_TRUE(TestApp::pumpUntil([this] { return allRead(); }));
+    // Only the presets left were asked for.
+    for (const FeatureReport& r : sim().requestsWithCode(command::ReadEeprom))
+        EXPECT_GE(r[2], kPresetCells[2].first);
+    EXPECT_TRUE(tints.empty());
+    EXPECT_FALSE(stations().findChild<QTimer*>(QStringLiteral("presetRetry"))->isActive());
+}
+
+// A receiver that leaves takes its pending presets along: nothing is tried
+// without it.
+TEST_F(PresetsAtAttachTest, NoPresetIsPendingWithoutAReceiver) {
+    setReceiverPresets();
+    silenceFirstReadOf(kPresetCells[0].first);
+    ta.plug();
+    ASSERT_TRUE(stations().presetPending(0));
+    ta.unplug();
+    for (int k = 0; k < 6; ++k)
+        EXPECT_FALSE(stations().presetPending(k)) << k;
+    EXPECT_FALSE(stations().findChild<QTimer*>(QStringLiteral("presetRetry"))->isActive());
+}
 
 } // namespace

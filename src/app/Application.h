@@ -189,13 +189,14 @@ public:
     // ---- whether the user has a receiver to play, as the window says it ----
     // Missing until the watching starts and while no receiver is there;
     // NoAccess while one is there that this user has no rights to open;
-    // NotAnswering while the attached one leaves its commands unanswered.
-    enum class ReceiverState { Missing, NoAccess, NotAnswering, Attached };
+    // NotAnswering while the attached one leaves its commands unanswered;
+    // Scanning while a band scan holds it (Radio::holdForScan).
+    enum class ReceiverState { Missing, NoAccess, NotAnswering, Scanning, Attached };
     ReceiverState receiverState() const { return m_receiverState; }
     // What the window and the tray hint say of the receiver while it cannot be
     // played; empty while it can.
     QString receiverStateText() const;
-    // Whether the receiver can be played: attached and answering.
+    // Whether the receiver can be played: attached, answering and not swept.
     bool receiverReady() const { return m_receiverState == ReceiverState::Attached; }
 
 signals:

@@ -174,7 +174,9 @@ void Radio::fillThreshold(std::uint8_t cell, Threshold which) {
 }
 
 void Radio::pollTick() {
-    if (m_services.testMode())
+    // A band scan's reads would be crossed, and the digits would jump along
+    // the band it sweeps.
+    if (m_services.testMode() || m_heldForScan)
         return;
 
     // Re-applied on every tick: the attach step shortens it once.

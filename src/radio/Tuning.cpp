@@ -31,7 +31,7 @@ void Radio::showChannelDetached(std::uint32_t registerValue) {
 
 void Radio::setChannel(int channel) {
     // The slider's own move: the receiver follows it.
-    if (!moveSlider(channel))
+    if (m_heldForScan || !moveSlider(channel))
         return;
     sendSliderChannel();
     showDigits(static_cast<std::uint32_t>(m_channel));
@@ -53,6 +53,8 @@ void Radio::showTunedChannel(std::uint32_t registerValue) {
 }
 
 void Radio::tuneToChannel(std::uint32_t channel) {
+    if (m_heldForScan)
+        return;
     m_link.WRITE_EEPROM(EE_CHANNEL_LOW, channelLowByte(channel));
     m_link.WRITE_EEPROM(EE_CHANNEL_HIGH, channelHighByte(channel));
     // The receiver's own copy of the channel follows the tune; a pending
@@ -63,6 +65,8 @@ void Radio::tuneToChannel(std::uint32_t channel) {
 }
 
 void Radio::tuneToPreset(int preset) {
+    if (m_heldForScan)
+        return;
     std::uint32_t channel = 0;
     // Tuned from the receiver's EEPROM itself: it is the receiver's preset,
     // whatever the station table last read of it.
@@ -79,6 +83,8 @@ void Radio::changeFreqDown() {
 }
 
 void Radio::changeFreq(bool up) {
+    if (m_heldForScan)
+        return;
     setTimerEnabled(m_pollTimer, false);
     std::uint32_t reg = 0;
     if (m_link.READ_I2C(REG_CHANNEL, reg)) {

@@ -124,6 +124,10 @@ bool BandScan::run(int from, int to, int step) {
     m_status.clear();
     m_stopRequested = false;
     m_running = true;
+    // From here to the end the tuner and the sound are the sweep's: the main
+    // window, the media keys, the bus, the command line and the schedule
+    // would cross its commands and move the tuner off the channel measured.
+    m_radio.holdForScan(true);
     emit runningChanged(true);
 
     // The poll would read channels half settled and move the main window's
@@ -158,6 +162,7 @@ bool BandScan::run(int from, int to, int step) {
             receiver.tune(listened);
         m_radio.endQuietSweep(audio);
     }
+    m_radio.holdForScan(false);
     if (!m_services.closing())
         m_radio.setPolling(true);
 

@@ -100,6 +100,15 @@ Schedule::Schedule(Services& services, Radio& radio, StationBook& stations, QTim
         m_lineLevel = -1;
     });
     connect(&m_ramp, &VolumeRamp::ended, this, [this] { m_lineLevel = -1; });
+    // Lines that came due during a band scan apply once it has given the radio
+    // back, on the next turn, after the sweep's own end.
+    connect(
+        &m_radio, &Radio::heldForScanChanged, this,
+        [this](bool held) {
+            if (!held && !m_dueDuringScan.empty())
+                check();
+        },
+        Qt::QueuedConnection);
 }
 
 void Schedule::check() {
@@ -112,7 +121,18 @@ void Schedule::check() {
     m_timer->setInterval(kIdleCheckMs);
 
     bool ended = false;
-    if (readLines()) {
+    if (!m_radio.heldForScan() && !m_dueDuringScan.empty()) {
+        // The lines a band scan held back, in their order; the file is read
+        // again at the next check.
+        const std::vector<QString> due = std::exchange(m_dueDuringScan, {});
+        for (const QString& action : due) {
+            if (!apply(action)) {
+                ended = true;
+                break;
+            }
+            m_timer->setInterval(kAppliedCheckMs);
+        }
+    } else if (readLines()) {
         reportUnworkable();
         // One stamp for the lines up to the first that applies: its fade takes
         // time, and the lines after it are compared with the time it is then.
@@ -121,6 +141,14 @@ void Schedule::check() {
             if (!matches(m_lines[i], *stamp))
                 continue;
             const QString action = m_lines[i].action;
+            // A band scan holds the tuner and the sound: the line waits for its
+            // end rather than being lost (its minute may pass meanwhile).
+            if (m_radio.heldForScan()) {
+                if (std::find(m_dueDuringScan.begin(), m_dueDuringScan.end(), action) ==
+                    m_dueDuringScan.end())
+                    m_dueDuringScan.push_back(action);
+                continue;
+            }
             if (!apply(action)) {
                 ended = true;
                 break;

@@ -118,6 +118,8 @@ private:
     std::optional<FileStamp> m_fileStamp;
     bool m_readable = false;
     std::vector<Line> m_lines;
+    // What came due while a band scan held the radio, once each.
+    std::vector<QString> m_dueDuringScan;
     int m_parses = 0;
     // Unworkable lines not named yet, and how many more there are.
     std::vector<Notice> m_notices;

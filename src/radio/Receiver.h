@@ -23,7 +23,9 @@ public:
     static constexpr KeptByte channelHigh() { return KeptByte(EE_CHANNEL_HIGH); }
     // Preset k's channel (k 0..5).
     static constexpr KeptByte presetLow(int k) { return KeptByte(presetCell(k)); }
-    static constexpr KeptByte presetHigh(int k) { return KeptByte(static_cast<std::uint8_t>(presetCell(k) + 1)); }
+    static constexpr KeptByte presetHigh(int k) {
+        return KeptByte(static_cast<std::uint8_t>(presetCell(k) + 1));
+    }
 
 private:
     friend class Receiver;
@@ -41,6 +43,10 @@ private:
 class Receiver {
 public:
     explicit Receiver(ReceiverLink& link) : m_link(link) {}
+
+    // How many commands were sent in the middle of another one so far (see
+    // ReceiverLink::crossings): a failure that follows one is no silence.
+    int commandsCrossed() const { return m_link.crossings(); }
 
     // ---- identity ----
     bool readFirmwareVersion(int& version);

@@ -150,8 +150,16 @@ bool BandScan::run(int from, int to, int step) {
                 break;
             }
             ScanPoint point;
+            const int crossedBefore = receiver.commandsCrossed();
             if (!measure(ch, point)) {
-                end = m_services.closing() ? End::Closing : stillThere() ? End::ReadFailed : End::Unplugged;
+                // A failure right after someone else's command is that command's
+                // doing, not the receiver's silence.
+                if (m_services.closing())
+                    end = End::Closing;
+                else if (!stillThere())
+                    end = End::Unplugged;
+                else
+                    end = receiver.commandsCrossed() != crossedBefore ? End::Crossed : End::ReadFailed;
                 break;
             }
             m_sweep.push_back(point);
@@ -219,6 +227,11 @@ void BandScan::finish(End end) {
     case End::ReadFailed:
         m_status = tr("Сканирование прервано: приёмник не ответил.");
         m_services.log(QStringLiteral("Сканирование диапазона прервано: приёмник не ответил."));
+        break;
+    case End::Crossed:
+        m_status = tr("Сканирование прервано: приёмнику в это время послали другую команду.");
+        m_services.log(
+            QStringLiteral("Сканирование диапазона прервано: приёмнику в это время послали другую команду."));
         break;
     }
     m_running = false;

@@ -37,7 +37,9 @@ class BandScan : public QObject {
     Q_OBJECT
 public:
     // How a sweep ended.
-    enum class End { Done, Stopped, Closing, Unplugged, ReadFailed };
+    // Crossed: another command reached the receiver in the middle of one of
+    // the sweep's, which failed for it.
+    enum class End { Done, Stopped, Closing, Unplugged, ReadFailed, Crossed };
 
     static constexpr int kStep100kHz = 2;
     static constexpr int kStep50kHz = 1;

@@ -291,6 +291,35 @@ TEST_F(DuringSweepTest, TheCommandLinesVerbsRunAfterTheSweep) {
     EXPECT_EQ(tunedChannels().back(), 640);
 }
 
+// A command from elsewhere in the program that still reaches the receiver in
+// the middle of one of the sweep's is what ended it, and is said so: the
+// receiver did answer.
+TEST_F(DuringSweepTest, ACommandFromElsewhereEndsItAndIsNamed) {
+    slowReceiverAt(500, 15);
+    ASSERT_FALSE(HasFatalFailure());
+    // Sent while the sweep's commands wait for their answers, until one of
+    // them fails for it (not every moment of a command is spoilt by another).
+    int sent = 0;
+    std::function<void()> ask = [this, &ask, &sent] {
+        if (!scan().running())
+            return;
+        if (radio().commandUnderWay()) {
+            int version = 0;
+            radio().receiver().readFirmwareVersion(version);
+            ++sent;
+        }
+        QTimer::singleShot(1, &m_context, ask);
+    };
+    atPoint(2, [&ask] { ask(); });
+    ASSERT_TRUE(scan().run(716, 730, BandScan::kStep100kHz));
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(scan().end(), BandScan::End::Crossed);
+    EXPECT_TRUE(scan().status().contains(QStringLiteral("другую команду"))) << scan().status().toStdString();
+    EXPECT_FALSE(scan().status().contains(QStringLiteral("не ответил")));
+    EXPECT_TRUE(radio().answering());
+    EXPECT_EQ(sim().channel(), 500);
+}
+
 TEST_F(BandScanTest, AStopMidSweepPutsTheSoundAndTheChannelBack) {
     startAt(754);
     atPoint(5, [this] { scan().stop(); });

@@ -23,9 +23,7 @@ public:
     static constexpr KeptByte channelHigh() { return KeptByte(EE_CHANNEL_HIGH); }
     // Preset k's channel (k 0..5).
     static constexpr KeptByte presetLow(int k) { return KeptByte(presetCell(k)); }
-    static constexpr KeptByte presetHigh(int k) {
-        return KeptByte(static_cast<std::uint8_t>(presetCell(k) + 1));
-    }
+    static constexpr KeptByte presetHigh(int k) { return KeptByte(static_cast<std::uint8_t>(presetCell(k) + 1)); }
 
 private:
     friend class Receiver;

@@ -164,6 +164,7 @@ bool BandScan::run(int from, int to, int step) {
             }
             m_sweep.push_back(point);
             emit pointAdded(point, static_cast<int>(m_sweep.size()));
+            findSettledPeaks(static_cast<std::uint32_t>(*snrThreshold), static_cast<std::uint32_t>(*rssiThreshold));
         }
         // Back to the channel the user listened to, at the user's volume.
         if (stillThere())
@@ -174,10 +175,33 @@ bool BandScan::run(int from, int to, int step) {
     if (!m_services.closing())
         m_radio.setPolling(true);
 
+    const std::size_t known = m_peaks.size();
     m_peaks = findPeaks(m_sweep, static_cast<std::uint32_t>(*snrThreshold),
                         static_cast<std::uint32_t>(*rssiThreshold));
+    for (std::size_t i = known; i < m_peaks.size(); ++i)
+        emit peakFound(m_peaks[i]);
     finish(end);
     return true;
+}
+
+void BandScan::findSettledPeaks(std::uint32_t snrThreshold, std::uint32_t rssiThreshold) {
+    // The channels of equal strength at the end may still be the top of a
+    // peak, or its middle may move as more come: they wait for a weaker one.
+    std::size_t open = m_sweep.size() - 1;
+    while (open > 0 && sameStrength(m_sweep[open - 1], m_sweep.back()))
+        --open;
+    if (open == 0)
+        return;
+    const std::vector<ScanPoint> settled(m_sweep.begin(), m_sweep.begin() + static_cast<std::ptrdiff_t>(open) + 1);
+    const std::vector<ScanPoint> peaks = findPeaks(settled, snrThreshold, rssiThreshold);
+    for (const ScanPoint& p : peaks) {
+        if (p.channel >= m_sweep[open].channel)
+            break;
+        if (m_peaks.empty() || p.channel > m_peaks.back().channel) {
+            m_peaks.push_back(p);
+            emit peakFound(p);
+        }
+    }
 }
 
 bool BandScan::measure(int channel, ScanPoint& point) {

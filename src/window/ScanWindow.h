@@ -6,7 +6,9 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -97,6 +99,10 @@ public:
     QPushButton* SaveCsv = nullptr;
     QPushButton* SavePng = nullptr;
 
+    // Shrinks the window, its frame (`frame` more than its size) included, to
+    // the screen's `available` part where it is larger.
+    void fitInto(const QRect& available, const QSize& frame);
+
     // Esc hides a dialog without a close event; it stops the sweep as well.
     void reject() override;
 
@@ -107,7 +113,11 @@ private:
     void showRunning(bool running);
     void showPoint(const ScanPoint& point, int done);
     void showTimeLeft();
+    void showPeak(const ScanPoint& peak);
     void showFinished();
+    // Start, the add and the saves enabled only where they can act; the hint
+    // of one that cannot says why.
+    void showAbilities();
     void showReceiver(bool connected);
 
     Application& m_app;

@@ -86,6 +86,11 @@ void ScanPlot::setPeaks(const std::vector<ScanPoint>& peaks) {
     update();
 }
 
+QPointF ScanPlot::markAt(const ScanPoint& peak) const {
+    const QRectF area = frame();
+    return {xOf(area, peak.channel), snrY(area, peak.snr)};
+}
+
 double ScanPlot::xOf(const QRectF& area, int channel) const {
     return area.left() + area.width() * (channel - m_from) / double(m_to - m_from);
 }

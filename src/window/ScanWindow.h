@@ -5,6 +5,7 @@
 #include "scan/BandScan.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QDialog>
 #include <QRect>
 #include <QRectF>
@@ -48,6 +49,8 @@ public:
     // with no free place is left out (a station keeps its mark and its line in
     // the list).
     std::vector<PlotLabel> labels() const { return layout().labels; }
+    // Where a station's mark stands at the present size.
+    QPointF markAt(const ScanPoint& peak) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -681,15 +681,26 @@ TEST_F(BindingTest, ThePlotsStationFrequenciesKeepApart) {
     const std::vector<ScanPoint> peaks = findPeaks(sweep, 8, 15);
     ASSERT_GE(peaks.size(), 5u);
     plot->setPeaks(peaks);
-    const std::vector<PlotLabel> labels = plot->labels();
-    int stations = 0;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        stations += labels[i].color == QColor(Qt::red) ? 1 : 0;
-        for (std::size_t j = i + 1; j < labels.size(); ++j)
-            EXPECT_FALSE(labels[i].rect.adjusted(-2, -2, 2, 2).intersects(labels[j].rect))
-                << labels[i].text.toStdString() << " / " << labels[j].text.toStdString();
+    const QSize defaultSize = plot->size();
+    for (const QSize size : {defaultSize, QSize(360, 160), QSize(400, 300), QSize(520, 220), QSize(700, 180),
+                             QSize(1200, 500)}) {
+        plot->resize(size);
+        const std::vector<PlotLabel> labels = plot->labels();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].rect.adjusted(-2, -2, 2, 2).intersects(labels[j].rect))
+                    << size.width() << "x" << size.height() << ": " << labels[i].text.toStdString() << " / "
+                    << labels[j].text.toStdString();
+            // Nor does a frequency cover another station's mark.
+            for (const ScanPoint& p : peaks) {
+                const QPointF mark = plot->markAt(p);
+                if (labels[i].text != channelToText(static_cast<std::uint32_t>(p.channel)))
+                    EXPECT_FALSE(labels[i].rect.intersects(QRectF(mark - QPointF(3, 3), mark + QPointF(3, 3))))
+                        << size.width() << "x" << size.height() << ": " << labels[i].text.toStdString()
+                        << " over the mark of " << p.channel;
+            }
+        }
     }
-    EXPECT_EQ(stations, static_cast<int>(peaks.size()));
 }
 
 // On 1280 x 800 at twice the size (640 x 400) the window fits with its frame,

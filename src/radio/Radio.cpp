@@ -174,9 +174,7 @@ void Radio::fillThreshold(std::uint8_t cell, Threshold which) {
 }
 
 void Radio::pollTick() {
-    // A band scan's reads would be crossed, and the digits would jump along
-    // the band it sweeps.
-    if (m_services.testMode() || m_heldForScan)
+    if (m_services.testMode())
         return;
 
     // Re-applied on every tick: the attach step shortens it once.

@@ -119,7 +119,7 @@ public:
     // step, a preset, a seek, the volume, the mute, bass boost, stereo and a
     // threshold's write are refused. Their commands would cross the sweep's
     // (which then fail) and move the tuner off the channel it measures, only
-    // for the sweep's end to undo them. The poll does not run either.
+    // for the sweep's end to undo them. (The sweep pauses the poll itself.)
     void holdForScan(bool held);
     bool heldForScan() const { return m_heldForScan; }
     // Why the radio takes no input meanwhile.

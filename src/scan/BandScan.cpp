@@ -164,7 +164,8 @@ bool BandScan::run(int from, int to, int step) {
             }
             m_sweep.push_back(point);
             emit pointAdded(point, static_cast<int>(m_sweep.size()));
-            findSettledPeaks(static_cast<std::uint32_t>(*snrThreshold), static_cast<std::uint32_t>(*rssiThreshold));
+            findSettledPeaks(static_cast<std::uint32_t>(*snrThreshold),
+                             static_cast<std::uint32_t>(*rssiThreshold));
         }
         // Back to the channel the user listened to, at the user's volume.
         if (stillThere())
@@ -192,7 +193,8 @@ void BandScan::findSettledPeaks(std::uint32_t snrThreshold, std::uint32_t rssiTh
         --open;
     if (open == 0)
         return;
-    const std::vector<ScanPoint> settled(m_sweep.begin(), m_sweep.begin() + static_cast<std::ptrdiff_t>(open) + 1);
+    const std::vector<ScanPoint> settled(m_sweep.begin(),
+                                         m_sweep.begin() + static_cast<std::ptrdiff_t>(open) + 1);
     const std::vector<ScanPoint> peaks = findPeaks(settled, snrThreshold, rssiThreshold);
     for (const ScanPoint& p : peaks) {
         if (p.channel >= m_sweep[open].channel)

@@ -361,8 +361,8 @@ void ScanWindow::showAbilities() {
     gate(Start, !running && m_app.radio().connected(), tr("Начать сканирование диапазона"),
          running ? sweeping : BandScan::needsReceiverText());
     gate(AddStations, !running && checked, tr("Добавить отмеченные станции в список станций"),
-         running        ? sweeping
-         : !swept       ? nothingSwept
+         running               ? sweeping
+         : !swept              ? nothingSwept
          : Found->count() == 0 ? tr("Станций не найдено.")
                                : tr("Отметьте станции, которые нужно добавить."));
     gate(SaveCsv, !running && swept, tr("Сохранить измерения в файл CSV"), running ? sweeping : nothingSwept);
@@ -421,7 +421,8 @@ void ScanWindow::showRunning(bool running) {
     if (running)
         m_boxesHere.reset();
     Stop->setEnabled(running);
-    for (QWidget* w : {static_cast<QWidget*>(FromMhz), static_cast<QWidget*>(ToMhz), static_cast<QWidget*>(Step)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(FromMhz), static_cast<QWidget*>(ToMhz), static_cast<QWidget*>(Step)})
         w->setEnabled(!running);
     showAbilities();
     if (running)
@@ -443,8 +444,8 @@ void ScanWindow::showPeak(const ScanPoint& p) {
     // Listed as soon as it is known, with its mark on the plot.
     Plot->setPeaks(m_app.bandScan().peaks());
     const QSignalBlocker quiet(Found);
-    auto* item =
-        new QListWidgetItem(tr("%1 МГц   SNR %2   RSSI %3").arg(mhzText(p.channel)).arg(p.snr).arg(p.rssi), Found);
+    auto* item = new QListWidgetItem(
+        tr("%1 МГц   SNR %2   RSSI %3").arg(mhzText(p.channel)).arg(p.snr).arg(p.rssi), Found);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
     item->setData(Qt::UserRole, p.channel);

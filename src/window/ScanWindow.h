@@ -5,8 +5,8 @@
 #include "scan/BandScan.h"
 
 #include <QColor>
-#include <QPointF>
 #include <QDialog>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QSize>

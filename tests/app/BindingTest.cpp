@@ -586,23 +586,22 @@ TEST_F(BindingTest, TheMainWindowGreysItsRadioControlsDuringASweep) {
     ctl<QAction>(tw, "MenuScan")->trigger();
     ScanWindow* w = tw->scanWindow();
     ASSERT_NE(w, nullptr);
-    const char* const radioControls[] = {"VOLUME", "VOLUME_MUTE", "ChangeFreq", "SEEK", "FREQENCY", "STEREO",
-                                         "BASSBOOST"};
+    const char* const radioControls[] = {"VOLUME",   "VOLUME_MUTE", "ChangeFreq", "SEEK",
+                                         "FREQENCY", "STEREO",      "BASSBOOST"};
     QStringList greyed;
     QStringList stillLive;
     QString shown;
     QObject context;
-    QObject::connect(&tw.app().bandScan(), &BandScan::pointAdded, &context,
-                     [&](const ScanPoint&, int done) {
-                         if (done != 2)
-                             return;
-                         for (const char* name : radioControls) {
-                             auto* c = ctl<QWidget>(tw, name);
-                             (c->isEnabled() ? stillLive : greyed) << QString::fromLatin1(name);
-                             EXPECT_TRUE(c->toolTip().contains(QStringLiteral("Идёт сканирование"))) << name;
-                         }
-                         shown = ctl<QLabel>(tw, "RECEIVER_STATE")->text();
-                     });
+    QObject::connect(&tw.app().bandScan(), &BandScan::pointAdded, &context, [&](const ScanPoint&, int done) {
+        if (done != 2)
+            return;
+        for (const char* name : radioControls) {
+            auto* c = ctl<QWidget>(tw, name);
+            (c->isEnabled() ? stillLive : greyed) << QString::fromLatin1(name);
+            EXPECT_TRUE(c->toolTip().contains(QStringLiteral("Идёт сканирование"))) << name;
+        }
+        shown = ctl<QLabel>(tw, "RECEIVER_STATE")->text();
+    });
     w->FromMhz->setText(QStringLiteral("100"));
     w->ToMhz->setText(QStringLiteral("101"));
     w->Start->click();
@@ -628,7 +627,8 @@ TEST_F(BindingTest, TheScanWindowsButtonsActOnlyWhenTheyCan) {
     };
     EXPECT_TRUE(w->Start->isEnabled());
     for (const QPushButton* b : results)
-        EXPECT_TRUE(greyedFor(b, "просканируйте")) << b->text().toStdString() << ": " << b->toolTip().toStdString();
+        EXPECT_TRUE(greyedFor(b, "просканируйте"))
+            << b->text().toStdString() << ": " << b->toolTip().toStdString();
 
     // 100,1 and 101,7 MHz lie in the range; the first is listed while the
     // sweep still runs, and nothing can be pressed but Stop meanwhile.
@@ -695,7 +695,8 @@ TEST_F(BindingTest, ThePlotsStationFrequenciesKeepApart) {
             for (const ScanPoint& p : peaks) {
                 const QPointF mark = plot->markAt(p);
                 if (labels[i].text != channelToText(static_cast<std::uint32_t>(p.channel)))
-                    EXPECT_FALSE(labels[i].rect.intersects(QRectF(mark - QPointF(3, 3), mark + QPointF(3, 3))))
+                    EXPECT_FALSE(
+                        labels[i].rect.intersects(QRectF(mark - QPointF(3, 3), mark + QPointF(3, 3))))
                         << size.width() << "x" << size.height() << ": " << labels[i].text.toStdString()
                         << " over the mark of " << p.channel;
             }

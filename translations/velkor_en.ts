@@ -216,6 +216,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>CSV (*.csv);;Все файлы (*)</source>
         <translation>CSV (*.csv);;All files (*)</translation>
     </message>
+    <message>
+        <source>Сканирование прервано: приёмнику в это время послали другую команду.</source>
+        <translation>Scan interrupted: another command was sent to the receiver meanwhile.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -627,6 +631,10 @@ Velkor(V%1) - USB FM radio</translation>
         <source>Текущее значение RSSI=%1</source>
         <translation>Current RSSI=%1</translation>
     </message>
+    <message>
+        <source>Идёт сканирование диапазона</source>
+        <translation>Band scan in progress</translation>
+    </message>
 </context>
 <context>
     <name>RadioPanel</name>
@@ -1026,6 +1034,38 @@ Velkor(V%1) - USB FM radio</translation>
     <message>
         <source>Начало диапазона (%1 МГц) выше его конца (%2 МГц): укажите сначала меньшую частоту.</source>
         <translation>The start of the range (%1 MHz) is above its end (%2 MHz): give the lower frequency first.</translation>
+    </message>
+    <message>
+        <source>Идёт сканирование.</source>
+        <translation>A scan is running.</translation>
+    </message>
+    <message>
+        <source>Сначала просканируйте диапазон.</source>
+        <translation>Scan the band first.</translation>
+    </message>
+    <message>
+        <source>Начать сканирование диапазона</source>
+        <translation>Start the band scan</translation>
+    </message>
+    <message>
+        <source>Добавить отмеченные станции в список станций</source>
+        <translation>Add the ticked stations to the station list</translation>
+    </message>
+    <message>
+        <source>Станций не найдено.</source>
+        <translation>No stations were found.</translation>
+    </message>
+    <message>
+        <source>Отметьте станции, которые нужно добавить.</source>
+        <translation>Tick the stations to add.</translation>
+    </message>
+    <message>
+        <source>Сохранить измерения в файл CSV</source>
+        <translation>Save the measurements to a CSV file</translation>
+    </message>
+    <message>
+        <source>Сохранить график в файл PNG</source>
+        <translation>Save the plot to a PNG file</translation>
     </message>
 </context>
 <context>

@@ -94,6 +94,8 @@ Application::Application(const AppContext& context, QObject* parent)
     connect(&m_stationTransfer, &StationTransfer::imported, this, &Application::saveStations);
     connect(&m_bandScan, &BandScan::stationsAdded, this, &Application::saveStations);
     connect(&m_radio, &Radio::connectedChanged, this, [this] { updateReceiverState(); });
+    // The window greys its radio controls while a band scan holds the receiver.
+    connect(&m_radio, &Radio::heldForScanChanged, this, [this] { updateReceiverState(); });
     connect(&m_radio, &Radio::answeringChanged, this, [this](bool answering) {
         WriteLog(answering ? QStringLiteral("USB-устройство Velkor снова отвечает.")
                            : QStringLiteral("USB-устройство Velkor не отвечает."));
@@ -411,6 +413,8 @@ QString Application::receiverStateText() const {
         return tr("Нет доступа к приёмнику (правило udev)");
     case ReceiverState::NotAnswering:
         return tr("Приёмник не отвечает");
+    case ReceiverState::Scanning:
+        return Radio::scanHoldText();
     case ReceiverState::Attached:
         break;
     }
@@ -424,11 +428,12 @@ QString Application::receiverStateHint() const {
 }
 
 void Application::updateReceiverState(bool announce) {
-    const ReceiverState state =
-        m_radio.connected() ? (m_radio.answering() ? ReceiverState::Attached : ReceiverState::NotAnswering)
-        : !m_deniedDevices.empty() ? ReceiverState::NoAccess
-        : !m_silentDevices.empty() ? ReceiverState::NotAnswering
-                                   : ReceiverState::Missing;
+    const ReceiverState state = m_radio.connected() ? (!m_radio.answering()    ? ReceiverState::NotAnswering
+                                                       : m_radio.heldForScan() ? ReceiverState::Scanning
+                                                                               : ReceiverState::Attached)
+                                : !m_deniedDevices.empty() ? ReceiverState::NoAccess
+                                : !m_silentDevices.empty() ? ReceiverState::NotAnswering
+                                                           : ReceiverState::Missing;
     if (state == m_receiverState && !announce)
         return;
     m_receiverState = state;

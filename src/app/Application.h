@@ -207,8 +207,9 @@ public:
     // NoAccess while one is there that this user has no rights to open;
     // NotAnswering while the attached one leaves its commands unanswered, or
     // while one is there whose open or first commands got no answer (its
-    // attach is tried again every kAttachRetryMs).
-    enum class ReceiverState { Missing, NoAccess, NotAnswering, Attached };
+    // attach is tried again every kAttachRetryMs); Scanning while a band scan
+    // holds it (Radio::holdForScan).
+    enum class ReceiverState { Missing, NoAccess, NotAnswering, Scanning, Attached };
     static constexpr int kAttachRetryMs = 3000;
     ReceiverState receiverState() const { return m_receiverState; }
     // What the window and the tray hint say of the receiver while it cannot be
@@ -216,7 +217,7 @@ public:
     QString receiverStateText() const;
     // The same at more length, with what the user may do about it.
     QString receiverStateHint() const;
-    // Whether the receiver can be played: attached and answering.
+    // Whether the receiver can be played: attached, answering and not swept.
     bool receiverReady() const { return m_receiverState == ReceiverState::Attached; }
 
 signals:

@@ -10,7 +10,8 @@ MediaControls::MediaControls(Services& services, Radio& radio, StationBook& stat
     : QObject(parent), m_services(services), m_radio(radio), m_stations(stations) {}
 
 bool MediaControls::canControl() const {
-    return m_radio.connected();
+    // A band scan holds the tuner and the sound until it ends.
+    return m_radio.connected() && !m_radio.heldForScan();
 }
 
 void MediaControls::later(std::function<void()> action) {

@@ -17,7 +17,7 @@ class MediaControls : public QObject {
 public:
     MediaControls(Services& services, Radio& radio, StationBook& stations, QObject* parent = nullptr);
 
-    // Whether a receiver is there to act on.
+    // Whether a receiver is there to act on, and no band scan holds it.
     bool canControl() const;
 
     void next();

@@ -25,6 +25,8 @@ Mpris::Mpris(Services& services, Radio& radio, StationBook& stations, std::funct
     new MprisRoot(this);
     new MprisPlayer(this);
     connect(&m_radio, &Radio::connectedChanged, this, &Mpris::announce);
+    // A band scan takes the controls for its time: the player says it cannot be controlled.
+    connect(&m_radio, &Radio::heldForScanChanged, this, &Mpris::announce);
     connect(&m_radio, &Radio::volumeChanged, this, &Mpris::announce);
     connect(&m_radio, &Radio::channelChanged, this, &Mpris::announce);
     connect(&m_stations, &StationBook::captionChanged, this, &Mpris::announce);

@@ -4,7 +4,17 @@
 #include "stations/StationBook.h"
 
 RemoteControl::RemoteControl(Services& services, Radio& radio, StationBook& stations, QObject* parent)
-    : QObject(parent), m_services(services), m_radio(radio), m_stations(stations) {}
+    : QObject(parent), m_services(services), m_radio(radio), m_stations(stations) {
+    // Verbs that came during a band scan run once it has given the radio back;
+    // on the next turn, after the sweep's own end.
+    connect(
+        &m_radio, &Radio::heldForScanChanged, this,
+        [this](bool held) {
+            if (!held)
+                drain();
+        },
+        Qt::QueuedConnection);
+}
 
 void RemoteControl::run(const std::vector<ControlVerb>& verbs) {
     for (const ControlVerb& verb : verbs) {
@@ -25,7 +35,7 @@ void RemoteControl::drain() {
     if (m_running)
         return;
     m_running = true;
-    while (!m_queue.empty() && m_radio.connected() && !m_services.closing()) {
+    while (!m_queue.empty() && m_radio.connected() && !m_radio.heldForScan() && !m_services.closing()) {
         const ControlVerb verb = m_queue.front();
         m_queue.pop_front();
         apply(verb);

@@ -11,7 +11,7 @@ class StationBook;
 
 // Runs the command line's verbs on the radio, one after the other, as the
 // controls they stand for would. Verbs that come while no receiver is attached
-// wait for the next one.
+// wait for the next one; those that come during a band scan wait for its end.
 class RemoteControl : public QObject {
     Q_OBJECT
 public:

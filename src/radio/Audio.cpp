@@ -18,8 +18,9 @@ constexpr int kKeyEnter = 13;
 } // namespace
 
 void Radio::setVolume(int volume) {
-    // The receiver is being left silent: no level may reach it any more.
-    if (m_silenced)
+    // The receiver is being left silent: no level may reach it any more. A
+    // band scan keeps the sound down to its quarter until it ends.
+    if (m_silenced || m_heldForScan)
         return;
     const int before = m_volume;
     setVolumeDetached(volume);
@@ -64,7 +65,7 @@ void Radio::volumeMute() {
     // While a fade runs its controls take no input, from the window or from
     // anywhere else (the media keys, the bus): a second fade started inside the
     // first would keep a level on the way down as the user's.
-    if (!m_connected || m_services.closing() || m_silenced || !m_audioEnabled)
+    if (!m_connected || m_services.closing() || m_silenced || !m_audioEnabled || m_heldForScan)
         return;
     // The user cannot fight the fade while it runs.
     m_audioEnabled = false;
@@ -106,6 +107,8 @@ int Radio::unmuteLevel() {
 }
 
 void Radio::setStereo(bool stereo) {
+    if (m_heldForScan)
+        return;
     setStereoDetached(stereo ? Stereo::Stereo : Stereo::Mono);
     monoStereo();
 }
@@ -127,6 +130,8 @@ void Radio::monoStereo() {
 }
 
 void Radio::chooseBassBoost(int level) {
+    if (m_heldForScan)
+        return;
     setBassDetached(level);
     bassBoostHandler();
 }
@@ -166,6 +171,9 @@ void Radio::setThresholdText(Threshold which, const QString& text) {
 bool Radio::thresholdKeyPress(Threshold which, int key) {
     if (key != kKeyEnter)
         return key == kKeyBackspace || (key >= '0' && key <= '9');
+    // The write would cross the band scan's commands.
+    if (m_heldForScan)
+        return true;
 
     // Only the low eight bits count, as the EEPROM cell holds them.
     const std::optional<qint32> number = strToInt(thresholdText(which));

@@ -123,6 +123,17 @@ public:
     // Whether a sweep holds the sound down; no other sweep starts meanwhile.
     bool sweeping() const { return m_seekVolume >= 0; }
 
+    // ---- the band scan's hold ----
+    // While a band scan sweeps, the tuner and the sound are its own: a tune, a
+    // step, a preset, a seek, the volume, the mute, bass boost, stereo and a
+    // threshold's write are refused. Their commands would cross the sweep's
+    // (which then fail) and move the tuner off the channel it measures, only
+    // for the sweep's end to undo them. (The sweep pauses the poll itself.)
+    void holdForScan(bool held);
+    bool heldForScan() const { return m_heldForScan; }
+    // Why the radio takes no input meanwhile.
+    static QString scanHoldText();
+
     // ---- audio ----
     int volume() const { return m_volume; }
     void setVolume(int volume);
@@ -200,6 +211,8 @@ signals:
     // The mute button takes the sound down: whatever raises it on its own
     // (the schedule's climb) stops, the user's word wins.
     void muteBegun();
+    // holdForScan(): the user's input is refused, or taken again.
+    void heldForScanChanged(bool held);
 
 private:
     // Tests reach the command link itself (tests/support/RadioTestAccess.h).
@@ -267,5 +280,6 @@ private:
     // The volume a running seek puts back at its end; -1 while no seek runs.
     int m_seekVolume = -1;
     bool m_silenced = false;
+    bool m_heldForScan = false;
     Tint m_tints[3] = {Tint::Normal, Tint::Normal, Tint::Normal};
 };

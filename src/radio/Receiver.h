@@ -42,6 +42,10 @@ class Receiver {
 public:
     explicit Receiver(ReceiverLink& link) : m_link(link) {}
 
+    // How many commands were sent in the middle of another one so far (see
+    // ReceiverLink::crossings): a failure that follows one is no silence.
+    int commandsCrossed() const { return m_link.crossings(); }
+
     // ---- identity ----
     bool readFirmwareVersion(int& version);
     bool readDeviceId(std::uint32_t& id);

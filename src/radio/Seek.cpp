@@ -60,8 +60,19 @@ void Radio::endQuietSweep(std::uint32_t reg4) {
     setVolumeDetached(restored);
 }
 
+void Radio::holdForScan(bool held) {
+    if (held == m_heldForScan)
+        return;
+    m_heldForScan = held;
+    emit heldForScanChanged(held);
+}
+
+QString Radio::scanHoldText() {
+    return tr("Идёт сканирование диапазона");
+}
+
 void Radio::seek(bool down) {
-    if (m_services.closing() || sweeping() || m_silenced)
+    if (m_services.closing() || sweeping() || m_silenced || m_heldForScan)
         return;
     // A seek that cannot read its thresholds would silence the receiver and
     // never know when to stop: it does not start, and the edit at fault says so.

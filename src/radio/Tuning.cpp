@@ -49,7 +49,7 @@ void Radio::showChannelDetached(std::uint32_t registerValue) {
 
 void Radio::setChannel(int channel) {
     // The slider's own move: the receiver follows it.
-    if (!moveSlider(channel))
+    if (m_heldForScan || !moveSlider(channel))
         return;
     const TuningRun run(*this);
     sendSliderChannel();
@@ -72,6 +72,8 @@ void Radio::showTunedChannel(std::uint32_t registerValue) {
 }
 
 void Radio::tuneToChannel(std::uint32_t channel) {
+    if (m_heldForScan)
+        return;
     const TuningRun run(*this);
     m_link.WRITE_EEPROM(EE_CHANNEL_LOW, channelLowByte(channel));
     m_link.WRITE_EEPROM(EE_CHANNEL_HIGH, channelHighByte(channel));
@@ -84,6 +86,8 @@ void Radio::tuneToChannel(std::uint32_t channel) {
 }
 
 void Radio::tuneToPreset(int preset) {
+    if (m_heldForScan)
+        return;
     const TuningRun run(*this);
     std::uint32_t channel = 0;
     // Tuned from the receiver's EEPROM itself: it is the receiver's preset,
@@ -101,6 +105,8 @@ void Radio::changeFreqDown() {
 }
 
 void Radio::changeFreq(bool up) {
+    if (m_heldForScan)
+        return;
     const TuningRun run(*this);
     setTimerEnabled(m_pollTimer, false);
     std::uint32_t reg = 0;

@@ -105,6 +105,8 @@ bool ReceiverLink::run(std::uint8_t code, std::uint32_t waitMs, const std::funct
     // The whole exchange counts as a wait: a device call keeps the event loop
     // running too, and a close that ran inside it would let the receiver go
     // before the handler that sent it has put back what it changed.
+    if (m_waiting > 0)
+        ++m_crossings;
     ++m_waiting;
     const auto done = qScopeGuard([this] { --m_waiting; });
     ClearReports();

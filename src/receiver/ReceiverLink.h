@@ -36,6 +36,9 @@ public:
     // Whether a command is under way (its device calls and its pause between
     // request and answer all keep the event loop running).
     bool waiting() const { return m_waiting > 0; }
+    // Commands begun while another was under way, since the start: each one
+    // refilled the reports the other waited on, and that one failed.
+    int crossings() const { return m_crossings; }
 
     // Commands in a row that got no answer at all before the receiver counts
     // as not answering; one answered command makes it answer again.
@@ -108,6 +111,7 @@ private:
     LogFn m_log;
     const Clock& m_clock;
     mutable int m_waiting = 0;
+    int m_crossings = 0;
     int m_silent = 0; // commands in a row without an answer
     std::function<void(bool)> m_answeringChanged;
     std::function<std::optional<quint32>()> m_closingSince;

@@ -124,6 +124,10 @@ bool BandScan::run(int from, int to, int step) {
     m_status.clear();
     m_stopRequested = false;
     m_running = true;
+    // From here to the end the tuner and the sound are the sweep's: the main
+    // window, the media keys, the bus, the command line and the schedule
+    // would cross its commands and move the tuner off the channel measured.
+    m_radio.holdForScan(true);
     emit runningChanged(true);
 
     // The poll would read channels half settled and move the main window's
@@ -146,25 +150,60 @@ bool BandScan::run(int from, int to, int step) {
                 break;
             }
             ScanPoint point;
+            const int crossedBefore = receiver.commandsCrossed();
             if (!measure(ch, point)) {
-                end = m_services.closing() ? End::Closing : stillThere() ? End::ReadFailed : End::Unplugged;
+                // A failure right after someone else's command is that command's
+                // doing, not the receiver's silence.
+                if (m_services.closing())
+                    end = End::Closing;
+                else if (!stillThere())
+                    end = End::Unplugged;
+                else
+                    end = receiver.commandsCrossed() != crossedBefore ? End::Crossed : End::ReadFailed;
                 break;
             }
             m_sweep.push_back(point);
             emit pointAdded(point, static_cast<int>(m_sweep.size()));
+            findSettledPeaks(static_cast<std::uint32_t>(*snrThreshold),
+                             static_cast<std::uint32_t>(*rssiThreshold));
         }
         // Back to the channel the user listened to, at the user's volume.
         if (stillThere())
             receiver.tune(listened);
         m_radio.endQuietSweep(audio);
     }
+    m_radio.holdForScan(false);
     if (!m_services.closing())
         m_radio.setPolling(true);
 
+    const std::size_t known = m_peaks.size();
     m_peaks = findPeaks(m_sweep, static_cast<std::uint32_t>(*snrThreshold),
                         static_cast<std::uint32_t>(*rssiThreshold));
+    for (std::size_t i = known; i < m_peaks.size(); ++i)
+        emit peakFound(m_peaks[i]);
     finish(end);
     return true;
+}
+
+void BandScan::findSettledPeaks(std::uint32_t snrThreshold, std::uint32_t rssiThreshold) {
+    // The channels of equal strength at the end may still be the top of a
+    // peak, or its middle may move as more come: they wait for a weaker one.
+    std::size_t open = m_sweep.size() - 1;
+    while (open > 0 && sameStrength(m_sweep[open - 1], m_sweep.back()))
+        --open;
+    if (open == 0)
+        return;
+    const std::vector<ScanPoint> settled(m_sweep.begin(),
+                                         m_sweep.begin() + static_cast<std::ptrdiff_t>(open) + 1);
+    const std::vector<ScanPoint> peaks = findPeaks(settled, snrThreshold, rssiThreshold);
+    for (const ScanPoint& p : peaks) {
+        if (p.channel >= m_sweep[open].channel)
+            break;
+        if (m_peaks.empty() || p.channel > m_peaks.back().channel) {
+            m_peaks.push_back(p);
+            emit peakFound(p);
+        }
+    }
 }
 
 bool BandScan::measure(int channel, ScanPoint& point) {
@@ -214,6 +253,11 @@ void BandScan::finish(End end) {
     case End::ReadFailed:
         m_status = tr("Сканирование прервано: приёмник не ответил.");
         m_services.log(QStringLiteral("Сканирование диапазона прервано: приёмник не ответил."));
+        break;
+    case End::Crossed:
+        m_status = tr("Сканирование прервано: приёмнику в это время послали другую команду.");
+        m_services.log(
+            QStringLiteral("Сканирование диапазона прервано: приёмнику в это время послали другую команду."));
         break;
     }
     m_running = false;

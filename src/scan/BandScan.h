@@ -37,7 +37,9 @@ class BandScan : public QObject {
     Q_OBJECT
 public:
     // How a sweep ended.
-    enum class End { Done, Stopped, Closing, Unplugged, ReadFailed };
+    // Crossed: another command reached the receiver in the middle of one of
+    // the sweep's, which failed for it.
+    enum class End { Done, Stopped, Closing, Unplugged, ReadFailed, Crossed };
 
     static constexpr int kStep100kHz = 2;
     static constexpr int kStep50kHz = 1;
@@ -78,6 +80,9 @@ signals:
     void runningChanged(bool running);
     // A channel was measured; done of total().
     void pointAdded(const ScanPoint& point, int done);
+    // A station is known for certain: a channel after it measured weaker.
+    // peaks() holds it already; the end adds one still rising at the range's end.
+    void peakFound(const ScanPoint& peak);
     // The sweep has ended and its peaks are known.
     void finished(BandScan::End end);
     // Stations went into the table: time to save it.
@@ -85,6 +90,9 @@ signals:
 
 private:
     bool measure(int channel, ScanPoint& point);
+    // The peaks of the sweep so far that no later channel can change, each
+    // announced once.
+    void findSettledPeaks(std::uint32_t snrThreshold, std::uint32_t rssiThreshold);
     void finish(End end);
 
     Services& m_services;

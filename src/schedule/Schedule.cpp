@@ -101,6 +101,15 @@ Schedule::Schedule(Services& services, Radio& radio, StationBook& stations, QTim
         m_lineLevel = -1;
     });
     connect(&m_ramp, &VolumeRamp::ended, this, [this] { m_lineLevel = -1; });
+    // Lines that came due during a band scan apply once it has given the radio
+    // back, on the next turn, after the sweep's own end.
+    connect(
+        &m_radio, &Radio::heldForScanChanged, this,
+        [this](bool held) {
+            if (!held && !m_dueDuringScan.empty())
+                check();
+        },
+        Qt::QueuedConnection);
 }
 
 void Schedule::check() {
@@ -113,7 +122,19 @@ void Schedule::check() {
     m_timer->setInterval(kIdleCheckMs);
 
     bool ended = false;
-    if (readLines()) {
+    if (!m_radio.heldForScan() && !m_dueDuringScan.empty()) {
+        // The lines a band scan held back, in their order; the file is read
+        // again at the next check.
+        const auto due = std::exchange(m_dueDuringScan, {});
+        for (const auto& [number, action] : due) {
+            if (!apply(action)) {
+                ended = true;
+                break;
+            }
+            reportApplied(number, action);
+            m_timer->setInterval(kAppliedCheckMs);
+        }
+    } else if (readLines()) {
         reportUnworkable();
         // One stamp for the lines up to the first that applies: its fade takes
         // time, and the lines after it are compared with the time it is then.
@@ -123,6 +144,14 @@ void Schedule::check() {
                 continue;
             const QString action = m_lines[i].action;
             const int number = m_lines[i].number;
+            // A band scan holds the tuner and the sound: the line waits for its
+            // end rather than being lost (its minute may pass meanwhile).
+            if (m_radio.heldForScan()) {
+                if (std::none_of(m_dueDuringScan.begin(), m_dueDuringScan.end(),
+                                 [&action](const auto& due) { return due.second == action; }))
+                    m_dueDuringScan.emplace_back(number, action);
+                continue;
+            }
             if (!apply(action)) {
                 ended = true;
                 break;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTimer;
@@ -122,6 +123,8 @@ private:
     std::optional<FileStamp> m_fileStamp;
     bool m_readable = false;
     std::vector<Line> m_lines;
+    // What came due while a band scan held the radio (line number, action), once each.
+    std::vector<std::pair<int, QString>> m_dueDuringScan;
     int m_parses = 0;
     // Unworkable lines not named yet, and how many more there are.
     std::vector<Notice> m_notices;

@@ -115,6 +115,9 @@ void StationBook::setSwitchEnabled(bool on) {
 }
 
 void StationBook::changeChannelDown() {
+    // A band scan holds the tuner: the switch's read and tune would cross it.
+    if (m_radio.heldForScan())
+        return;
     // A held switch repeats; the disabled switch keeps the steps from piling up.
     setSwitchEnabled(false);
     refresh();
@@ -130,6 +133,9 @@ void StationBook::changeChannelDown() {
 }
 
 void StationBook::changeChannelUp() {
+    // A band scan holds the tuner: the switch's read and tune would cross it.
+    if (m_radio.heldForScan())
+        return;
     setSwitchEnabled(false);
     refresh();
 

@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -26,6 +27,9 @@ namespace {
 const QColor kSnrColor(0, 0, 128);
 const QColor kRssiColor(200, 90, 0);
 constexpr int kRssiTop = 31;
+// A station's mark, and the least room between two texts of the plot.
+constexpr double kMarkRadius = 3;
+constexpr double kLabelGap = 2;
 
 QString mhzText(int channel) {
     return channelToText(static_cast<std::uint32_t>(channel));
@@ -36,7 +40,9 @@ QString mhzText(int channel) {
 // ---- the plot ----
 
 ScanPlot::ScanPlot(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(360, 160);
+    // Small enough that the window fits a screen of 640 x 400 (1280 x 800 at
+    // twice the size); the window opens at the size hint where there is room.
+    setMinimumSize(300, 110);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -80,6 +86,11 @@ void ScanPlot::setPeaks(const std::vector<ScanPoint>& peaks) {
     update();
 }
 
+QPointF ScanPlot::markAt(const ScanPoint& peak) const {
+    const QRectF area = frame();
+    return {xOf(area, peak.channel), snrY(area, peak.snr)};
+}
+
 double ScanPlot::xOf(const QRectF& area, int channel) const {
     return area.left() + area.width() * (channel - m_from) / double(m_to - m_from);
 }
@@ -113,13 +124,23 @@ ScanPlot::Layout ScanPlot::layout() const {
     if (area.width() < 10 || area.height() < 10)
         return out;
 
-    // A text goes where it overlaps none placed before it, or nowhere.
+    // A text goes where it comes no nearer than kLabelGap to any placed before
+    // it, nor to a station's mark, or nowhere: two texts that touch read as one.
     const QRectF widget(0, 0, width(), height());
-    const auto place = [&out, &widget](const QRectF& rect, const QString& text, const QColor& color) {
+    std::vector<QRectF> marks;
+    for (const ScanPoint& p : m_peaks) {
+        const QPointF at(xOf(area, p.channel), snrY(area, p.snr));
+        marks.emplace_back(at - QPointF(kMarkRadius, kMarkRadius), at + QPointF(kMarkRadius, kMarkRadius));
+    }
+    const auto place = [&out, &widget, &marks](const QRectF& rect, const QString& text, const QColor& color) {
         if (!widget.contains(rect))
             return false;
+        const QRectF around = rect.adjusted(-kLabelGap, -kLabelGap, kLabelGap, kLabelGap);
         for (const PlotLabel& placed : out.labels)
-            if (placed.rect.intersects(rect))
+            if (placed.rect.intersects(around))
+                return false;
+        for (const QRectF& mark : marks)
+            if (mark.intersects(rect))
                 return false;
         out.labels.push_back({rect, text, color});
         return true;
@@ -171,9 +192,9 @@ ScanPlot::Layout ScanPlot::layout() const {
         const double x = std::clamp(xOf(area, p.channel) - w / 2, area.left() + 1, area.right() - 1 - w);
         const double y = snrY(area, p.snr);
         bool placed = false;
-        for (double t = y - 4 - line; !placed && t >= area.top() + 1; t -= line)
+        for (double t = y - 4 - line; !placed && t >= area.top() + 1; t -= line + kLabelGap)
             placed = place(box(x, t, text), text, Qt::red);
-        for (double t = y + 4; !placed && t + line <= area.bottom() - 1; t += line)
+        for (double t = y + 4; !placed && t + line <= area.bottom() - 1; t += line + kLabelGap)
             placed = place(box(x, t, text), text, Qt::red);
     }
     return out;
@@ -224,7 +245,7 @@ void ScanPlot::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(Qt::red, 1));
     painter.setBrush(Qt::red);
     for (const ScanPoint& p : m_peaks)
-        painter.drawEllipse(QPointF(xOf(area, p.channel), snrY(area, p.snr)), 3, 3);
+        painter.drawEllipse(QPointF(xOf(area, p.channel), snrY(area, p.snr)), kMarkRadius, kMarkRadius);
 
     const QFontMetricsF fm(font());
     for (const PlotLabel& label : lay.labels) {
@@ -278,7 +299,8 @@ ScanWindow::ScanWindow(Application& app, QWidget* parent)
     Status = new QLabel(this);
 
     Found = new QListWidget(this);
-    Found->setMinimumHeight(90);
+    // Three lines at least; more where the screen has room.
+    Found->setMinimumHeight(3 * Found->fontMetrics().height() + 2 * Found->frameWidth() + 4);
     AddStations = new QPushButton(tr("Добавить в список станций"), this);
     SaveCsv = new QPushButton(tr("Сохранить CSV…"), this);
     SavePng = new QPushButton(tr("Сохранить рисунок PNG…"), this);
@@ -305,13 +327,50 @@ ScanWindow::ScanWindow(Application& app, QWidget* parent)
     connect(SavePng, &QPushButton::clicked, this, &ScanWindow::savePicture);
     connect(&scan, &BandScan::runningChanged, this, &ScanWindow::showRunning);
     connect(&scan, &BandScan::pointAdded, this, &ScanWindow::showPoint);
+    connect(&scan, &BandScan::peakFound, this, &ScanWindow::showPeak);
     connect(&scan, &BandScan::finished, this, &ScanWindow::showFinished);
     connect(&m_app.radio(), &Radio::connectedChanged, this, &ScanWindow::showReceiver);
+    // A station checked or unchecked decides whether there is anything to add.
+    connect(Found, &QListWidget::itemChanged, this, &ScanWindow::showAbilities);
     showRunning(false);
     showReceiver(m_app.radio().connected());
 }
 
+void ScanWindow::fitInto(const QRect& available, const QSize& frame) {
+    // Never below what the layout needs, which fits any screen of 640 x 400.
+    const QSize room = available.size() - frame;
+    const QSize least = minimumSizeHint();
+    resize(std::max(least.width(), std::min(width(), room.width())),
+           std::max(least.height(), std::min(height(), room.height())));
+}
+
+void ScanWindow::showAbilities() {
+    const BandScan& scan = m_app.bandScan();
+    const bool running = scan.running();
+    const bool swept = !scan.sweep().empty();
+    bool checked = false;
+    for (int i = 0; i < Found->count() && !checked; ++i)
+        checked = Found->item(i)->checkState() == Qt::Checked;
+    const QString sweeping = tr("Идёт сканирование.");
+    const QString nothingSwept = tr("Сначала просканируйте диапазон.");
+    // Each button says what it does, and while it cannot, why not.
+    const auto gate = [](QPushButton* button, bool on, const QString& hint, const QString& why) {
+        button->setEnabled(on);
+        button->setToolTip(on ? hint : hint + QLatin1Char('\n') + why);
+    };
+    gate(Start, !running && m_app.radio().connected(), tr("Начать сканирование диапазона"),
+         running ? sweeping : BandScan::needsReceiverText());
+    gate(AddStations, !running && checked, tr("Добавить отмеченные станции в список станций"),
+         running               ? sweeping
+         : !swept              ? nothingSwept
+         : Found->count() == 0 ? tr("Станций не найдено.")
+                               : tr("Отметьте станции, которые нужно добавить."));
+    gate(SaveCsv, !running && swept, tr("Сохранить измерения в файл CSV"), running ? sweeping : nothingSwept);
+    gate(SavePng, !running && swept, tr("Сохранить график в файл PNG"), running ? sweeping : nothingSwept);
+}
+
 void ScanWindow::showReceiver(bool connected) {
+    showAbilities();
     // Said at once, before the user sets a range only to be told at Start.
     if (m_app.bandScan().running())
         return;
@@ -361,12 +420,11 @@ void ScanWindow::showRunning(bool running) {
     // the main window, an update) and belongs there.
     if (running)
         m_boxesHere.reset();
-    Start->setEnabled(!running);
     Stop->setEnabled(running);
     for (QWidget* w :
-         {static_cast<QWidget*>(FromMhz), static_cast<QWidget*>(ToMhz), static_cast<QWidget*>(Step),
-          static_cast<QWidget*>(AddStations), static_cast<QWidget*>(SaveCsv), static_cast<QWidget*>(SavePng)})
+         {static_cast<QWidget*>(FromMhz), static_cast<QWidget*>(ToMhz), static_cast<QWidget*>(Step)})
         w->setEnabled(!running);
+    showAbilities();
     if (running)
         showTimeLeft();
 }
@@ -382,19 +440,23 @@ void ScanWindow::showPoint(const ScanPoint& point, int done) {
     showTimeLeft();
 }
 
+void ScanWindow::showPeak(const ScanPoint& p) {
+    // Listed as soon as it is known, with its mark on the plot.
+    Plot->setPeaks(m_app.bandScan().peaks());
+    const QSignalBlocker quiet(Found);
+    auto* item = new QListWidgetItem(
+        tr("%1 МГц   SNR %2   RSSI %3").arg(mhzText(p.channel)).arg(p.snr).arg(p.rssi), Found);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+    item->setData(Qt::UserRole, p.channel);
+}
+
 void ScanWindow::showFinished() {
     const BandScan& scan = m_app.bandScan();
     Plot->setPeaks(scan.peaks());
     TimeLeft->clear();
     Status->setText(scan.status());
-    Found->clear();
-    for (const ScanPoint& p : scan.peaks()) {
-        auto* item = new QListWidgetItem(
-            tr("%1 МГц   SNR %2   RSSI %3").arg(mhzText(p.channel)).arg(p.snr).arg(p.rssi), Found);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-        item->setData(Qt::UserRole, p.channel);
-    }
+    showAbilities();
 }
 
 void ScanWindow::addChecked() {

@@ -6,7 +6,10 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPointF>
+#include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -46,6 +49,8 @@ public:
     // with no free place is left out (a station keeps its mark and its line in
     // the list).
     std::vector<PlotLabel> labels() const { return layout().labels; }
+    // Where a station's mark stands at the present size.
+    QPointF markAt(const ScanPoint& peak) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,6 +102,10 @@ public:
     QPushButton* SaveCsv = nullptr;
     QPushButton* SavePng = nullptr;
 
+    // Shrinks the window, its frame (`frame` more than its size) included, to
+    // the screen's `available` part where it is larger.
+    void fitInto(const QRect& available, const QSize& frame);
+
     // Esc hides a dialog without a close event; it stops the sweep as well.
     void reject() override;
 
@@ -107,7 +116,11 @@ private:
     void showRunning(bool running);
     void showPoint(const ScanPoint& point, int done);
     void showTimeLeft();
+    void showPeak(const ScanPoint& peak);
     void showFinished();
+    // Start, the add and the saves enabled only where they can act; the hint
+    // of one that cannot says why.
+    void showAbilities();
     void showReceiver(bool connected);
 
     Application& m_app;

@@ -231,10 +231,15 @@ void TMain::placeScanWindow() {
     // labels and the presets stay in sight and in reach during the sweep. The
     // window manager frames a new window only once it is shown: until then its
     // title bar and borders are allowed for.
-    QSize size = m_scanWindow->frameGeometry().size();
-    if (size == m_scanWindow->size())
-        size += QSize(8, 2 * m_scanWindow->fontMetrics().height() + 8);
+    QSize frame = m_scanWindow->frameGeometry().size() - m_scanWindow->size();
+    if (frame.isNull())
+        frame = QSize(8, 2 * m_scanWindow->fontMetrics().height() + 8);
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    // A screen too small for its size hint (a small one, or a scaled desktop)
+    // gets the window shrunk to fit, its buttons in reach.
+    if (screen.isValid())
+        m_scanWindow->fitInto(screen, frame);
+    const QSize size = m_scanWindow->size() + frame;
     if (screen.isValid())
         m_scanWindow->move(besideWindow(frameGeometry(), size, screen));
     else

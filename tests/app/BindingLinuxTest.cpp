@@ -28,6 +28,11 @@ TEST_F(BindingTest, TheScanPictureIsSavedWholeOrNotAtAll) {
     ctl<QAction>(tw, "MenuScan")->trigger();
     ScanWindow* w = tw->scanWindow();
     ASSERT_NE(w, nullptr);
+    // A short sweep first: the picture is offered once there is one.
+    w->FromMhz->setText(QStringLiteral("100"));
+    w->ToMhz->setText(QStringLiteral("100.5"));
+    w->Start->click();
+    ASSERT_TRUE(w->SavePng->isEnabled());
     const QString png = tw.dir() + "/scan.png";
     const QByteArray old(432, 'o');
     {

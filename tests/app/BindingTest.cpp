@@ -18,12 +18,14 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -567,8 +569,12 @@ TEST_F(BindingTest, TheScanWindowSaysAReceiverIsNeeded) {
     ScanWindow* w = tw->scanWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Status->text().contains(QStringLiteral("нужен подключённый приёмник")));
+    // Start is greyed and says why in its hint; the sweep itself still says
+    // so when asked for another way.
+    EXPECT_FALSE(w->Start->isEnabled());
+    EXPECT_TRUE(w->Start->toolTip().contains(QStringLiteral("нужен подключённый приёмник")));
     tw.dialogs.messages.clear();
-    w->Start->click();
+    tw.app().bandScan().run(0, 10, BandScan::kStep100kHz);
     ASSERT_EQ(tw.dialogs.messages.size(), 1);
     EXPECT_TRUE(tw.dialogs.messages[0].contains(QStringLiteral("нужен подключённый приёмник")));
     EXPECT_EQ(w->Progress->value(), 0);
@@ -604,5 +610,150 @@ TEST_F(BindingTest, LeavingTheScanWindowStopsTheSweep) {
         EXPECT_LE(tw.app().bandScan().sweep().size(), 4u);
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(tw.sim->channel(), start);
+    }
+}
+
+// While a sweep runs the main window's radio controls are greyed and say why
+// where the digits stand; its end gives them back.
+TEST_F(BindingTest, TheMainWindowGreysItsRadioControlsDuringASweep) {
+    radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
+    radio().setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
+    ctl<QAction>(tw, "MenuScan")->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    const char* const radioControls[] = {"VOLUME",   "VOLUME_MUTE", "ChangeFreq", "SEEK",
+                                         "FREQENCY", "STEREO",      "BASSBOOST"};
+    QStringList greyed;
+    QStringList stillLive;
+    QString shown;
+    QObject context;
+    QObject::connect(&tw.app().bandScan(), &BandScan::pointAdded, &context, [&](const ScanPoint&, int done) {
+        if (done != 2)
+            return;
+        for (const char* name : radioControls) {
+            auto* c = ctl<QWidget>(tw, name);
+            (c->isEnabled() ? stillLive : greyed) << QString::fromLatin1(name);
+            EXPECT_TRUE(c->toolTip().contains(QStringLiteral("Идёт сканирование"))) << name;
+        }
+        shown = ctl<QLabel>(tw, "RECEIVER_STATE")->text();
+    });
+    w->FromMhz->setText(QStringLiteral("100"));
+    w->ToMhz->setText(QStringLiteral("101"));
+    w->Start->click();
+    EXPECT_TRUE(stillLive.isEmpty()) << stillLive.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(greyed.size(), static_cast<int>(std::size(radioControls)));
+    EXPECT_EQ(shown, QStringLiteral("Идёт сканирование диапазона"));
+    for (const char* name : radioControls)
+        EXPECT_TRUE(ctl<QWidget>(tw, name)->isEnabled()) << name;
+    EXPECT_FALSE(ctl<QLabel>(tw, "RECEIVER_STATE")->isVisible());
+}
+
+// Start, the add and the saves can be pressed only when they can act; a
+// greyed one says why in its hint. The found list fills during the sweep.
+TEST_F(BindingTest, TheScanWindowsButtonsActOnlyWhenTheyCan) {
+    radio().setThresholdText(Radio::Threshold::Snr, QStringLiteral("8"));
+    radio().setThresholdText(Radio::Threshold::Rssi, QStringLiteral("15"));
+    ctl<QAction>(tw, "MenuScan")->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    QPushButton* const results[] = {w->AddStations, w->SaveCsv, w->SavePng};
+    const auto greyedFor = [](const QPushButton* b, const char* why) {
+        return !b->isEnabled() && b->toolTip().contains(QString::fromUtf8(why));
+    };
+    EXPECT_TRUE(w->Start->isEnabled());
+    for (const QPushButton* b : results)
+        EXPECT_TRUE(greyedFor(b, "просканируйте"))
+            << b->text().toStdString() << ": " << b->toolTip().toStdString();
+
+    // 100,1 and 101,7 MHz lie in the range; the first is listed while the
+    // sweep still runs, and nothing can be pressed but Stop meanwhile.
+    int listedAt = -1;
+    bool onlyStop = false;
+    QObject context;
+    QObject::connect(&tw.app().bandScan(), &BandScan::pointAdded, &context, [&](const ScanPoint&, int done) {
+        if (listedAt < 0 && w->Found->count() > 0)
+            listedAt = done;
+        if (done == 15)
+            onlyStop = w->Stop->isEnabled() && greyedFor(w->Start, "Идёт сканирование") &&
+                       std::all_of(std::begin(results), std::end(results),
+                                   [&](const QPushButton* b) { return greyedFor(b, "Идёт сканирование"); });
+    });
+    w->FromMhz->setText(QStringLiteral("100"));
+    w->ToMhz->setText(QStringLiteral("102"));
+    w->Start->click();
+    EXPECT_TRUE(onlyStop);
+    EXPECT_GT(listedAt, 0);
+    EXPECT_LT(listedAt, 21);
+    ASSERT_EQ(w->Found->count(), 2);
+    for (const QPushButton* b : results)
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+
+    // Nothing checked: nothing to add, and the hint says so.
+    for (int i = 0; i < w->Found->count(); ++i)
+        w->Found->item(i)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(greyedFor(w->AddStations, "Отметьте")) << w->AddStations->toolTip().toStdString();
+    w->Found->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(w->AddStations->isEnabled());
+
+    // Without a receiver no sweep can start.
+    tw.unplug();
+    EXPECT_TRUE(greyedFor(w->Start, "нужен подключённый приёмник")) << w->Start->toolTip().toStdString();
+}
+
+// Stations 0,5 MHz apart and close in strength (100-106 MHz, found at 50 kHz):
+// their frequencies keep a few pixels apart and off each other's marks.
+TEST_F(BindingTest, ThePlotsStationFrequenciesKeepApart) {
+    ctl<QAction>(tw, "MenuScan")->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    ScanPlot* plot = w->Plot;
+    plot->setRange(720, 850);
+    std::vector<ScanPoint> sweep;
+    for (int ch = 720; ch <= 850; ++ch) {
+        sweep.push_back({ch, tw.sim->snrAt(ch), tw.sim->rssiAt(ch)});
+        plot->addPoint(sweep.back());
+    }
+    const std::vector<ScanPoint> peaks = findPeaks(sweep, 8, 15);
+    ASSERT_GE(peaks.size(), 5u);
+    plot->setPeaks(peaks);
+    const QSize defaultSize = plot->size();
+    for (const QSize size : {defaultSize, QSize(360, 160), QSize(400, 300), QSize(520, 220), QSize(700, 180),
+                             QSize(1200, 500)}) {
+        plot->resize(size);
+        const std::vector<PlotLabel> labels = plot->labels();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].rect.adjusted(-2, -2, 2, 2).intersects(labels[j].rect))
+                    << size.width() << "x" << size.height() << ": " << labels[i].text.toStdString() << " / "
+                    << labels[j].text.toStdString();
+            // Nor does a frequency cover another station's mark.
+            for (const ScanPoint& p : peaks) {
+                const QPointF mark = plot->markAt(p);
+                if (labels[i].text != channelToText(static_cast<std::uint32_t>(p.channel)))
+                    EXPECT_FALSE(
+                        labels[i].rect.intersects(QRectF(mark - QPointF(3, 3), mark + QPointF(3, 3))))
+                        << size.width() << "x" << size.height() << ": " << labels[i].text.toStdString()
+                        << " over the mark of " << p.channel;
+            }
+        }
+    }
+}
+
+// On 1280 x 800 at twice the size (640 x 400) the window fits with its frame,
+// and every button stays whole inside it.
+TEST_F(BindingTest, TheScanWindowFitsASmallScreen) {
+    ctl<QAction>(tw, "MenuScan")->trigger();
+    ScanWindow* w = tw->scanWindow();
+    ASSERT_NE(w, nullptr);
+    const QSize frame(8, 2 * w->fontMetrics().height() + 8);
+    const QRect screen(0, 0, 640, 400);
+    w->fitInto(screen, frame);
+    w->layout()->activate();
+    EXPECT_LE(w->width() + frame.width(), screen.width());
+    EXPECT_LE(w->height() + frame.height(), screen.height());
+    for (const QPushButton* b : {w->Start, w->Stop, w->AddStations, w->SaveCsv, w->SavePng}) {
+        const QRect at(b->mapTo(w, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(w->rect().contains(at)) << b->text().toStdString();
+        EXPECT_GE(b->height(), b->minimumSizeHint().height()) << b->text().toStdString();
     }
 }

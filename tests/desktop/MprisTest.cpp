@@ -166,6 +166,28 @@ TEST_F(MprisTest, ArrivalEnablesControlAndIsAnnounced) {
     EXPECT_FALSE(recorder.last("CanControl").toBool());
 }
 
+// A band scan holds the radio: the player says it cannot be controlled, and
+// takes control again at the sweep's end.
+TEST_F(MprisTest, ABandScanTakesTheControlsForItsTime) {
+    ChangeRecorder recorder;
+    plugSounding();
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return recorder.last("CanControl").toBool(); }));
+    app.radio().holdForScan(true);
+    ASSERT_TRUE(TestApp::pumpUntil([&] { return !recorder.last("CanControl").toBool(); }));
+    for (const char* name : {"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanControl"})
+        EXPECT_FALSE(property(kPlayer, name).toBool()) << name;
+    const int channel = app.radio().channel();
+    invoke(kPlayer, "Next");
+    invoke(kPlayer, "PlayPause");
+    TestApp::pump(50);
+    EXPECT_EQ(app.radio().channel(), channel);
+    EXPECT_EQ(property(kPlayer, "PlaybackStatus").toString(), "Playing");
+
+    app.radio().holdForScan(false);
+    EXPECT_TRUE(TestApp::pumpUntil([&] { return recorder.last("CanControl").toBool(); }));
+    EXPECT_TRUE(property(kPlayer, "CanGoNext").toBool());
+}
+
 TEST_F(MprisTest, PlayPauseStopAndPlayFollowTheMute) {
     plugSounding();
     ChangeRecorder recorder;

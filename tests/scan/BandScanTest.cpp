@@ -183,6 +183,143 @@ INSTANTIATE_TEST_SUITE_P(Delays, LateReceiverTest,
                                            LateCase{"EachTuneRequest40ms", 40, true}),
                          [](const ::testing::TestParamInfo<LateCase>& info) { return info.param.name; });
 
+// What a person (or the desktop) does to the radio while a sweep runs on a
+// slow receiver, whose commands keep the event loop running most of the time.
+struct DuringSweepCase {
+    const char* name;
+    std::function<void(Radio&, StationBook&)> act;
+    friend void PrintTo(const DuringSweepCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DuringSweepTest : public BandScanTest, public ::testing::WithParamInterface<DuringSweepCase> {
+protected:
+    DuringSweepTest() : BandScanTest(Pauses::Real) {}
+
+    // The receiver on `channel` again, through the I/O thread as the program
+    // drives it, every call late by `stallMs`.
+    void slowReceiverAt(int channel, int stallMs) {
+        startAt(channel);
+        ta.unplug();
+        sim().unplugged = false;
+        m_device = std::make_shared<ThreadedDevice>(ta.sim);
+        ta.watcher.plug(m_device);
+        TestApp::pump();
+        ASSERT_TRUE(radio().connected());
+        quietPoller();
+        radio().setVolumeDetached(8);
+        sim().clearRequests();
+        sim().stall(stallMs);
+    }
+
+    void TearDown() override {
+        sim().stall(0);
+        if (m_device)
+            ta.watcher.unplug(m_device);
+        TestApp::pump();
+    }
+
+    HidDevicePtr m_device;
+};
+
+// The sweep keeps the tuner and the sound: what would tune or change the
+// volume is refused while it runs, the window is told why, and the sweep ends
+// as it would have alone: every channel measured, nothing put back that the
+// user chose.
+TEST_P(DuringSweepTest, IsRefusedAndTheSweepEndsUnspoilt) {
+    constexpr int kFrom = 716;
+    constexpr int kTo = 730;
+    slowReceiverAt(500, 15);
+    ASSERT_FALSE(HasFatalFailure());
+    Application::ReceiverState during = Application::ReceiverState::Missing;
+    QString why;
+    int acted = 0;
+    atPoint(2, [this, &during, &why, &acted] {
+        during = app().receiverState();
+        why = app().receiverStateText();
+        GetParam().act(radio(), stations());
+        acted = static_cast<int>(scan().sweep().size());
+    });
+    ASSERT_TRUE(scan().run(kFrom, kTo, BandScan::kStep100kHz));
+    sim().stall(0);
+
+    EXPECT_GT(acted, 0);
+    EXPECT_EQ(scan().end(), BandScan::End::Done) << scan().status().toStdString();
+    EXPECT_EQ(peakChannels(), (std::vector<int>{722}));
+    ASSERT_EQ(scan().sweep().size(), std::size_t{(kTo - kFrom) / 2 + 1});
+    for (const ScanPoint& p : scan().sweep()) {
+        EXPECT_EQ(p.snr, sim().snrAt(p.channel)) << p.channel;
+        EXPECT_EQ(p.rssi, sim().rssiAt(p.channel)) << p.channel;
+    }
+    EXPECT_EQ(during, Application::ReceiverState::Scanning);
+    EXPECT_EQ(why, Radio::scanHoldText());
+    EXPECT_EQ(app().receiverState(), Application::ReceiverState::Attached);
+    EXPECT_EQ(sim().channel(), 500);
+    EXPECT_EQ(sim().volume(), 8);
+    EXPECT_EQ(radio().volume(), 8);
+    EXPECT_TRUE(sim().eepromWrites().empty());
+    EXPECT_TRUE(recordWrites().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, DuringSweepTest,
+    ::testing::Values(DuringSweepCase{"FrequencyStep", [](Radio& r, StationBook&) { r.changeFreqUp(); }},
+                      DuringSweepCase{"Slider", [](Radio& r, StationBook&) { r.setChannel(600); }},
+                      DuringSweepCase{"Tune", [](Radio& r, StationBook&) { r.tuneToChannel(600); }},
+                      DuringSweepCase{"StationSwitch", [](Radio&, StationBook& b) { b.changeChannelDown(); }},
+                      DuringSweepCase{"Preset", [](Radio&, StationBook& b) { b.chooseStation(1); }},
+                      DuringSweepCase{"Seek", [](Radio& r, StationBook&) { r.seekUp(); }},
+                      DuringSweepCase{"Volume", [](Radio& r, StationBook&) { r.setVolume(12); }},
+                      DuringSweepCase{"Mute", [](Radio& r, StationBook&) { r.volumeMute(); }},
+                      DuringSweepCase{"BassBoost", [](Radio& r, StationBook&) { r.chooseBassBoost(3); }}),
+    [](const ::testing::TestParamInfo<DuringSweepCase>& info) { return info.param.name; });
+
+// The command line's verbs wait for the sweep's end and then run, in order.
+TEST_F(DuringSweepTest, TheCommandLinesVerbsRunAfterTheSweep) {
+    slowReceiverAt(500, 15);
+    ASSERT_FALSE(HasFatalFailure());
+    atPoint(2, [this] {
+        app().remote().run(
+            {ControlVerb{ControlVerb::Kind::Tune, 600}, ControlVerb{ControlVerb::Kind::Tune, 640}});
+    });
+    ASSERT_TRUE(scan().run(716, 730, BandScan::kStep100kHz));
+    EXPECT_EQ(scan().end(), BandScan::End::Done) << scan().status().toStdString();
+    EXPECT_EQ(app().remote().waiting(), 2u);
+    EXPECT_EQ(sim().channel(), 500);
+    sim().stall(0);
+    EXPECT_TRUE(TestApp::pumpUntil([this] { return app().remote().waiting() == 0 && !radio().busy(); }));
+    EXPECT_EQ(sim().channel(), 640);
+    EXPECT_EQ(tunedChannels().back(), 640);
+}
+
+// A command from elsewhere in the program that still reaches the receiver in
+// the middle of one of the sweep's is what ended it, and is said so: the
+// receiver did answer.
+TEST_F(DuringSweepTest, ACommandFromElsewhereEndsItAndIsNamed) {
+    slowReceiverAt(500, 15);
+    ASSERT_FALSE(HasFatalFailure());
+    // Sent while the sweep's commands wait for their answers, until one of
+    // them fails for it (not every moment of a command is spoilt by another).
+    int sent = 0;
+    std::function<void()> ask = [this, &ask, &sent] {
+        if (!scan().running())
+            return;
+        if (radio().commandUnderWay()) {
+            int version = 0;
+            radio().receiver().readFirmwareVersion(version);
+            ++sent;
+        }
+        QTimer::singleShot(1, &m_context, ask);
+    };
+    atPoint(2, [&ask] { ask(); });
+    ASSERT_TRUE(scan().run(716, 730, BandScan::kStep100kHz));
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(scan().end(), BandScan::End::Crossed);
+    EXPECT_TRUE(scan().status().contains(QStringLiteral("другую команду"))) << scan().status().toStdString();
+    EXPECT_FALSE(scan().status().contains(QStringLiteral("не ответил")));
+    EXPECT_TRUE(radio().answering());
+    EXPECT_EQ(sim().channel(), 500);
+}
+
 TEST_F(BandScanTest, AStopMidSweepPutsTheSoundAndTheChannelBack) {
     startAt(754);
     atPoint(5, [this] { scan().stop(); });

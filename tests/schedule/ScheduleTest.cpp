@@ -635,3 +635,30 @@ TEST_F(ScheduleTest, CloseDuringTheFadeEndsTheCheck) {
 }
 
 } // namespace
+
+// A line that comes due while a band scan holds the radio is not lost: it
+// applies once the sweep has given the radio back, though its ten seconds
+// have passed by then.
+TEST_F(ScheduleTest, ALineDueDuringABandScanAppliesAtItsEnd) {
+    radio().setVolume(0);
+    sim().clearRequests();
+    writeSchedule("14.12.2026 2 07:00:0* STATION=754,2,10");
+    radio().holdForScan(true);
+    schedule().check();
+    later(5);
+    schedule().check();
+    EXPECT_TRUE(channelWrites().empty());
+    EXPECT_TRUE(volumeWrites().empty());
+
+    later(60);
+    radio().holdForScan(false);
+    TestApp::pump();
+    EXPECT_EQ(channelWrites(), std::vector<int>{754});
+    TestApp::pump(100);
+    EXPECT_EQ(radio().volume(), 2);
+
+    // Once only.
+    sim().clearRequests();
+    schedule().check();
+    EXPECT_TRUE(channelWrites().empty());
+}

@@ -115,8 +115,9 @@ void PowerOffTimer::powerOffRequest(std::uint8_t irCode, int channel) {
     runVolumeDown();
     Receiver& receiver = m_radio.receiver();
     receiver.writeRecord({irCode, channel, 0});
-    receiver.store(KeptByte::volume(), 0);
-    emit soundLeftOff();
+    // Said at the next start only when the receiver really kept the 0.
+    if (receiver.store(KeptByte::volume(), 0))
+        emit soundLeftOff();
     // The computer may be going down: nobody is there to answer a box.
     emit closeRequested();
 }
@@ -259,8 +260,8 @@ void PowerOffTimer::TimerPowerOffTimer() {
 void PowerOffTimer::keepSilent() {
     Receiver& receiver = m_radio.receiver();
     receiver.updateRecord([](ReceiverLink::Record& record) { record.volume = 0; });
-    receiver.store(KeptByte::volume(), 0);
-    emit soundLeftOff();
+    if (receiver.store(KeptByte::volume(), 0))
+        emit soundLeftOff();
 }
 
 void PowerOffTimer::endSleep() {

@@ -658,6 +658,17 @@ TEST_F(PowerOffTest, ASleepTimersSilenceIsMarkedUntilTheVolumeIsRaised) {
     EXPECT_FALSE(ta.iniText().contains(QStringLiteral("VOLUME_LOWERED"))) << ta.iniText().toStdString();
 }
 
+// A sleep timer that ends while the receiver is away leaves its volume as it
+// was: the next start has nothing to explain.
+TEST_F(PowerOffTest, ASleepTimerEndingWithoutAReceiverMarksNothing) {
+    powerOff().startSleep(15);
+    ta.unplug();
+    ASSERT_FALSE(radio().connected());
+    powerOff().TimerPowerOffTimer();
+    TestApp::pump(20);
+    EXPECT_FALSE(ta.iniText().contains(QStringLiteral("VOLUME_LOWERED"))) << ta.iniText().toStdString();
+}
+
 TEST(StartAfterPowerOffTest, SaysSoOnceAndTheNoteLastsUntilTheVolumeChanges) {
     TestApp ta({}, false);
     TestApp::writeIni(ta.dir(), "[SETTINGS]\r\nPOWER_OFF=-1\r\nVOLUME_LOWERED=1\r\n");

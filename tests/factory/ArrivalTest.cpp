@@ -13,8 +13,9 @@ TEST_F(ArrivalTest, AReceiverPluggedInIsAttachedAndTestedAtOnce) {
     factory().setAutoTest(true);
     ta.plug();
     ASSERT_TRUE(ta.radio().connected());
-    // The attach's own requests come first: family, the six presets, the record.
-    Script attach{"identity"};
+    // The attach's own requests come first: family, the channel, the six
+    // presets, the record.
+    Script attach{"identity", "reg3?"};
     for (int cell = 19; cell <= 30; ++cell)
         attach.push_back("ee" + std::to_string(cell) + "?");
     attach = attach + Script{"codeC0", "code0C"};

@@ -31,7 +31,7 @@ TEST_F(PollerTest, ATickShowsTheReceiverWithoutWritingItBack) {
     EXPECT_TRUE(sim().registerWrites().empty());
     EXPECT_TRUE(sim().eepromWrites().empty());
     EXPECT_EQ(recordWrites(), (std::vector<std::tuple<int, int, int>>{{0xFF, 600, 5}}));
-    EXPECT_TRUE(app().trayHint().endsWith(", МОНО"));
+    EXPECT_TRUE(app().trayHint().endsWith(", МОНО\nГромкость - 5")) << app().trayHint().toStdString();
     EXPECT_TRUE(pollTimerOf(radio()).isActive());
     EXPECT_EQ(pollTimerOf(radio()).interval(), kQuietMs);
 }
@@ -126,7 +126,7 @@ TEST_P(TrayHintTest, ComposesTheHintFromThisTicksValues) {
 
     tick();
 
-    EXPECT_EQ(app().trayHint(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(app().trayHint(), QString::fromUtf8(c.expected)) << app().trayHint().toStdString();
     EXPECT_EQ(radio().snrHint(), "Текущее значение SNR=" + QString::number(c.snr));
     EXPECT_EQ(radio().rssiHint(), "Текущее значение RSSI=" + QString::number(c.rssi));
 }
@@ -135,17 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
     Hints, TrayHintTest,
     ::testing::Values(HintCase{"SimpleStereoNoName", View::Simple, 754, nullptr, 0x0000, 12, 20,
                                "Зорвин\nVelkor(V9) - USB FM радио\nПростой режим\nЧастота - 101,7МГц\n"
-                               "Радиостанция - \nSNR - 12, RSSI - 20, СТЕРЕО"},
+                               "Радиостанция - \nSNR - 12, RSSI - 20, СТЕРЕО\nГромкость - 8"},
                       HintCase{"AdvancedMonoNamed", View::Advanced, 880, "Ретро", 0x9234, 3, 31,
                                "Зорвин\nVelkor(V9) - USB FM радио\nРасширенный режим\nЧастота - 108МГц\n"
-                               "Радиостанция - Ретро\nSNR - 3, RSSI - 31, МОНО"},
+                               "Радиостанция - Ретро\nSNR - 3, RSSI - 31, МОНО\nГромкость - 8"},
                       HintCase{"TestViewBandStart", View::Test, 1, nullptr, 0x7FFF, 5, 3,
                                "Зорвин\nVelkor(V9) - USB FM радио\nТестовый режим\nЧастота - 64,05МГц\n"
-                               "Радиостанция - \nSNR - 5, RSSI - 3, СТЕРЕО"},
+                               "Радиостанция - \nSNR - 5, RSSI - 3, СТЕРЕО\nГромкость - 8"},
                       // no view chosen yet: no view line at all
                       HintCase{"NoViewBandEnd", View::None, 880, nullptr, 0x0000, 40, 10,
                                "Зорвин\nVelkor(V9) - USB FM радио\nЧастота - 108МГц\n"
-                               "Радиостанция - \nSNR - 40, RSSI - 10, СТЕРЕО"}),
+                               "Радиостанция - \nSNR - 40, RSSI - 10, СТЕРЕО\nГромкость - 8"}),
     [](const ::testing::TestParamInfo<HintCase>& info) { return std::string(info.param.name); });
 
 // ---- the remote's requests ----

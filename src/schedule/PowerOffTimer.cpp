@@ -23,6 +23,10 @@ PowerOffTimer::PowerOffTimer(Services& services, Radio& radio, QObject* parent)
     m_closeTimer->setInterval(kCloseDelayMs);
     m_secondTimer->setSingleShot(true);
     m_warnTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: minutes, on a 90-minute
+    // countdown. The end, the warning and the shown seconds keep to the clock.
+    for (QTimer* timer : {m_countdown, m_secondTimer, m_warnTimer})
+        timer->setTimerType(Qt::PreciseTimer);
     connect(m_countdown, &QTimer::timeout, this, &PowerOffTimer::TimerPowerOffTimer);
     connect(&m_radio, &Radio::remoteRequest, this, &PowerOffTimer::remoteRequest);
     connect(m_secondTimer, &QTimer::timeout, this, &PowerOffTimer::secondTick);

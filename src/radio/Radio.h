@@ -78,7 +78,7 @@ public:
     // scan end where they are without putting their own volume back, whatever
     // follows silenceBegun() stops (the ramp, the schedule), and from here on
     // no volume reaches the receiver: the volume controls take no input. For
-    // the rest of the run.
+    // the rest of the run, unless the sleep timer ends it (endSilence).
     void beginSilence();
     // The sleep timer's silence is over once its run-down is done: the
     // program stays open and the volume controls are the user's again.

@@ -454,12 +454,10 @@ void Application::composeTrayHint() {
     // The countdown in minutes and seconds, as the window shows it.
     QString countdown;
     if (m_powerOff.counting()) {
-        const int left = m_powerOff.secondsLeft();
-        const QString time = QStringLiteral("%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
-        const bool radioOnly =
-            m_powerOff.countdown() == PowerOffTimer::Countdown::Sleep && !m_powerOff.shutdownAfterSleep();
-        countdown = QStringLiteral(", ") + (radioOnly ? tr("радио выключится через %1").arg(time)
-                                                      : tr("отключение через %1").arg(time));
+        const QString time = PowerOffTimer::minutesSecondsText(m_powerOff.secondsLeft());
+        countdown =
+            QStringLiteral(", ") + (m_powerOff.endsRadioOnly() ? tr("радио выключится через %1").arg(time)
+                                                               : tr("отключение через %1").arg(time));
     }
     if (m_receiverState != ReceiverState::Attached) {
         // The frequency and the signal would be the last receiver's, or none.

@@ -56,17 +56,16 @@ bool HidApiDevice::OpenFile() noexcept {
         const auto io = m_impl->io; // this object may go while we wait
         const auto handle = m_impl->handle;
         handle->timedOut = false;
-        const auto opened =
-            io->callWithin(m_boundMs, [handle = m_impl->handle, path = QFile::encodeName(m_path)] {
-                int openErrno = 0;
-                if (!handle->device) {
-                    errno = 0;
-                    handle->device.reset(hid_open_path(path.constData()));
-                    openErrno = errno;
-                }
-                handle->denied = !handle->device && openRefusedForRights(path, openErrno);
-                return handle->device != nullptr;
-            });
+        const auto opened = io->callWithin(m_boundMs, [handle, path = QFile::encodeName(m_path)] {
+            int openErrno = 0;
+            if (!handle->device) {
+                errno = 0;
+                handle->device.reset(hid_open_path(path.constData()));
+                openErrno = errno;
+            }
+            handle->denied = !handle->device && openRefusedForRights(path, openErrno);
+            return handle->device != nullptr;
+        });
         // An open past its bound is a device that is there but does not answer.
         handle->timedOut = !opened;
         return opened.value_or(false);

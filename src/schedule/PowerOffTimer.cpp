@@ -99,9 +99,8 @@ void PowerOffTimer::warn() {
     m_warned = true;
     const int seconds = secondsLeft();
     m_services.balloon(infoBalloonTitle(),
-                       (m_kind == Countdown::Sleep && !m_shutdownAfterSleep
-                            ? tr("Радио выключится через %1 с.").arg(seconds)
-                            : tr("Компьютер выключится через %1 с.").arg(seconds)) +
+                       (endsRadioOnly() ? tr("Радио выключится через %1 с.").arg(seconds)
+                                        : tr("Компьютер выключится через %1 с.").arg(seconds)) +
                            QLatin1Char('\n') +
                            tr("Щёлкните здесь или выберите «Отменить» в меню, чтобы отменить."),
                        Balloons::btWarning, kWarnMs);
@@ -180,6 +179,10 @@ int PowerOffTimer::minutesLeft() const {
     if (!counting())
         return 0;
     return (remainingMs() + kMinuteMs - 1) / kMinuteMs;
+}
+
+QString PowerOffTimer::minutesSecondsText(int seconds) {
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 int PowerOffTimer::secondsLeft() const {

@@ -57,6 +57,11 @@ public:
     // Whether the sleep timer's end also shuts the computer down.
     void setShutdownAfterSleep(bool on);
     bool shutdownAfterSleep() const { return m_shutdownAfterSleep; }
+    // Whether the running countdown ends with the radio alone (a sleep timer
+    // without the shutdown), not with the computer.
+    bool endsRadioOnly() const { return countdown() == Countdown::Sleep && !m_shutdownAfterSleep; }
+    // Seconds as the countdown is shown: "m:ss".
+    static QString minutesSecondsText(int seconds);
     // Whether the balloon shown before the end, which offers to call the
     // countdown off, stands for the countdown that runs.
     bool offeringCancel() const { return counting() && m_warned; }

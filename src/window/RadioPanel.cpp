@@ -2,6 +2,8 @@
 
 #include "window/Look.h"
 
+#include "schedule/PowerOffTimer.h"
+
 #include "ui/GradientBar.h"
 #include "ui/SevenSegmentDigits.h"
 #include "ui/SpinButton.h"
@@ -443,7 +445,7 @@ void RadioPanel::showCountdown(int seconds, const QString& what) {
         COUNTDOWN->hide();
         return;
     }
-    const QString time = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    const QString time = PowerOffTimer::minutesSecondsText(seconds);
     // The last minute is what the user must not miss: it covers the digits.
     const bool last = seconds <= 60;
     if (last) {
@@ -472,38 +474,43 @@ void RadioPanel::showVolumeNote(const QString& note) {
     VOLUME->setAccessibleDescription(VOLUME->toolTip());
 }
 
+namespace {
+
+// The whole notches of a wheel's turn, signed; what a fine-grained wheel turns
+// short of a notch waits in `pending` for its next turn.
+int wholeNotches(int& pending, int delta) {
+    pending += delta;
+    const int notches = pending / QWheelEvent::DefaultDeltasPerStep;
+    pending -= notches * QWheelEvent::DefaultDeltasPerStep;
+    return notches;
+}
+
+} // namespace
+
 bool RadioPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel &&
         (watched == FREQ_M || watched == FREQ_100K || watched == FREQ_10K)) {
         if (!m_receiver.ready)
             return true;
-        // One notch steps one channel; a fine-grained wheel adds up to a notch.
-        m_wheelDelta += static_cast<QWheelEvent*>(event)->angleDelta().y();
-        while (m_wheelDelta >= QWheelEvent::DefaultDeltasPerStep) {
-            m_wheelDelta -= QWheelEvent::DefaultDeltasPerStep;
+        // One notch steps one channel.
+        const int notches = wholeNotches(m_wheelDelta, static_cast<QWheelEvent*>(event)->angleDelta().y());
+        for (int n = 0; n < notches; ++n)
             m_radio.changeFreqUp();
-        }
-        while (m_wheelDelta <= -QWheelEvent::DefaultDeltasPerStep) {
-            m_wheelDelta += QWheelEvent::DefaultDeltasPerStep;
+        for (int n = 0; n > notches; --n)
             m_radio.changeFreqDown();
-        }
         return true;
     }
     if (event->type() == QEvent::Wheel && watched == VOLUME) {
         if (!VOLUME->isEnabled())
             return true;
-        // A fine-grained wheel adds up to a notch; a sideways one turns as the
-        // slider is laid out, right for louder.
+        // A sideways wheel turns as the slider is laid out, right for louder.
         const QPoint angle = static_cast<QWheelEvent*>(event)->angleDelta();
-        m_volumeWheelDelta += std::abs(angle.y()) >= std::abs(angle.x()) ? angle.y() : -angle.x();
-        while (m_volumeWheelDelta >= QWheelEvent::DefaultDeltasPerStep) {
-            m_volumeWheelDelta -= QWheelEvent::DefaultDeltasPerStep;
+        const int notches = wholeNotches(m_volumeWheelDelta,
+                                         std::abs(angle.y()) >= std::abs(angle.x()) ? angle.y() : -angle.x());
+        for (int n = 0; n < notches; ++n)
             VOLUME->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        }
-        while (m_volumeWheelDelta <= -QWheelEvent::DefaultDeltasPerStep) {
-            m_volumeWheelDelta += QWheelEvent::DefaultDeltasPerStep;
+        for (int n = 0; n > notches; --n)
             VOLUME->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        }
         return true;
     }
     if (event->type() == QEvent::KeyPress && (watched == SNR || watched == RSSI)) {

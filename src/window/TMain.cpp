@@ -114,8 +114,7 @@ void TMain::showCountdown() {
         m_radioPanel->showCountdown(-1, QString());
         return;
     }
-    m_radioPanel->showCountdown(timer.secondsLeft(), timer.countdown() == PowerOffTimer::Countdown::Sleep &&
-                                                             !timer.shutdownAfterSleep()
+    m_radioPanel->showCountdown(timer.secondsLeft(), timer.endsRadioOnly()
                                                          ? tr("Радио выключится через")
                                                          : tr("Компьютер выключится через"));
 }

@@ -729,11 +729,12 @@ TEST_F(BindingTest, ThePlotsStationFrequenciesKeepApart) {
             // Nor does a frequency cover another station's mark.
             for (const ScanPoint& p : peaks) {
                 const QPointF mark = plot->markAt(p);
-                if (labels[i].text != channelToText(static_cast<std::uint32_t>(p.channel)))
+                if (labels[i].text != channelToText(static_cast<std::uint32_t>(p.channel))) {
                     EXPECT_FALSE(
                         labels[i].rect.intersects(QRectF(mark - QPointF(3, 3), mark + QPointF(3, 3))))
                         << size.width() << "x" << size.height() << ": " << labels[i].text.toStdString()
                         << " over the mark of " << p.channel;
+                }
             }
         }
     }

@@ -615,8 +615,9 @@ TEST_P(SleepStart, ReplacesOrCallsOff) {
     ASSERT_EQ(powerOff().countdown(), PowerOffTimer::Countdown::Remote);
     GetParam().act(powerOff());
     EXPECT_EQ(powerOff().countdown(), GetParam().after);
-    if (GetParam().after != PowerOffTimer::Countdown::None)
+    if (GetParam().after != PowerOffTimer::Countdown::None) {
         EXPECT_EQ(powerOff().countdownTimer()->interval(), GetParam().intervalMs);
+    }
     // Whatever runs now runs out.
     if (powerOff().counting())
         powerOff().countdownTimer()->start(1);
